@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "engine/component.h"
+
+namespace engine {
+
+// A sound on a node: clip name (a sound the audio device knows), volume in [0, 1], loop flag.
+class AudioSource : public Component {
+ public:
+  std::string clip;
+  bool loop = false;
+  bool play_on_enable = false;
+
+  float volume() const { return volume_; }
+  void set_volume(float v);
+  void play();
+  void stop();
+  bool playing() const { return playing_; }
+  int play_count() const { return play_count_; }
+
+ protected:
+  void on_enable() override;
+  void on_disable() override;
+
+ private:
+  float volume_ = 1.0f;
+  bool playing_ = false;
+  int play_count_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+
+// Hit testing and pointer dispatch for the interface. Elements draw in tree order within a canvas
+// (later on top) and canvases by sort order; hit tests run from the top down.
+
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class World;
+class Node;
+class Button;
+class Slider;
+class DragArea;
+class Canvas;
+
+class UiSystem {
+ public:
+  explicit UiSystem(World& world) : world_(world) {}
+
+  // The frame's pointer pass: presses, releases, clicks, slider drags, drag-area events.
+  void process_pointer();
+
+  // Interface nodes of active canvases in draw order (for the renderer and hit tests).
+  std::vector<Node*> draw_order() const;
+  std::vector<Canvas*> canvases() const;
+  // The topmost element under p that takes the pointer: a button, slider or drag area (or an
+  // image that is a raycast target, which blocks what lies below it).
+  Node* hit_test(const Vec2& screen_point) const;
+
+  bool dragging() const { return bool(drag_); }
+
+ private:
+  World& world_;
+  Ref<Button> pressed_button_;
+  Ref<Slider> dragged_slider_;
+  Ref<DragArea> drag_;
+};
+
+}  // namespace engine

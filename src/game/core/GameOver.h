@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/collider.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/routine.h"
+
+namespace game {
+
+class HumanBloodCapacity;
+
+// Decides each level from the mosquito's trigger contacts: sucks blood from the skin it touches
+// into the blood bar, smashes the mosquito when the contact lasts too long, kills it at the second
+// obstacle hit, and wins when the bar is full. It must become active after the hub and after the
+// level has written the bar capacity, because it copies the capacity at activation.
+class GameOver : public engine::Component {
+ public:
+  // Shared by the whole game and kept across scene loads.
+  static bool isBiting;
+  static bool isDown;
+  static bool isGameOver;
+  static bool isLevelFinish;
+
+ private:
+  bool isSmesh = false;
+  float timeTobite = 0.0f;
+
+ public:
+  // Whole seconds of skin contact after which the human smashes the mosquito.
+  float SmeshTime = 5.0f;
+  // Whole second of skin contact at which the warning shows.
+  float SmeshTimeWarrning = 3.0f;
+
+ private:
+  float blood_val = 0.0f;
+  float total_blood = 0.0f;
+  int blood_number = 0;
+  engine::Ref<HumanBloodCapacity> bloodCapacity;
+  int numberofHit = 0;
+  bool isHand = true;
+
+ protected:
+  void on_enable() override;
+  void update() override;
+  void on_trigger_enter(engine::Collider& other) override;
+  void on_trigger_stay(engine::Collider& other) override;
+  void on_trigger_exit(engine::Collider& other) override;
+
+ private:
+  engine::Routine WaiToOver();
+  engine::Routine WaiToOverKill();
+  // First step of both end routines.
+  void BeginDying();
+  void DieAndStop();
+};
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/component.h"
+#include "engine/node.h"
+#include "engine/ref.h"
+
+namespace game {
+
+// Eases its node towards the followed node's position and heading every physics step. It follows
+// turns about the vertical axis only, so the mosquito's pitch never tilts the camera.
+class CameraFollower : public engine::Component {
+ public:
+  engine::Ref<engine::Node> Target;
+  float PositionFolowForce = 5.0f;
+  float RotationFolowForce = 5.0f;
+
+ protected:
+  void fixed_update() override;
+};
+
+}  // namespace game

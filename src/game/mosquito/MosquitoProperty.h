@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/animator.h"
+#include "engine/component.h"
+#include "engine/node.h"
+#include "engine/ref.h"
+
+namespace game {
+
+// Shows the model of the selected skin and publishes its sucking strength and animator. Entry i of
+// FlySuckStong and FlyModel belong to skin index i.
+class MosquitoProperty : public engine::Component {
+ public:
+  float fly_stongness = 0.0f;
+  std::vector<float> FlySuckStong;
+  std::vector<engine::Ref<engine::Node>> FlyModel;
+  engine::Ref<engine::Animator> ani_MosquitoModel;
+
+ protected:
+  void on_enable() override;
+
+ private:
+  void AssignStrongness();
+};
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/image.h"
+#include "engine/ref.h"
+#include "engine/sprite.h"
+
+namespace game {
+
+// A frame-by-frame picture animation that loops over its frames for the life of the component.
+class AnimatedGIFScript : public engine::Component {
+ public:
+  std::vector<engine::Sprite> frames;
+  engine::Ref<engine::Image> explosion;
+  float frameRate = 0.1f;  // seconds between two frames
+
+ protected:
+  void start() override;
+
+ private:
+  void ChangeImage();
+
+  int currentImage = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/component.h"
+#include "engine/routine.h"
+
+namespace game {
+
+// Hides its own node DisableTime seconds after each time the node is shown.
+class DisableObject : public engine::Component {
+ public:
+  float DisableTime = 0.0f;
+
+ protected:
+  void on_enable() override;
+
+ private:
+  engine::Routine waitTodisable();
+};
+
+}  // namespace game

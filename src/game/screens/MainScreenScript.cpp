@@ -1,0 +1,14 @@
+#include "game/screens/MainScreenScript.h"
+
+#include "engine/world.h"
+
+namespace game {
+
+void MainScreenScript::start() { Img_Fill->set_fill_amount(0.0f); }
+
+void MainScreenScript::update() {
+  Img_Fill->set_fill_amount(Img_Fill->fill_amount + 0.15f * world().time().delta());
+  if (Img_Fill->fill_amount >= 1.0f) world().load_scene("GameScene");
+}
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/component.h"
+#include "engine/image.h"
+#include "engine/ref.h"
+
+namespace game {
+
+// The loading bar of the loading scene; opens "GameScene" once the bar is full.
+class MainScreenScript : public engine::Component {
+ public:
+  engine::Ref<engine::Image> Img_Fill;
+
+ protected:
+  void start() override;
+  void update() override;
+};
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "game/screens/Score.h"
+
+#include <string>
+
+#include "engine/prefs.h"
+#include "engine/text.h"
+#include "engine/world.h"
+#include "game/core/PPS.h"
+
+namespace game {
+
+void Score::update() {
+  if (auto* label = get_component<engine::Text>()) label->text = std::to_string(world().prefs().get_int(PPS::TotalRewardCoin));
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/audio_source.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+
+namespace game {
+
+// Applies the stored volume to the listed audio sources; a stored 0 counts as unset (full volume).
+class SoundManagerScript : public engine::Component {
+public:
+    // The sound manager that most recently became active; never cleared.
+    static engine::Ref<SoundManagerScript> instance;
+
+    std::vector<engine::Ref<engine::AudioSource>> audioObject;
+
+    void SetSoundValue(float value);
+
+protected:
+    void on_enable() override;
+};
+
+}  // namespace game

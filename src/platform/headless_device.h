@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace platform {
+
+// The device of headless runs (tests, pilot, benchmarks): no browser, no motor; it records what the
+// game asked for so tests can check it.
+class HeadlessDevice : public Device {
+ public:
+  Reachability reach = Reachability::NotReachable;
+  std::string package = "com.mosquitobite.game";
+  int vibrations = 0;
+  std::vector<std::string> opened_urls;
+
+  Reachability reachability() const override { return reach; }
+  void vibrate() override { ++vibrations; }
+  bool open_url(const std::string& url) override {
+    opened_urls.push_back(url);
+    return false;
+  }
+  std::string package_id() const override { return package; }
+};
+
+}  // namespace platform
