@@ -35,7 +35,7 @@ class Animator : public Component {
 
  private:
   std::map<std::string, bool, std::less<>> parameters_;
-  const AnimationClip* playing_ = nullptr;
+  ClipRef playing_;
   float time_ = 0.0f;
 };
 

@@ -7,6 +7,8 @@
 namespace engine {
 
 // A sound on a node: clip name (a sound the audio device knows), volume in [0, 1], loop flag.
+// playing() says play() ran and stop() has not since; the engine does not learn when a
+// non-looping clip's sound has ended, so the flag stays set until stop() or a disable.
 class AudioSource : public Component {
  public:
   std::string clip;

@@ -114,7 +114,8 @@ void CharacterController::world_capsule(Vec3& bottom, Vec3& top, float& world_ra
 
 bool CharacterController::move(const Vec3& displacement) {
   collided_ = false;
-  if (!active_and_enabled()) return false;
+  // A broken displacement would poison the node's position for good; such a move does nothing.
+  if (!active_and_enabled() || !std::isfinite(glm::dot(displacement, displacement))) return false;
   Node& self = node();
 
   Vec3 bottom, top;
@@ -141,10 +142,12 @@ bool CharacterController::move(const Vec3& displacement) {
   // Short substeps keep a thin wall from being skipped; pushing out along each contact normal
   // after each one removes the motion into a solid and keeps the motion along it.
   const float max_step = std::max(cap.radius * 0.5f, 1e-3f);
-  const int steps = std::clamp(static_cast<int>(std::ceil(travel / max_step)), 1, kMaxSubsteps);
-  const Vec3 step = displacement / static_cast<float>(steps);
-  for (int s = 0; s < steps; ++s) {
-    cap.centre += step;
+  const int steps = static_cast<int>(std::clamp(std::ceil(travel / max_step), 1.0f, static_cast<float>(kMaxSubsteps)));
+  // The pushes are kept apart from the motion so that an unblocked move lands exactly.
+  Vec3 pushed_by{0.0f};
+  for (int s = 1; s <= steps; ++s) {
+    const Vec3 moved = s == steps ? displacement : displacement * (static_cast<float>(s) / static_cast<float>(steps));
+    cap.centre = start + moved + pushed_by;
     for (int iter = 0; iter < kPushIterations; ++iter) {
       bool pushed = false;
       for (const Collider* c : solids) {
@@ -152,6 +155,7 @@ bool CharacterController::move(const Vec3& displacement) {
         float depth = 0.0f;
         if (!penetration(cap, *c, normal, depth) || depth <= kSlop) continue;
         cap.centre += normal * depth;
+        pushed_by += normal * depth;
         pushed = true;
         collided_ = true;
       }
@@ -159,7 +163,7 @@ bool CharacterController::move(const Vec3& displacement) {
     }
   }
 
-  self.set_position(self.position() + (cap.centre - start));
+  self.set_position(self.position() + (displacement + pushed_by));
   return collided_;
 }
 

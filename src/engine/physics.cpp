@@ -11,14 +11,6 @@ namespace engine {
 
 namespace {
 
-enum class Moment { Enter, Stay, Exit };
-
-struct Event {
-  Moment moment;
-  Ref<Collider> a;
-  Ref<Collider> b;
-};
-
 bool in_subtree(const Node& node, const Node& root) {
   for (const Node* n = &node; n; n = n->parent())
     if (n == &root) return true;
@@ -29,34 +21,6 @@ bool bounds_meet(const Vec3& ca, float ra, const Vec3& cb, float rb) {
   const Vec3 d = cb - ca;
   const float r = ra + rb;
   return glm::dot(d, d) <= r * r;
-}
-
-// Delivers one moment to the live components of `to`'s node, with `other` as the argument. The
-// components are taken first so that callbacks adding or destroying components cannot upset the walk.
-void deliver(World& world, Moment moment, const Ref<Collider>& to, const Ref<Collider>& other) {
-  Collider* self = to.get();
-  if (!self || !other) return;
-  Node& node = self->node();
-  std::vector<Ref<Component>> targets;
-  targets.reserve(node.component_count());
-  for (std::size_t i = 0; i < node.component_count(); ++i) targets.emplace_back(node.component(i));
-  for (const auto& ref : targets) {
-    Component* c = ref.get();
-    Collider* arg = other.get();
-    if (!arg) return;
-    if (!c || !c->active_and_enabled()) continue;
-    switch (moment) {
-      case Moment::Enter:
-        world.guarded(*c, "on_trigger_enter", [&] { c->on_trigger_enter(*arg); });
-        break;
-      case Moment::Stay:
-        world.guarded(*c, "on_trigger_stay", [&] { c->on_trigger_stay(*arg); });
-        break;
-      case Moment::Exit:
-        world.guarded(*c, "on_trigger_exit", [&] { c->on_trigger_exit(*arg); });
-        break;
-    }
-  }
 }
 
 bool both_participate(const Ref<Collider>& a, const Ref<Collider>& b) {
@@ -78,6 +42,34 @@ void Physics::sync() const {
 void Physics::remove(Collider& c) {
   std::erase(colliders_, &c);
   c.physics_ = nullptr;
+}
+
+// The components are taken first so that callbacks adding or destroying components cannot upset
+// the walk; each one is checked again just before its call.
+void Physics::deliver(Moment moment, const Ref<Collider>& to, const Ref<Collider>& other) {
+  Collider* self = to.get();
+  if (!self || !other) return;
+  Node& node = self->node();
+  std::vector<Ref<Component>> targets;
+  targets.reserve(node.component_count());
+  for (std::size_t i = 0; i < node.component_count(); ++i) targets.emplace_back(node.component(i));
+  for (const auto& ref : targets) {
+    Component* c = ref.get();
+    Collider* arg = other.get();
+    if (!arg) return;
+    if (!c || !c->active_and_enabled()) continue;
+    switch (moment) {
+      case Moment::Enter:
+        world_.guarded(*c, "on_trigger_enter", [&] { c->on_trigger_enter(*arg); });
+        break;
+      case Moment::Stay:
+        world_.guarded(*c, "on_trigger_stay", [&] { c->on_trigger_stay(*arg); });
+        break;
+      case Moment::Exit:
+        world_.guarded(*c, "on_trigger_exit", [&] { c->on_trigger_exit(*arg); });
+        break;
+    }
+  }
 }
 
 const std::vector<Collider*>& Physics::colliders() const {
@@ -116,13 +108,19 @@ void Physics::step() {
         const Entry& b = live[j];
         if (j == i || (b.mover && j < i)) continue;
         if (!a.collider->is_trigger && !b.collider->is_trigger) continue;
-        if (&a.collider->node() == &b.collider->node()) continue;
+        // A body never touches its own parts.
+        if (in_subtree(b.collider->node(), a.collider->node())) continue;
         if (!bounds_meet(a.centre, a.radius, b.centre, b.radius)) continue;
         if (overlaps(*a.collider, *b.collider)) overlapping.emplace_back(a.collider, b.collider);
       }
     }
   }
 
+  struct Event {
+    Moment moment;
+    Ref<Collider> a;
+    Ref<Collider> b;
+  };
   for (auto& c : contacts_) c.seen = false;
   std::vector<Event> exits;
   std::vector<Event> ongoing;
@@ -149,9 +147,9 @@ void Physics::step() {
   for (auto* events : {&exits, &ongoing})
     for (const Event& e : *events) {
       if (!both_participate(e.a, e.b)) continue;
-      deliver(world_, e.moment, e.a, e.b);
+      deliver(e.moment, e.a, e.b);
       if (!both_participate(e.a, e.b)) continue;
-      deliver(world_, e.moment, e.b, e.a);
+      deliver(e.moment, e.b, e.a);
     }
 }
 

@@ -2,9 +2,11 @@
 
 // Trigger contacts, computed every physics step for each pair of overlapping colliders that
 // participate, of which at least one is a trigger and one sits on a node with a character
-// controller (the moving body): enter on the first step of overlap, stay on each later step, exit
-// when the overlap ends, delivered to the live components of both nodes with the other collider.
-// A contact whose collider is disabled, deactivated or destroyed ends without exit.
+// controller (the moving body) and the other does not lie in that node's subtree: enter on the
+// first step of overlap, stay on each later step, exit when the overlap ends, delivered to the live
+// components of both nodes with the other collider. Exits of a step come before its enters and stays,
+// each in collider registration order. A contact whose collider is disabled, deactivated or
+// destroyed ends without exit.
 
 #include <cstddef>
 #include <vector>
@@ -34,6 +36,7 @@ class Physics {
 
  private:
   friend class Collider;
+  enum class Moment { Enter, Stay, Exit };
   struct Contact {
     Ref<Collider> a;  // on the moving body
     Ref<Collider> b;
@@ -44,6 +47,8 @@ class Physics {
   // so they are picked up from it lazily; each one leaves again from its destructor.
   void sync() const;
   void remove(Collider& c);
+  // Calls one trigger moment on the live components of to's node, with other as the argument.
+  void deliver(Moment moment, const Ref<Collider>& to, const Ref<Collider>& other);
 
   World& world_;
   mutable std::vector<Collider*> colliders_;

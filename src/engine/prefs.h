@@ -57,7 +57,10 @@ class PrefStore {
 
  private:
   struct Statements;
-  bool load();
+  // Opens path_ and loads every key. On failure: the reason, and whether the file is no store at
+  // all (to be moved aside) rather than a place that cannot be used.
+  bool attach(std::string* reason, bool* not_a_store);
+  void put(const std::string& key, Value value);
   void mark(const std::string& key);
 
   std::map<std::string, Value, std::less<>> values_;

@@ -26,6 +26,7 @@ class UiSystem {
 
   // Interface nodes of active canvases in draw order (for the renderer and hit tests).
   std::vector<Node*> draw_order() const;
+  // Enabled canvases on active nodes that are not inside another canvas, in draw order.
   std::vector<Canvas*> canvases() const;
   // The topmost element under p that takes the pointer: a button, slider or drag area (or an
   // image that is a raycast target, which blocks what lies below it).
@@ -38,6 +39,12 @@ class UiSystem {
   Ref<Button> pressed_button_;
   Ref<Slider> dragged_slider_;
   Ref<DragArea> drag_;
+  bool down_ = false;  // the pointer's state after the last sample handled
+
+  void press(const Vec2& point);
+  void release(const Vec2& point);
+  void follow_slider(const Vec2& point);
+  void deliver_drag();
 };
 
 }  // namespace engine

@@ -10,69 +10,69 @@
 namespace game {
 
 void LevelSettingScript::on_enable() {
-    engine::PrefStore& prefs = world().prefs();
+  engine::PrefStore& prefs = world().prefs();
 
-    if (prefs.get_int("start") == 0) {
-        prefs.set_int(PPS::TotalRewardCoin, 500);
-        prefs.save();
-        prefs.set_int("start", 1);
-        prefs.save();
-    }
-    if (prefs.get_int(PPS::LevelNumber) == 0) {
-        prefs.set_int(PPS::LevelNumber, 1);
-        prefs.save();
-    }
-    if (prefs.get_int(PPS::LevelCounter) == 0) {
-        prefs.set_int(PPS::LevelCounter, 1);
-        prefs.save();
-    }
-    if (txt_level) txt_level->text = "Level : " + std::to_string(prefs.get_int(PPS::LevelNumber));
-    if (prefs.get_int(PPS::BloodBarX) == 0) {
-        prefs.set_int(PPS::BloodBarX, 1);
-        prefs.save();
-    }
-    prefs.set_int(PPS::BloodBarCapecity, prefs.get_int(PPS::BloodBarX) * 8);
+  if (prefs.get_int("start") == 0) {
+    prefs.set_int(PPS::TotalRewardCoin, 500);
     prefs.save();
+    prefs.set_int("start", 1);
+    prefs.save();
+  }
+  if (prefs.get_int(PPS::LevelNumber) == 0) {
+    prefs.set_int(PPS::LevelNumber, 1);
+    prefs.save();
+  }
+  if (prefs.get_int(PPS::LevelCounter) == 0) {
+    prefs.set_int(PPS::LevelCounter, 1);
+    prefs.save();
+  }
+  if (txt_level) txt_level->text = "Level : " + std::to_string(prefs.get_int(PPS::LevelNumber));
+  if (prefs.get_int(PPS::BloodBarX) == 0) {
+    prefs.set_int(PPS::BloodBarX, 1);
+    prefs.save();
+  }
+  prefs.set_int(PPS::BloodBarCapecity, prefs.get_int(PPS::BloodBarX) * 8);
+  prefs.save();
 
-    DisableEnv();
-    EnableEnv(prefs.get_int(PPS::EnvironmentNumber));
+  DisableEnv();
+  EnableEnv(prefs.get_int(PPS::EnvironmentNumber));
 }
 
 void LevelSettingScript::DisableEnv() {
-    for (engine::Node* room : Env_Parent->children()) room->set_active(false);
+  for (engine::Node* room : Env_Parent->children()) room->set_active(false);
 }
 
 void LevelSettingScript::EnableEnv(std::int32_t levelno) {
-    engine::PrefStore& prefs = world().prefs();
-    const auto rooms = static_cast<std::int32_t>(Env_Parent->child_count());
-    if (levelno >= rooms || levelno < 0) {
-        // After the last room the game starts over with the first.
-        prefs.set_int(PPS::EnvironmentNumber, 0);
-        prefs.save();
-        levelno = 0;
-    }
-    engine::Node* room = Env_Parent->child(static_cast<std::size_t>(levelno));
-    if (!room) {
-        engine::log_line("LevelSettingScript: no room under '" + Env_Parent->name() + "'");
-        return;
-    }
-    room->set_active(true);
+  engine::PrefStore& prefs = world().prefs();
+  const auto rooms = static_cast<std::int32_t>(Env_Parent->child_count());
+  if (levelno >= rooms || levelno < 0) {
+    // After the last room the game starts over with the first.
+    prefs.set_int(PPS::EnvironmentNumber, 0);
+    prefs.save();
+    levelno = 0;
+  }
+  engine::Node* room = Env_Parent->child(static_cast<std::size_t>(levelno));
+  if (!room) {
+    engine::log_line("LevelSettingScript: no room under '" + Env_Parent->name() + "'");
+    return;
+  }
+  room->set_active(true);
 
-    if (EnvAngle.empty()) {
-        engine::log_line("LevelSettingScript: no room angle to draw; the room keeps its heading");
-    } else {
-        const int drawn = world().random().range(0, static_cast<int>(EnvAngle.size()));
-        room->set_local_euler(engine::Vec3(0.0f, EnvAngle[static_cast<std::size_t>(drawn)], 0.0f));
-    }
+  if (EnvAngle.empty()) {
+    engine::log_line("LevelSettingScript: no room angle to draw; the room keeps its heading");
+  } else {
+    const int drawn = world().random().range(0, static_cast<int>(EnvAngle.size()));
+    room->set_local_euler(engine::Vec3(0.0f, EnvAngle[static_cast<std::size_t>(drawn)], 0.0f));
+  }
 
-    engine::Node* point = room->find_child("PlayerPoint");
-    if (!point) {
-        engine::log_line("LevelSettingScript: room '" + room->name() + "' has no PlayerPoint");
-        return;
-    }
-    const engine::Vec3 p = point->position();
-    AllObjectInstance::instance->player->set_position(p);
-    if (Camera_Parent) Camera_Parent->set_position(engine::Vec3(p.x - 1.0f, p.y, p.z - 3.0f));
+  engine::Node* point = room->find_child("PlayerPoint");
+  if (!point) {
+    engine::log_line("LevelSettingScript: room '" + room->name() + "' has no PlayerPoint");
+    return;
+  }
+  const engine::Vec3 p = point->position();
+  AllObjectInstance::instance->player->set_position(p);
+  if (Camera_Parent) Camera_Parent->set_position(engine::Vec3(p.x - 1.0f, p.y, p.z - 3.0f));
 }
 
 }  // namespace game

@@ -11,74 +11,75 @@
 namespace game {
 
 void RandomHumanScript::on_enable() {
-    humanactive = 0;
-    for (engine::Node* human : humanparent->children()) human->set_active(false);
-    HumnanEnable(world().prefs().get_int(PPS::LevelNumber));
+  humanactive = 0;
+  for (engine::Node* human : humanparent->children()) human->set_active(false);
+  HumnanEnable(world().prefs().get_int(PPS::LevelNumber));
 }
 
 void RandomHumanScript::HumnanEnable(std::int32_t level) {
-    if (level == 1 || level == 2) {
-        humanEnable = 2;
-    } else if (level == 3 || level == 4) {
-        humanEnable = 4;
-    } else if (level >= 5) {
-        if (totalHuman.empty()) {
-            engine::log_line("RandomHumanScript: no human count to draw for level " + std::to_string(level));
-        } else {
-            humanEnable = totalHuman[static_cast<std::size_t>(world().random().range(0, static_cast<int>(totalHuman.size())))];
-        }
+  if (level == 1 || level == 2) {
+    humanEnable = 2;
+  } else if (level == 3 || level == 4) {
+    humanEnable = 4;
+  } else if (level >= 5) {
+    if (totalHuman.empty()) {
+      engine::log_line("RandomHumanScript: no human count to draw for level " + std::to_string(level));
+    } else {
+      humanEnable =
+          totalHuman[static_cast<std::size_t>(world().random().range(0, static_cast<int>(totalHuman.size())))];
     }
-    HumanShow(humanEnable);
-    AllObjectInstance::instance->ShowTargetFromUI(humanEnable);
+  }
+  HumanShow(humanEnable);
+  AllObjectInstance::instance->ShowTargetFromUI(humanEnable);
 }
 
 void RandomHumanScript::HumanShow(std::int32_t total) {
-    engine::Random& random = world().random();
-    switch (total) {
-        case 2: {
-            const std::vector<engine::Ref<engine::Node>>* groups[] = {&human_21, &human_22, &human_23, &human_24};
-            EnableHuman(*groups[random.range(0, 4)]);
-            break;
-        }
-        case 4: {
-            const std::vector<engine::Ref<engine::Node>>* groups[] = {&human_41, &human_42, &human_43, &human_44};
-            EnableHuman(*groups[random.range(0, 4)]);
-            break;
-        }
-        case 8: {
-            const std::vector<engine::Ref<engine::Node>>* groups[] = {&human_81, &human_82, &human_83};
-            EnableHuman(*groups[random.range(0, 3)]);
-            break;
-        }
-        default:
-            break;
+  engine::Random& random = world().random();
+  switch (total) {
+    case 2: {
+      const std::vector<engine::Ref<engine::Node>>* groups[] = {&human_21, &human_22, &human_23, &human_24};
+      EnableHuman(*groups[random.range(0, 4)]);
+      break;
     }
+    case 4: {
+      const std::vector<engine::Ref<engine::Node>>* groups[] = {&human_41, &human_42, &human_43, &human_44};
+      EnableHuman(*groups[random.range(0, 4)]);
+      break;
+    }
+    case 8: {
+      const std::vector<engine::Ref<engine::Node>>* groups[] = {&human_81, &human_82, &human_83};
+      EnableHuman(*groups[random.range(0, 3)]);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void RandomHumanScript::EnableHuman(const std::vector<engine::Ref<engine::Node>>& humantotal) {
-    for (const auto& human : humantotal)
-        if (human) human->set_active(true);
-    HumanBloodCapacity();
+  for (const auto& human : humantotal)
+    if (human) human->set_active(true);
+  HumanBloodCapacity();
 }
 
 void RandomHumanScript::HumanBloodCapacity() {
-    const std::int32_t capacity = world().prefs().get_int(PPS::BloodBarCapecity);
-    engine::log_line("::::::::  capacity ::::    " + std::to_string(capacity));
-    if (humanEnable <= 0) {
-        engine::log_line("RandomHumanScript: no humans to share the capacity among");
-        return;
-    }
-    const auto share = static_cast<float>(capacity / humanEnable);
+  const std::int32_t capacity = world().prefs().get_int(PPS::BloodBarCapecity);
+  engine::log_line("::::::::  capacity ::::    " + std::to_string(capacity));
+  if (humanEnable <= 0) {
+    engine::log_line("RandomHumanScript: no humans to share the capacity among");
+    return;
+  }
+  const auto share = static_cast<float>(capacity / humanEnable);
 
-    const std::vector<engine::Node*> children = humanparent->children();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (!children[i]->active_self()) continue;
-        auto* blood = children[i]->get_component<game::HumanBloodCapacity>();
-        if (!blood) continue;
-        blood->human_blood_capacity = share;
-        blood->totalBlood = share;
-        blood->human_no = static_cast<std::int32_t>(i) + 1;
-    }
+  const std::vector<engine::Node*> children = humanparent->children();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (!children[i]->active_self()) continue;
+    auto* blood = children[i]->get_component<game::HumanBloodCapacity>();
+    if (!blood) continue;
+    blood->human_blood_capacity = share;
+    blood->totalBlood = share;
+    blood->human_no = static_cast<std::int32_t>(i) + 1;
+  }
 }
 
 }  // namespace game

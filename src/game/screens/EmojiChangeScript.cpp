@@ -1,5 +1,7 @@
 #include "game/screens/EmojiChangeScript.h"
 
+#include "engine/node.h"
+
 namespace game {
 
 void EmojiChangeScript::update() {

@@ -58,8 +58,8 @@ void SkinScreenScript::SelectModel(int id) {
 }
 
 void SkinScreenScript::Close() {
-  auto& hub = *AllObjectInstance::instance;
-  hub.ActivatePanel(hub.start_screen->name());
+  auto* hub = AllObjectInstance::instance.get();
+  if (hub && hub->start_screen) hub->ActivatePanel(hub->start_screen->name());
 }
 
 }  // namespace game

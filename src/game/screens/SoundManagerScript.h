@@ -10,16 +10,16 @@ namespace game {
 
 // Applies the stored volume to the listed audio sources; a stored 0 counts as unset (full volume).
 class SoundManagerScript : public engine::Component {
-public:
-    // The sound manager that most recently became active; never cleared.
-    static engine::Ref<SoundManagerScript> instance;
+ public:
+  // The sound manager that most recently became active; never cleared.
+  static engine::Ref<SoundManagerScript> instance;
 
-    std::vector<engine::Ref<engine::AudioSource>> audioObject;
+  std::vector<engine::Ref<engine::AudioSource>> audioObject;
 
-    void SetSoundValue(float value);
+  void SetSoundValue(float value);
 
-protected:
-    void on_enable() override;
+ protected:
+  void on_enable() override;
 };
 
 }  // namespace game

@@ -11,25 +11,25 @@ namespace game {
 
 // The paged info screen; every opening starts again at page 0.
 class UIInfoScreen : public engine::Component {
-public:
-    std::vector<engine::Ref<engine::Node>> info_page;
+ public:
+  std::vector<engine::Ref<engine::Node>> info_page;
 
-private:
-    int index = 0;
+ private:
+  int index = 0;
 
-public:
-    engine::Ref<engine::Button> btn_next;
-    engine::Ref<engine::Button> btn_previous;
+ public:
+  engine::Ref<engine::Button> btn_next;
+  engine::Ref<engine::Button> btn_previous;
 
-    void NextPage();
-    void PreviousPage();
-    void Close();
+  void NextPage();
+  void PreviousPage();
+  void Close();
 
-protected:
-    void on_enable() override;
+ protected:
+  void on_enable() override;
 
-private:
-    void OnInfoPage(int index);
+ private:
+  void OnInfoPage(int index);
 };
 
 }  // namespace game

@@ -11,7 +11,7 @@ namespace game {
 // on, sprite off) or 1 (no vibration, sprite on); any other value is left alone.
 void ShowVibrationPicture(engine::PrefStore& prefs, const engine::Ref<engine::Button>& button,
                           const engine::Sprite& off, const engine::Sprite& on);
-void ToggleVibration(engine::PrefStore& prefs, const engine::Ref<engine::Button>& button,
-                     const engine::Sprite& off, const engine::Sprite& on);
+void ToggleVibration(engine::PrefStore& prefs, const engine::Ref<engine::Button>& button, const engine::Sprite& off,
+                     const engine::Sprite& on);
 
 }  // namespace game

@@ -1,0 +1,124 @@
+// The game executable: parses the command line, opens the preference store, builds the world and
+// runs it headless or in the desktop window.
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/run_features.h"
+#include "content/scenes.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/world.h"
+#include "platform/headless_device.h"
+
+#if MOSQUITO_HAS_DESKTOP
+#include "desktop/desktop_host.h"
+#endif
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int usage_error(const std::string& line) {
+  std::cerr << line << '\n';
+  return kUsageError;
+}
+
+std::unique_ptr<engine::PrefStore> open_store(const app::Options& options, std::string* problem) {
+  if (options.default_prefs_path) {
+    // Only the default place is ours to create; a chosen path must already have its directory.
+    std::error_code ec;
+    const auto dir = std::filesystem::path(options.prefs_path).parent_path();
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+      *problem = dir.string() + ": cannot create the directory (" + ec.message() + ")";
+      return nullptr;
+    }
+  }
+  return engine::PrefStore::open(options.prefs_path, problem);
+}
+
+int run_headless(engine::World& world, const app::Options& options) {
+  platform::HeadlessDevice device;
+  device.reach = options.online.value_or(false) ? platform::Reachability::ViaLocalArea
+                                                : platform::Reachability::NotReachable;
+  world.provide<platform::Device>(&device);
+  world.load_scene_now(content::first_scene());
+  const app::RunFeatures features = app::attach_run_features(world, options);
+  // Without a frame count the run lasts as long as the pilot or the replay says it does.
+  const int limit = options.frames.value_or(-1);
+  for (int frame = 0; limit < 0 || frame < limit; ++frame) {
+    if (limit < 0 && (!features.finished || features.finished())) break;
+    world.run_frames(1);
+    if (limit >= 0 && features.finished && features.finished()) break;
+  }
+  const int status = features.finish ? features.finish() : 0;
+  world.provide<platform::Device>(nullptr);
+  return status;
+}
+
+int run_windowed(engine::World& world, const app::Options& options) {
+#if MOSQUITO_HAS_DESKTOP
+  // The host provides its device and audio before its first frame, and the scene is built at the
+  // end of that frame, so no component becomes active without them.
+  world.load_scene(content::first_scene());
+  const app::RunFeatures features = app::attach_run_features(world, options);
+  desktop::Options window;
+  window.frames = options.frames.value_or(-1);
+  window.screenshot = options.screenshot_path;
+  window.width = options.width;
+  window.height = options.height;
+  window.online = options.online;
+  window.fullscreen = options.fullscreen;
+  const int status = desktop::run(world, window);
+  const int finished = features.finish ? features.finish() : 0;
+  return status != 0 ? status : finished;
+#else
+  (void)world;
+  (void)options;
+  std::cerr << "mosquito: this build has no window; run with --headless --frames N\n";
+  return kUsageError;
+#endif
+}
+
+// The world lives inside this function so that every component is gone before the final save.
+int run(engine::PrefStore& store, const app::Options& options) {
+  engine::World world;
+  world.set_prefs(&store);
+  world.random().seed(options.seed ? *options.seed : std::random_device{}());
+  content::register_scenes(world);
+  if (!world.has_scene(content::first_scene())) {
+    engine::log_line("No scene named " + content::first_scene());
+    return 1;
+  }
+  return options.headless ? run_headless(world, options) : run_windowed(world, options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  app::ParseResult parsed = app::parse_options(args, app::process_environment());
+  if (!parsed.options) {
+    if (parsed.exit_status == 0) {
+      std::cout << parsed.text;
+      return 0;
+    }
+    return usage_error(parsed.text);
+  }
+  const app::Options& options = *parsed.options;
+
+  std::string problem;
+  std::unique_ptr<engine::PrefStore> store = open_store(options, &problem);
+  if (!store) return usage_error("mosquito: cannot use the preference store " + problem);
+
+  const int status = run(*store, options);
+  if (!store->save()) return status != 0 ? status : 1;
+  return status;
+}

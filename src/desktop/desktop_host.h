@@ -1,0 +1,34 @@
+#pragma once
+
+// The desktop host: an SDL2 window with an OpenGL renderer, sound, pointer input and the desktop
+// device, around the engine's frame loop.
+
+#include <optional>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace desktop {
+
+struct Options {
+  // Frames to run before returning; -1 runs until the window closes or Escape is pressed.
+  int frames = -1;
+  // When set, the last frame is written there as PNG.
+  std::string screenshot;
+  int width = 1280;
+  int height = 720;
+  // Overrides the reachability found on the machine's interfaces (--online / --offline).
+  std::optional<bool> online;
+  // The app's package identifier, from the settings.
+  std::string package_id = "com.mosquitobite.game";
+  bool fullscreen = false;
+};
+
+// Opens the window, provides the desktop device and the audio device to the world, runs the loop
+// until quit (or `frames` frames) and writes the screenshot of the last frame when asked.
+// Returns the exit status: 0 on success, 1 when the window, GL or the screenshot failed.
+int run(engine::World& world, const Options& options);
+
+}  // namespace desktop

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace desktop {
+
+// What the last frame cost the GPU side, for tests and the bench.
+struct FrameStats {
+  int draw_calls = 0;
+  int mesh_instances = 0;
+  int shadows = 0;
+  int ui_vertices = 0;
+};
+
+}  // namespace desktop

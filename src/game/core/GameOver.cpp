@@ -1,0 +1,233 @@
+#include "game/core/GameOver.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/camera.h"
+#include "engine/node.h"
+#include "engine/slider.h"
+#include "engine/text.h"
+#include "engine/world.h"
+#include "game/core/AllObjectInstance.h"
+#include "game/core/CameraShake.h"
+#include "game/core/PPS.h"
+#include "game/humans/HumanAnimationScript.h"
+#include "game/humans/HumanBloodCapacity.h"
+#include "game/mosquito/MosquitoMovement.h"
+#include "game/mosquito/MosquitoProperty.h"
+#include "game/screens/UIGameover.h"
+#include "platform/device.h"
+
+namespace game {
+
+bool GameOver::isBiting = false;
+bool GameOver::isDown = false;
+bool GameOver::isGameOver = false;
+bool GameOver::isLevelFinish = false;
+
+namespace {
+
+const std::string kSkinTag = "skin";
+const std::string kObstacleTag = "Obstacls";
+
+// The human's components sit on the parent of its skin collider.
+template <class T>
+T* HumanPart(engine::Collider& skin) {
+  engine::Node* human = skin.node().parent();
+  return human ? human->get_component<T>() : nullptr;
+}
+
+MosquitoMovement& Movement(AllObjectInstance& hub) {
+  auto* movement = hub.player->get_component<MosquitoMovement>();
+  if (!movement) throw engine::MissingReference("the player has no MosquitoMovement");
+  return *movement;
+}
+
+std::string SuckedKey(int human_no) { return PPS::HumanNumber + std::to_string(human_no); }
+
+}  // namespace
+
+void GameOver::on_enable() {
+  numberofHit = 0;
+  isDown = false;
+  isSmesh = false;
+  isBiting = false;
+  timeTobite = 0.0f;
+  blood_val = 0.0f;
+  total_blood = 0.0f;
+  blood_number = 0;
+  isGameOver = false;
+  isLevelFinish = false;
+
+  auto& hub = *AllObjectInstance::instance;
+  hub.Smesh3DHand->set_active(false);
+  hub.BloodBar->max = static_cast<float>(world().prefs().get_int(PPS::BloodBarCapecity));
+  hub.BloodBar->min = 0.0f;
+  hub.txt_smeshWarrning->node().set_active(false);
+}
+
+void GameOver::on_trigger_enter(engine::Collider& other) {
+  const std::string& tag = other.node().tag();
+  if (tag == kSkinTag) {
+    if (auto* capacity = HumanPart<HumanBloodCapacity>(other)) {
+      bloodCapacity = capacity;
+      blood_number = capacity->human_no;
+      total_blood = capacity->human_blood_capacity;
+    }
+    // Switching the face camera off and on runs its activation behaviour anew.
+    if (auto* human = HumanPart<HumanAnimationScript>(other); human && human->face_cam) {
+      human->face_cam->set_active(false);
+      human->face_cam->set_active(true);
+    }
+    timeTobite = 0.0f;
+    blood_val = 0.0f;
+    isBiting = true;
+    isSmesh = false;
+  }
+  if (tag == kObstacleTag) {
+    ++numberofHit;
+    AllObjectInstance::instance->camShake->shakeDuration = 0.5f;
+    if (world().prefs().get_int(PPS::VibrationSetting) == 0)
+      if (auto* device = world().service<platform::Device>()) device->vibrate();
+    if (numberofHit == 2) start_routine(WaiToOverKill());
+  }
+}
+
+void GameOver::on_trigger_stay(engine::Collider& other) {
+  if (other.node().tag() != kSkinTag || isLevelFinish) return;
+  auto* human = HumanPart<HumanAnimationScript>(other);
+  if (human) human->PausedClip();
+  timeTobite += world().time().fixed_delta();
+
+  const float whole_seconds = static_cast<float>(static_cast<long>(timeTobite) % 60);
+  if (whole_seconds == SmeshTimeWarrning) {
+    auto& warning = *AllObjectInstance::instance->txt_smeshWarrning;
+    warning.node().set_active(true);
+    warning.text = "Watch out..!!";
+  }
+  if (whole_seconds >= SmeshTime) {
+    isSmesh = true;
+    if (human && human->enabled()) {
+      if (isHand) AllObjectInstance::instance->Smesh3DHand->set_active(true);
+      human->SmeshAnimationPlay();
+    }
+  }
+}
+
+void GameOver::on_trigger_exit(engine::Collider& other) {
+  if (other.node().tag() != kSkinTag) return;
+  if (auto* human = HumanPart<HumanAnimationScript>(other)) human->AfterPauseClip();
+  isSmesh = false;
+  isBiting = false;
+}
+
+void GameOver::update() {
+  if (isGameOver) return;
+  auto& hub = *AllObjectInstance::instance;
+  auto& movement = Movement(hub);
+  auto& property = *hub.mosquito_property;
+  auto& prefs = world().prefs();
+
+  if (!isBiting || isSmesh) {
+    hub.GO_HumanBloodBar->set_active(false);
+    movement.ForwardSpeed = movement.DefaultSpeed;
+    if (property.ani_MosquitoModel) property.ani_MosquitoModel->set_enabled(true);
+    hub.camera_Main->field_of_view = isSmesh ? 30.0f : 60.0f;
+  } else {
+    // The physics step length, not the frame's duration, and once per frame.
+    blood_val = world().time().fixed_delta() * property.fly_stongness * 100.0f;
+    hub.BloodBar->set_value(hub.BloodBar->value() + blood_val);
+    movement.ForwardSpeed = 0;
+    if (property.ani_MosquitoModel) property.ani_MosquitoModel->set_enabled(false);
+
+    const std::string key = SuckedKey(blood_number);
+    const float before = prefs.get_float(key);
+    const float sucked = before + blood_val;
+    prefs.set_float(key, sucked);
+    prefs.save();
+
+    hub.GO_HumanBloodBar->set_active(true);
+    hub.HumanBloodBar->set_fill_amount(1.0f - sucked / total_blood);
+
+    if (sucked >= total_blood) {
+      // A total already past the capacity before this frame belongs to a human that has been
+      // reported; a frame that carries the total across the capacity reports it however far.
+      const bool crossed_now = before < total_blood;
+      if (sucked >= total_blood + 0.1f && !crossed_now) return;
+      auto& warning = *hub.txt_smeshWarrning;
+      warning.node().set_active(true);
+      warning.text = "Target Killed !";
+      if (bloodCapacity) bloodCapacity->BloodUpdate(sucked);
+    }
+    hub.camera_Main->field_of_view = 15.0f;
+  }
+
+  if (isSmesh) {
+    start_routine(WaiToOver());
+    isSmesh = false;
+  }
+
+  if (hub.BloodBar->value() >= static_cast<float>(prefs.get_int(PPS::BloodBarCapecity))) {
+    isLevelFinish = true;
+    isGameOver = false;
+    UIGameover::Gameover_result = "Good job !";
+    hub.ActivatePanel(hub.gameover_screen->name());
+    if (property.ani_MosquitoModel) property.ani_MosquitoModel->set_enabled(false);
+    isBiting = false;
+    isSmesh = false;
+  }
+}
+
+void GameOver::BeginDying() {
+  isDown = true;
+  Movement(*AllObjectInstance::instance).ForwardSpeed = 0;
+  isBiting = false;
+  isGameOver = true;
+  isLevelFinish = false;
+}
+
+void GameOver::DieAndStop() {
+  auto& hub = *AllObjectInstance::instance;
+  isHand = false;
+  hub.Mos_blood->set_active(true);
+  Movement(hub).set_enabled(false);
+}
+
+engine::Routine GameOver::WaiToOver() {
+  BeginDying();
+  co_await engine::wait_seconds(0.5f);
+
+  AllObjectInstance::instance->WhackSoundPlay();
+  if (auto& animator = AllObjectInstance::instance->mosquito_property->ani_MosquitoModel)
+    animator->set_bool("isDeath", true);
+  co_await engine::wait_seconds(1.5f);
+
+  AllObjectInstance::instance->Smesh3DHand->set_active(true);
+  DieAndStop();
+  co_await engine::wait_seconds(1.5f);
+
+  UIGameover::Gameover_result = "You smashed !";
+  auto& hub = *AllObjectInstance::instance;
+  hub.ActivatePanel(hub.gameover_screen->name());
+}
+
+engine::Routine GameOver::WaiToOverKill() {
+  BeginDying();
+  co_await engine::wait_seconds(0.3f);
+
+  if (auto& animator = AllObjectInstance::instance->mosquito_property->ani_MosquitoModel)
+    animator->set_bool("isDeath", true);
+  co_await engine::wait_seconds(1.5f);
+
+  AllObjectInstance::instance->Smesh3DHand->set_active(false);
+  DieAndStop();
+  co_await engine::wait_seconds(1.0f);
+
+  auto& hub = *AllObjectInstance::instance;
+  hub.camera_Main->field_of_view = 15.0f;
+  UIGameover::Gameover_result = "Level failed !!";
+  hub.ActivatePanel(hub.gameover_screen->name());
+}
+
+}  // namespace game

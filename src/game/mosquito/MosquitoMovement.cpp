@@ -1,0 +1,53 @@
+#include "game/mosquito/MosquitoMovement.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/world.h"
+#include "game/core/GameOver.h"
+#include "game/core/PPS.h"
+
+namespace game {
+
+void MosquitoMovement::on_enable() {
+  speed = 0.0f;
+  DefaultSpeed = ForwardSpeed;
+  player = get_component<engine::CharacterController>();
+  if (!player) engine::log_line("MosquitoMovement on " + node().name() + " has no character controller: it cannot fly");
+
+  auto& prefs = world().prefs();
+  if (prefs.get_float(PPS::SpeedUpSensitivity) == 0.0f) {
+    prefs.set_float(PPS::SpeedUpSensitivity, sensitivity);
+    prefs.save();
+  }
+}
+
+void MosquitoMovement::update() {
+  if (!player) return;
+  const float dt = world().time().delta();
+  const float gate = static_cast<float>(instructionSpeeed);
+  if (!GameOver::isBiting)
+    player->move(node().forward() * dt * static_cast<float>(ForwardSpeed) * gate);
+  // The dying mosquito drops along its own down direction at five times its default speed.
+  if (GameOver::isDown)
+    player->move(node().up() * dt * static_cast<float>(DefaultSpeed) * -5.0f * gate);
+}
+
+void MosquitoMovement::RotationMosquito(float x, float y) {
+  const auto& prefs = world().prefs();
+  const float st = world().time().smooth_delta();
+  currentRotation.x += prefs.get_float(PPS::SpeedUpSensitivity) * x * st;
+  currentRotation.y -= prefs.get_float(PPS::SpeedUpSensitivity) * y * st;
+  currentRotation.x = ClampAngle(currentRotation.x, -360.0f, 360.0f);
+  currentRotation.y = ClampAngle(currentRotation.y, -30.0f, 30.0f);
+  node().set_local_euler({currentRotation.y, currentRotation.x, 0.0f});
+}
+
+float MosquitoMovement::ClampAngle(float angle, float min, float max) {
+  if (angle < -360.0f) angle += 360.0f;
+  if (angle > 360.0f) angle -= 360.0f;
+  return std::clamp(angle, min, max);
+}
+
+}  // namespace game

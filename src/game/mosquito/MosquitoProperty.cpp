@@ -1,0 +1,32 @@
+#include "game/mosquito/MosquitoProperty.h"
+
+#include "engine/log.h"
+#include "engine/world.h"
+#include "game/core/PPS.h"
+
+namespace game {
+
+void MosquitoProperty::on_enable() {
+  for (auto& model : FlyModel)
+    if (model) model->set_active(false);
+  AssignStrongness();
+}
+
+void MosquitoProperty::AssignStrongness() {
+  for (std::size_t i = 0; i < FlySuckStong.size(); ++i) {
+    if (i >= FlyModel.size() || !FlyModel[i]) {
+      engine::log_line("MosquitoProperty: no model for skin " + std::to_string(i));
+      continue;
+    }
+    engine::Node& model = *FlyModel[i];
+    if (static_cast<int>(i) == world().prefs().get_int(PPS::MosquitoID)) {
+      model.set_active(true);
+      ani_MosquitoModel = model.get_component_in_children<engine::Animator>(true);
+      fly_stongness = FlySuckStong[i];
+    } else {
+      model.set_active(false);
+    }
+  }
+}
+
+}  // namespace game

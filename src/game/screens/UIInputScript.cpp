@@ -1,0 +1,49 @@
+#include "game/screens/UIInputScript.h"
+
+#include "engine/drag_area.h"
+#include "engine/world.h"
+#include "game/core/AllObjectInstance.h"
+#include "game/mosquito/CameraFollower.h"
+#include "game/mosquito/MosquitoMovement.h"
+#include "game/screens/VibrationToggle.h"
+
+namespace game {
+
+void UIInputScript::on_enable() { ShowVibrationPicture(world().prefs(), btnVibret, sprt_off, sprt_on); }
+
+void UIInputScript::Tap() {
+  AllObjectInstance& hub = *AllObjectInstance::instance;
+  hub.player->set_active(true);
+  hub.ActivatePanel(hub.game_screen->name());
+  hub.cam_follower->set_enabled(true);
+}
+
+void UIInputScript::PowerUp() { AllObjectInstance::instance->SpeedUp(); }
+
+void UIInputScript::Skin() {
+  AllObjectInstance& hub = *AllObjectInstance::instance;
+  hub.ActivatePanel(hub.skin_screen->name());
+}
+
+void UIInputScript::Vibretion() { ToggleVibration(world().prefs(), btnVibret, sprt_off, sprt_on); }
+
+void UIInputScript::InFo() {
+  AllObjectInstance& hub = *AllObjectInstance::instance;
+  hub.ActivatePanel(hub.info_screen->name());
+}
+
+void UIInputScript::Restart() {
+  world().time().set_time_scale(1.0f);
+  world().load_scene("GameScene");
+}
+
+void UIInputScript::close_TargetInstruction() {
+  AllObjectInstance& hub = *AllObjectInstance::instance;
+  hub.DragCollider->set_enabled(true);
+  hub.target_instru->set_active(false);
+  hub.player->get_component<MosquitoMovement>()->instructionSpeeed = 1;
+}
+
+void UIInputScript::ClickTest() {}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#include "game/screens/VibrationToggle.h"
+
+#include "engine/image.h"
+#include "engine/node.h"
+#include "game/core/PPS.h"
+
+namespace game {
+
+namespace {
+
+void SetPicture(const engine::Ref<engine::Button>& button, const engine::Sprite& sprite) {
+  if (auto* image = button->node().get_component<engine::Image>()) image->sprite = sprite;
+}
+
+}  // namespace
+
+void ShowVibrationPicture(engine::PrefStore& prefs, const engine::Ref<engine::Button>& button,
+                          const engine::Sprite& off, const engine::Sprite& on) {
+  const int setting = prefs.get_int(PPS::VibrationSetting);
+  if (setting == 0) {
+    SetPicture(button, off);
+  } else if (setting == 1) {
+    SetPicture(button, on);
+  }
+}
+
+void ToggleVibration(engine::PrefStore& prefs, const engine::Ref<engine::Button>& button, const engine::Sprite& off,
+                     const engine::Sprite& on) {
+  const int setting = prefs.get_int(PPS::VibrationSetting);
+  if (setting == 0) {
+    SetPicture(button, on);
+    prefs.set_int(PPS::VibrationSetting, 1);
+  } else if (setting == 1) {
+    SetPicture(button, off);
+    prefs.set_int(PPS::VibrationSetting, 0);
+  }
+  prefs.save();
+}
+
+}  // namespace game

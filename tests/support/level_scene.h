@@ -1,0 +1,385 @@
+#pragma once
+
+// A small game scene built the way the real one is: the hub root first (it registers `instance`
+// and hides the mosquito), then the mosquito and the following camera, then the level environment
+// with its rooms inactive under Env_Parent, so that showing a room is what starts its population,
+// after the level has written the progress keys. Each room holds "PlayerPoint", a population node
+// whose RandomHumanScript is its own humanparent (humans in the eleven groups, each group its own
+// humans), and an obstacle node with RandomObstaclsScript.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/animation_clip.h"
+#include "engine/audio_source.h"
+#include "engine/button.h"
+#include "engine/camera.h"
+#include "engine/character_controller.h"
+#include "engine/clip_player.h"
+#include "engine/collider.h"
+#include "engine/drag_area.h"
+#include "engine/image.h"
+#include "engine/node.h"
+#include "engine/slider.h"
+#include "engine/target_marker.h"
+#include "engine/text.h"
+#include "engine/world.h"
+#include "game/core/AllObjectInstance.h"
+#include "game/core/CameraShake.h"
+#include "game/core/GameOver.h"
+#include "game/humans/FaceCameraPosition.h"
+#include "game/humans/HumanAnimationScript.h"
+#include "game/humans/HumanBloodCapacity.h"
+#include "game/humans/LevelSettingScript.h"
+#include "game/humans/RandomBodyScript.h"
+#include "game/humans/RandomHumanScript.h"
+#include "game/humans/RandomObstaclsScript.h"
+#include "game/mosquito/CameraFollower.h"
+#include "game/mosquito/MosquitoMovement.h"
+#include "game/mosquito/MosquitoProperty.h"
+#include "game/screens/SettlingScript.h"
+#include "game/screens/SoundManagerScript.h"
+#include "game/screens/UIInfoScreen.h"
+#include "game/screens/UIInputScript.h"
+
+namespace level_scene {
+
+// Where the sound manager's root goes among the roots of the scene.
+enum class SoundAt { BeforeHub, AfterHub, AfterLevel };
+
+struct Options {
+  int rooms = 2;
+  bool rooms_active = false;
+  SoundAt sound_at = SoundAt::AfterLevel;
+  std::vector<float> env_angles{0.0f, 90.0f, 180.0f, 270.0f};
+  std::vector<int> total_human{2, 4, 8};
+  std::vector<int> total_obstacls{1, 3, 5};
+  int obstacles_per_room = 5;
+  int target_icons = 8;
+  engine::Vec3 player_point{2.0f, 1.0f, -4.0f};
+};
+
+struct Room {
+  engine::Node* node = nullptr;
+  engine::Node* player_point = nullptr;
+  game::RandomHumanScript* population = nullptr;
+  game::RandomObstaclsScript* obstacles = nullptr;
+};
+
+struct LevelScene {
+  game::AllObjectInstance* hub = nullptr;
+  engine::Node* start_screen = nullptr;
+  engine::Node* game_screen = nullptr;
+  engine::Node* gameover_screen = nullptr;
+  engine::Node* skin_screen = nullptr;
+  engine::Node* info_screen = nullptr;
+  engine::Node* settings = nullptr;
+  engine::Node* target_grid = nullptr;
+  engine::Node* target_instru = nullptr;
+  engine::DragArea* drag = nullptr;
+  game::UIInputScript* input = nullptr;
+  game::SettlingScript* settling = nullptr;
+  game::UIInfoScreen* info = nullptr;
+  std::vector<engine::Node*> info_pages;
+  game::SoundManagerScript* sound = nullptr;
+  std::vector<engine::AudioSource*> sounds;
+
+  engine::Node* player = nullptr;
+  game::MosquitoMovement* movement = nullptr;
+  game::GameOver* bite = nullptr;
+  engine::Node* camera_parent = nullptr;
+  game::CameraFollower* follower = nullptr;
+
+  game::LevelSettingScript* level = nullptr;
+  engine::Text* txt_level = nullptr;
+  engine::Node* env_parent = nullptr;
+  std::vector<Room> rooms;
+};
+
+inline const engine::Sprite kVibrationOff{"vibration_off"};
+inline const engine::Sprite kVibrationOn{"vibration_on"};
+
+inline engine::ClipRef make_clip(const std::string& name, float length) {
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->name = name;
+  clip->length = length;
+  return clip;
+}
+
+// One human in the layout the game relies on: child 0 holds the body variants (the skeleton last,
+// so never drawn), then "TargetHuman", "SkinCollider" (tagged "skin") and "FaceCamera".
+inline engine::Node& build_human(engine::World& w, engine::Node& parent, const std::string& name) {
+  engine::Node& human = w.create_node(name, &parent);
+  engine::Node& body = w.create_node("Body", &human);
+  auto& bodies = body.add_component<game::RandomBodyScript>();
+  for (const char* variant : {"BodyA", "BodyB", "man-skeleton"})
+    bodies.Body.emplace_back(w.create_node(variant, &body));
+
+  engine::Node& target = w.create_node("TargetHuman", &human);
+  target.add_component<engine::TargetMarker>();
+  engine::Node& skin = w.create_node("SkinCollider", &human);
+  skin.set_tag("skin");
+  skin.set_local_position({0.0f, 1.0f, 0.0f});
+  auto& box = skin.add_component<engine::BoxCollider>();
+  box.is_trigger = true;
+  box.size = {0.6f, 1.8f, 0.4f};
+  engine::Node& face = w.create_node("FaceCamera", &human);
+  face.add_component<game::FaceCameraPosition>();
+  engine::Node& head = w.create_node("Head", &human);
+  head.set_local_position({0.0f, 1.7f, 0.0f});
+
+  auto& clips = human.add_component<engine::ClipPlayer>();
+  auto& animation = human.add_component<game::HumanAnimationScript>();
+  for (auto clip : {make_clip("Idle", 2.0f), make_clip("Death", 1.5f), make_clip("M_SleepingFall", 1.5f),
+                    make_clip("Smash", 1.0f)}) {
+    clips.add_clip(clip);
+    animation.clips_ani.push_back(clip);
+  }
+  animation.TargetParent = head;
+  human.add_component<game::HumanBloodCapacity>();
+  return human;
+}
+
+// The population of a room: the node is its own humanparent; group g of size n gets n humans of
+// its own, named "H<n>_<g>_<k>", so human numbers are positions among all 48 children.
+inline game::RandomHumanScript& build_population(engine::World& w, engine::Node& parent, const Options& options) {
+  engine::Node& node = w.create_node("Humans", &parent);
+  auto& population = node.add_component<game::RandomHumanScript>();
+  population.humanparent = node;
+  population.totalHuman = options.total_human;
+  std::vector<engine::Ref<engine::Node>>* groups[] = {
+      &population.human_21, &population.human_22, &population.human_23, &population.human_24,
+      &population.human_41, &population.human_42, &population.human_43, &population.human_44,
+      &population.human_81, &population.human_82, &population.human_83};
+  const int sizes[] = {2, 2, 2, 2, 4, 4, 4, 4, 8, 8, 8};
+  for (int g = 0; g < 11; ++g)
+    for (int k = 0; k < sizes[g]; ++k) {
+      engine::Node& human = build_human(
+          w, node, "H" + std::to_string(sizes[g]) + "_" + std::to_string(g) + "_" + std::to_string(k));
+      human.set_local_position({static_cast<float>(k), 0.0f, static_cast<float>(g)});
+      groups[g]->emplace_back(human);
+    }
+  return population;
+}
+
+inline game::RandomObstaclsScript& build_obstacles(engine::World& w, engine::Node& parent, int count,
+                                                    const std::vector<int>& total_obstacls) {
+  engine::Node& node = w.create_node("Obstacles", &parent);
+  auto& obstacles = node.add_component<game::RandomObstaclsScript>();
+  obstacles.totalObstacls = total_obstacls;
+  for (int i = 0; i < count; ++i) {
+    engine::Node& obstacle = w.create_node("Obstacle" + std::to_string(i), &node);
+    obstacle.set_tag("Obstacls");
+    obstacle.set_local_position({static_cast<float>(i) * 2.0f, 1.0f, 5.0f});
+    obstacle.add_component<engine::BoxCollider>().is_trigger = true;
+  }
+  return obstacles;
+}
+
+inline engine::Button& button(engine::World& w, engine::Node& parent, const std::string& name) {
+  engine::Node& node = w.create_node(name, &parent);
+  node.add_component<engine::Image>();
+  return node.add_component<engine::Button>();
+}
+
+template <class T, class Fn>
+void bind(engine::Button& control, T& component, Fn handler) {
+  control.add_listener([target = engine::Ref<T>(component), handler] {
+    if (T* t = target.get()) (t->*handler)();
+  });
+}
+
+// The hub with its five panels, the play screen's display, the menu handlers (bound to their
+// buttons as the game's screens bind them) and the sound manager's sources.
+inline void build_hub(engine::World& w, LevelScene& s, const Options& options) {
+  engine::Node& hub_node = w.create_node("GameHub");
+  auto& hub = hub_node.add_component<game::AllObjectInstance>();
+  s.hub = &hub;
+  engine::Node& canvas = w.create_node("Canvas", &hub_node);
+  s.start_screen = &w.create_node("CanvStart", &canvas);
+  s.game_screen = &w.create_node("CanvGame", &canvas);
+  s.gameover_screen = &w.create_node("CanvGameover", &canvas);
+  s.skin_screen = &w.create_node("CanvSkin", &canvas);
+  s.info_screen = &w.create_node("CanvInfo", &canvas);
+  hub.start_screen = s.start_screen;
+  hub.game_screen = s.game_screen;
+  hub.gameover_screen = s.gameover_screen;
+  hub.skin_screen = s.skin_screen;
+  hub.info_screen = s.info_screen;
+
+  // start screen
+  auto& input = s.start_screen->add_component<game::UIInputScript>();
+  s.input = &input;
+  engine::Button& vibrate = button(w, *s.start_screen, "btnVibret");
+  input.btnVibret = vibrate;
+  input.sprt_off = kVibrationOff;
+  input.sprt_on = kVibrationOn;
+  bind(vibrate, input, &game::UIInputScript::Vibretion);
+  bind(button(w, *s.start_screen, "btnTap"), input, &game::UIInputScript::Tap);
+  bind(button(w, *s.start_screen, "btnSkin"), input, &game::UIInputScript::Skin);
+  bind(button(w, *s.start_screen, "btnInfo"), input, &game::UIInputScript::InFo);
+  engine::Button& speed = button(w, *s.start_screen, "btnSpeedUp");
+  hub.btn_speedUp = speed;
+  bind(speed, input, &game::UIInputScript::PowerUp);
+  hub.txt_levelspeedup = w.create_node("txtSpeedLevel", &speed.node()).add_component<engine::Text>();
+  hub.txt_speedupCoin = w.create_node("txtSpeedCoin", &speed.node()).add_component<engine::Text>();
+  s.txt_level = &w.create_node("txtLevel", s.start_screen).add_component<engine::Text>();
+
+  s.settings = &w.create_node("Settings", s.start_screen);
+  s.settings->set_active(false);
+  auto& settling = s.settings->add_component<game::SettlingScript>();
+  s.settling = &settling;
+  engine::Button& settings_vibrate = button(w, *s.settings, "btnVibret");
+  settling.btnVibret = settings_vibrate;
+  settling.sprt_off = kVibrationOff;
+  settling.sprt_on = kVibrationOn;
+  bind(settings_vibrate, settling, &game::SettlingScript::Vibration);
+  bind(button(w, *s.settings, "btnPrivacy"), settling, &game::SettlingScript::PrivacyPolicy);
+  auto& slider = w.create_node("sliderVolume", s.settings).add_component<engine::Slider>();
+  settling.slider_vol = slider;
+  slider.add_listener([target = engine::Ref<game::SettlingScript>(settling)](float) {
+    if (auto* t = target.get()) t->VolumeSlider();
+  });
+
+  // info screen
+  auto& info = s.info_screen->add_component<game::UIInfoScreen>();
+  s.info = &info;
+  for (int i = 0; i < 4; ++i) {
+    s.info_pages.push_back(&w.create_node("Page" + std::to_string(i), s.info_screen));
+    info.info_page.emplace_back(s.info_pages.back());
+  }
+  engine::Button& next = button(w, *s.info_screen, "btnNext");
+  engine::Button& previous = button(w, *s.info_screen, "btnPrevious");
+  info.btn_next = next;
+  info.btn_previous = previous;
+  bind(next, info, &game::UIInfoScreen::NextPage);
+  bind(previous, info, &game::UIInfoScreen::PreviousPage);
+  bind(button(w, *s.info_screen, "btnClose"), info, &game::UIInfoScreen::Close);
+
+  // play screen
+  s.target_grid = &w.create_node("TargetGrid", s.game_screen);
+  hub.TargetGrid = s.target_grid;
+  for (int i = 0; i < options.target_icons; ++i) w.create_node("Target" + std::to_string(i), s.target_grid);
+  hub.BloodBar = w.create_node("BloodBar", s.game_screen).add_component<engine::Slider>();
+  hub.txt_smeshWarrning = w.create_node("txtWarning", s.game_screen).add_component<engine::Text>();
+  hub.txt_ScreenLevel = w.create_node("txtScreenLevel", s.game_screen).add_component<engine::Text>();
+  hub.Control_Instruction = w.create_node("ControlInstruction", s.game_screen);
+  s.target_instru = &w.create_node("TargetInstruction", s.game_screen);
+  hub.target_instru = s.target_instru;
+  bind(button(w, *s.target_instru, "btnCloseInstruction"), input, &game::UIInputScript::close_TargetInstruction);
+  bind(button(w, *s.gameover_screen, "btnRestart"), input, &game::UIInputScript::Restart);
+  engine::Node& human_bar = w.create_node("HumanBloodBar", s.game_screen);
+  hub.GO_HumanBloodBar = human_bar;
+  hub.HumanBloodBar = w.create_node("Fill", &human_bar).add_component<engine::Image>();
+  hub.BloodCrossFill = w.create_node("BloodCross", s.game_screen).add_component<engine::Image>();
+  s.drag = &w.create_node("DragArea", s.game_screen).add_component<engine::DragArea>();
+  hub.DragCollider = s.drag;
+  hub.url_privacypolicy = "https://example.com/privacy";
+  hub.SpeedCoinArray = {5, 10, 15};
+
+  hub.Smesh3DHand = w.create_node("Hand", &hub_node);
+  hub.over_cam = w.create_node("OverCam", &hub_node);
+  hub.Mos_blood = w.create_node("MosBlood", &hub_node);
+  engine::Node& audio = w.create_node("Sounds", &hub_node);
+  hub.WhacedSound = audio.add_component<engine::AudioSource>();
+  hub.FailSound = audio.add_component<engine::AudioSource>();
+  hub.WinSound = audio.add_component<engine::AudioSource>();
+  s.sounds = {hub.WhacedSound.get(), hub.FailSound.get(), hub.WinSound.get()};
+}
+
+// The mosquito (hidden by the hub, so its bite logic copies the capacity only at the start tap)
+// and the following camera under the camera's parent.
+inline void build_player(engine::World& w, LevelScene& s) {
+  game::AllObjectInstance& hub = *s.hub;
+  s.player = &w.create_node("Mosquito");
+  s.player->add_component<engine::CharacterController>().radius = 0.2f;
+  s.player->add_component<engine::SphereCollider>().radius = 0.2f;
+  s.movement = &s.player->add_component<game::MosquitoMovement>();
+  s.movement->ForwardSpeed = 3;
+  auto& property = s.player->add_component<game::MosquitoProperty>();
+  for (int i = 0; i < 4; ++i) {
+    property.FlySuckStong.push_back(1.0f + static_cast<float>(i));
+    property.FlyModel.emplace_back(w.create_node("Model" + std::to_string(i), s.player));
+  }
+  hub.mosquito_property = property;
+  s.bite = &s.player->add_component<game::GameOver>();
+  hub.player = s.player;
+
+  s.camera_parent = &w.create_node("CameraParent");
+  engine::Node& follow = w.create_node("CameraFollow", s.camera_parent);
+  s.follower = &follow.add_component<game::CameraFollower>();
+  s.follower->Target = s.player;
+  hub.cam_follower = *s.follower;
+  engine::Node& camera = w.create_node("MainCamera", &follow);
+  camera.set_local_position({0.0f, 1.0f, -2.0f});
+  hub.camera_Main = camera.add_component<engine::Camera>();
+  hub.camShake = camera.add_component<game::CameraShake>();
+}
+
+inline Room build_room(engine::World& w, engine::Node* parent, const std::string& name, const Options& options) {
+  Room room;
+  room.node = &w.create_node(name, parent);
+  room.player_point = &w.create_node("PlayerPoint", room.node);
+  room.player_point->set_local_position(options.player_point);
+  room.population = &build_population(w, *room.node, options);
+  room.obstacles = &build_obstacles(w, *room.node, options.obstacles_per_room, options.total_obstacls);
+  return room;
+}
+
+inline void build_sound_manager(engine::World& w, LevelScene& s) {
+  s.sound = &w.create_node("SoundManager").add_component<game::SoundManagerScript>();
+}
+
+// The whole level: hub, mosquito and camera, the level environment with its rooms under
+// Env_Parent, and the sound manager (a root of its own, placed by sound_at).
+inline LevelScene build_level_scene(engine::World& world, const Options& options = {}) {
+  LevelScene s;
+  world.build([&](engine::World& w) {
+    if (options.sound_at == SoundAt::BeforeHub) build_sound_manager(w, s);
+    build_hub(w, s, options);
+    if (options.sound_at == SoundAt::AfterHub) build_sound_manager(w, s);
+    build_player(w, s);
+
+    engine::Node& level_node = w.create_node("Level");
+    s.level = &level_node.add_component<game::LevelSettingScript>();
+    s.level->txt_level = *s.txt_level;
+    s.level->EnvAngle = options.env_angles;
+    s.level->Camera_Parent = s.camera_parent;
+    s.env_parent = &w.create_node("Env_Parent", &level_node);
+    s.level->Env_Parent = s.env_parent;
+    for (int r = 0; r < options.rooms; ++r) {
+      Room room = build_room(w, s.env_parent, "Room" + std::to_string(r), options);
+      room.node->set_local_position({static_cast<float>(r) * 30.0f, 0.0f, 0.0f});
+      room.node->set_active(options.rooms_active);
+      s.rooms.push_back(room);
+    }
+
+    if (options.sound_at == SoundAt::AfterLevel) build_sound_manager(w, s);
+    for (auto* source : s.sounds) s.sound->audioObject.emplace_back(source);
+  });
+  return s;
+}
+
+// The hub and one active room without a level environment: the test writes LevelNumber and
+// BloodBarCapecity itself, so any level number (0 and below included) reaches the population.
+inline LevelScene build_population_scene(engine::World& world, const Options& options = {}) {
+  LevelScene s;
+  world.build([&](engine::World& w) {
+    build_hub(w, s, options);
+    build_player(w, s);
+    build_sound_manager(w, s);
+    s.rooms.push_back(build_room(w, nullptr, "Room", options));
+  });
+  return s;
+}
+
+// Names of the shown children of a node, in order.
+inline std::vector<std::string> shown_children(const engine::Node& node) {
+  std::vector<std::string> names;
+  for (engine::Node* child : node.children())
+    if (child->active_self()) names.push_back(child->name());
+  return names;
+}
+
+}  // namespace level_scene

@@ -1,0 +1,47 @@
+# Sourced by ./play, ./test and bench/run: the Debian 12 packages the game builds and runs with,
+# installed only when some are missing.
+
+MOSQUITO_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libepoxy-dev
+  libglm-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcli11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  fonts-comfortaa fonts-dejavu-core
+  libegl1 libgl1-mesa-dri libegl-mesa0
+)
+
+mosquito_missing_packages() {
+  local p
+  for p in "${MOSQUITO_PACKAGES[@]}"; do
+    if [[ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" != installed ]]; then
+      echo "$p"
+    fi
+  done
+}
+
+# Installs what is missing (as root, or through sudo); says nothing when all is there.
+mosquito_ensure_packages() {
+  local missing
+  mapfile -t missing < <(mosquito_missing_packages)
+  ((${#missing[@]} == 0)) && return 0
+
+  echo "Installing missing Debian packages: ${missing[*]}" >&2
+  local -a as_root=()
+  if ((EUID != 0)); then
+    if ! command -v sudo >/dev/null; then
+      echo "These packages are missing and sudo is not available; install them as root: ${missing[*]}" >&2
+      return 1
+    fi
+    as_root=(sudo)
+  fi
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update >&2 &&
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}" >&2
+}
+
+# Configures the preset once (Ninja re-runs CMake itself when the build files change).
+mosquito_configure() {
+  local preset=$1
+  if [[ ! -f "build/$preset/build.ninja" ]]; then
+    cmake --preset "$preset" >&2
+  fi
+}
