@@ -3,7 +3,8 @@
 // The pointer: mouse and touch arrive as one pointer. The host pushes samples as they happen (in
 // window pixels, origin top-left, y down); the world consumes them at the start of each frame's
 // pointer pass. The pointer-motion axes give this frame's motion times the axis scale, x to the
-// right and y upwards, as a phone's touch axes do.
+// right and y upwards, as a phone's touch axes do. The jump to where a new press lands is not
+// motion: a touch that begins somewhere else starts from zero.
 
 #include <vector>
 

@@ -226,27 +226,17 @@ const Vec2 kPlay{640.0f, 500.0f};
 const Vec2 kOther{100.0f, 100.0f};
 const Vec2 kNowhere{1000.0f, 100.0f};
 
+// clang-format off
 const std::vector<ClickCase> kClickCases{
-    {"press and release on the button", {{kPlay, true}, {kPlay, false}}, true, 1, 0},
-    {"the same on a button that is not interactable", {{kPlay, true}, {kPlay, false}}, false, 0, 0},
-    {"released on another button", {{kPlay, true}, {kOther, true}, {kOther, false}}, true, 0, 0},
-    {"pressed elsewhere, released on the button",
-     {{kNowhere, true}, {kPlay, true}, {kPlay, false}},
-     true,
-     0,
-     0},
-    {"dragged off and released outside",
-     {{kPlay, true}, {kNowhere, true}, {kNowhere, false}},
-     true,
-     0,
-     0},
-    {"dragged off and back before the release",
-     {{kPlay, true}, {kNowhere, true}, {kPlay, false}},
-     true,
-     1,
-     0},
-    {"two taps", {{kPlay, true}, {kPlay, false}, {kPlay, true}, {kPlay, false}}, true, 2, 0},
+  {"press and release on the button", {{kPlay, true}, {kPlay, false}}, true, 1, 0},
+  {"not interactable", {{kPlay, true}, {kPlay, false}}, false, 0, 0},
+  {"released on another button", {{kPlay, true}, {kOther, true}, {kOther, false}}, true, 0, 0},
+  {"pressed elsewhere", {{kNowhere, true}, {kPlay, true}, {kPlay, false}}, true, 0, 0},
+  {"released outside", {{kPlay, true}, {kNowhere, true}, {kNowhere, false}}, true, 0, 0},
+  {"dragged off and back", {{kPlay, true}, {kNowhere, true}, {kPlay, false}}, true, 1, 0},
+  {"two taps", {{kPlay, true}, {kPlay, false}, {kPlay, true}, {kPlay, false}}, true, 2, 0},
 };
+// clang-format on
 
 TEST_P(UiClicks, AClickNeedsPressAndReleaseOnTheSameInteractableButton) {
   const ClickCase& c = GetParam();
@@ -399,7 +389,8 @@ const std::vector<LayoutCase> kLayoutCases{
   {"centred, double-size window", {2560, 1440}, 0.5f, kCentre, kCentre, kCentre, {0, 0},
    {100, 50}, {{590, 335}, {690, 385}}, {{1180, 670}, {1380, 770}}},
   {"width-matched canvas, portrait", {720, 1280}, 0.0f, kCentre, kCentre, kCentre, {0, 0},
-   {100, 100}, {{590, 1087.7778f}, {690, 1187.7778f}}, {{331.875f, 611.875f}, {388.125f, 668.125f}}},
+   {100, 100}, {{590, 1087.7778f}, {690, 1187.7778f}},
+   {{331.875f, 611.875f}, {388.125f, 668.125f}}},
   {"height-matched canvas, portrait", {720, 1280}, 1.0f, {0, 1}, {0, 1}, {0, 1}, {0, 0}, {90, 72},
    {{0, 648}, {90, 720}}, {{0, 1152}, {160, 1280}}},
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct EmojiCase {
   float fill;
   const char* picture;
 };
+
+void PrintTo(const EmojiCase& c, std::ostream* os) { *os << "fill " << c.fill << " -> " << c.picture; }
 
 class EmojiBands : public ::testing::TestWithParam<EmojiCase> {};
 

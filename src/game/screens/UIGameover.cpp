@@ -125,7 +125,7 @@ void UIGameover::ShowWin() {
 
 void UIGameover::ShowLoss() {
   set_sprite(img_result, sprt_fail);
-
+  if (auto* hub = AllObjectInstance::instance.get()) hub->FailSoundPlay();
   for (const auto& node : FalseAtLose) show(node, false);
   show(failImg, true);
   show_node_of(fillUnlock, false);
