@@ -181,6 +181,9 @@ OpenResult inspect_schema(sqlite3* db, bool* has_table) {
 }
 
 OpenResult configure(sqlite3* db, bool create_table) {
+  // A store is a few dozen short rows: small pages make each save's write-ahead frame cheaper
+  // (only takes effect while the file is still empty).
+  if (create_table) exec(db, "PRAGMA page_size=1024");
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &s, nullptr);
   if (rc == SQLITE_OK) {

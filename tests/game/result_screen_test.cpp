@@ -74,7 +74,8 @@ ResultPanel make_result_panel(engine::World& w, engine::Node& panel) {
   p.img_mos = &w.create_node("img_mos", &panel).add_component<engine::Image>();
   p.img_mos->sprite = {"mos-default"};
   p.img_mos->fill_amount = 0.0f;
-  for (int i = 0; i < 2; ++i) p.false_at_lose.push_back(&w.create_node("winOnly" + std::to_string(i), &panel));
+  for (int i = 0; i < 2; ++i)
+    p.false_at_lose.push_back(&w.create_node("winOnly" + std::to_string(i), &panel));
 
   s.txt_result = p.txt_result;
   s.txt_level = p.txt_level;
@@ -99,10 +100,10 @@ ResultPanel make_result_panel(engine::World& w, engine::Node& panel) {
 
 // Every key the result screen reads or writes, for checking that nothing changed.
 std::vector<std::string> watched_keys() {
-  std::vector<std::string> keys = {PPS::LevelNumber,    PPS::LevelCounter,       PPS::TotalRewardCoin,
-                                   PPS::EnvironmentNumber, "Env.count",         "fillImage",
-                                   PPS::MosquitoSkin,   PPS::MosquitoModelNumber, PPS::GameoverUnlock,
-                                   PPS::BloodBarX,      PPS::BloodBarCapecity};
+  std::vector<std::string> keys = {
+      PPS::LevelNumber,    PPS::LevelCounter, PPS::TotalRewardCoin, PPS::EnvironmentNumber,
+      "Env.count",         "fillImage",       PPS::MosquitoSkin,    PPS::MosquitoModelNumber,
+      PPS::GameoverUnlock, PPS::BloodBarX,    PPS::BloodBarCapecity};
   for (int n = 0; n <= 4; ++n) {
     keys.push_back(PPS::MosquitoSkin + std::to_string(n));
     keys.push_back(PPS::MosquitoON + std::to_string(n));
@@ -114,7 +115,8 @@ using Snapshot = std::vector<std::tuple<std::string, int, float, std::string>>;
 
 Snapshot snapshot(engine::PrefStore& prefs) {
   Snapshot out;
-  for (const auto& k : watched_keys()) out.emplace_back(k, prefs.get_int(k), prefs.get_float(k), prefs.get_string(k));
+  for (const auto& k : watched_keys())
+    out.emplace_back(k, prefs.get_int(k), prefs.get_float(k), prefs.get_string(k));
   out.emplace_back("<size>", static_cast<int>(prefs.size()), 0.0f, "");
   return out;
 }
@@ -159,7 +161,8 @@ class ResultScreen : public ::testing::Test {
   void win() { show_result(true, false, "Good job !"); }
   void lose() { show_result(false, true, "You smashed !"); }
 
-  // Runs what leaves the screen, the frame that performs the reload, then the new scene's first frame.
+  // Runs what leaves the screen, the frame that performs the reload, then the new scene's first
+  // frame.
   void reload_after(const std::function<void()>& leave) {
     const int before = builds;
     leave();
@@ -169,7 +172,9 @@ class ResultScreen : public ::testing::Test {
     world.run_frames(1);
   }
   void click_and_reload(engine::Node* control) {
-    reload_after([control] { ASSERT_TRUE(control->get_component<engine::Button>()->click()) << control->name(); });
+    reload_after([control] {
+      ASSERT_TRUE(control->get_component<engine::Button>()->click()) << control->name();
+    });
   }
 
   int get_int(const std::string& key) { return world.prefs().get_int(key); }
@@ -255,7 +260,8 @@ TEST_F(ResultScreen, ARunOfWinsThroughNextFollowsTheUnlockCycleLevelByLevel) {
     world.run_frames(30);
     EXPECT_NEAR(panel.img_mos->fill_amount, target, 0.2f * kFrame + 1e-4f);
     world.run_frames(30);
-    EXPECT_NEAR(panel.img_mos->fill_amount, target, 0.2f * kFrame + 1e-4f) << "the fill stops at its target";
+    EXPECT_NEAR(panel.img_mos->fill_amount, target, 0.2f * kFrame + 1e-4f)
+        << "the fill stops at its target";
 
     click_and_reload(panel.btn_next);
     EXPECT_EQ(get_int(PPS::BloodBarX), row.bar_x_after_next);
@@ -321,12 +327,13 @@ TEST_F(ResultScreen, WithNeitherFlagSetItShowsOnlyTheHeadlineAndLevel) {
   EXPECT_EQ(snapshot(world.prefs()), before);
 }
 
-TEST_F(ResultScreen, CountersFiveAndAboveUnlockNothingAndKeepTheCounter) {
+TEST_F(ResultScreen, CountersOutsideOneToFourUnlockNothingAndKeepTheCounter) {
   struct Case {
     int counter;
     const char* text;
   };
-  for (const Case c : {Case{5, ""}, Case{6, "placeholder"}, Case{9, "placeholder"}}) {
+  for (const Case c : {Case{0, "World unlock soon"}, Case{5, ""}, Case{6, "placeholder"},
+                       Case{9, "placeholder"}}) {
     SCOPED_TRACE("counter " + std::to_string(c.counter));
     world.prefs().set_int(PPS::LevelCounter, c.counter);
     engine::LogCapture log;
@@ -421,7 +428,8 @@ TEST_F(ResultScreen, NextResetsTheFillTargetOnlyAtCounterOne) {
     float fill_before;
     float fill_after;
   };
-  for (const Case c : {Case{1, 0.8f, 0.2f}, Case{1, 1.4f, 0.2f}, Case{2, 0.8f, 0.8f}, Case{3, 0.4f, 0.4f}}) {
+  for (const Case c :
+       {Case{1, 0.8f, 0.2f}, Case{1, 1.4f, 0.2f}, Case{2, 0.8f, 0.8f}, Case{3, 0.4f, 0.4f}}) {
     SCOPED_TRACE("counter " + std::to_string(c.counter));
     world.prefs().set_int(PPS::LevelCounter, c.counter);
     world.prefs().set_float("fillImage", c.fill_before);

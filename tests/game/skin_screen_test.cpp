@@ -33,7 +33,8 @@ class SkinScreen : public ::testing::Test {
     s.txt_sucking = &w.create_node("txt_sucking", &panel).add_component<engine::Text>();
     s.txt_sucking->text = "placeholder";
     s.suckingPer = {"10%", "20%", "30%", "40%"};
-    engine::Ref<engine::Button>* slots[] = {&s.btn_skin_1, &s.btn_skin_2, &s.btn_skin_3, &s.btn_skin_4};
+    engine::Ref<engine::Button>* slots[] = {&s.btn_skin_1, &s.btn_skin_2, &s.btn_skin_3,
+                                            &s.btn_skin_4};
     for (int i = 0; i < 4; ++i) {
       engine::Node& node = w.create_node("btn_skin_" + std::to_string(i + 1), &panel);
       w.create_node("lock", &node);
@@ -44,7 +45,6 @@ class SkinScreen : public ::testing::Test {
       models.push_back(&w.create_node("Model" + std::to_string(i), &panel));
       s.Mosquito_Model.emplace_back(models.back());
     }
-    s.gridlayout = &grid;
   }
 
   void open() {
@@ -126,7 +126,8 @@ TEST_F(SkinScreen, SelectingASkinWritesBothKeysAndMovesTheRingAtOnce) {
   ASSERT_TRUE(buttons[0]->click());
   expect_selected(0);
   EXPECT_EQ(world.prefs().get_int(PPS::MosquitoMode + "0"), 1);
-  EXPECT_EQ(world.prefs().get_int(PPS::MosquitoMode + "2"), 1) << "nothing clears the mark of a skin once chosen";
+  EXPECT_EQ(world.prefs().get_int(PPS::MosquitoMode + "2"), 1)
+      << "nothing clears the mark of a skin once chosen";
 }
 
 TEST_F(SkinScreen, CloseReturnsToTheStartScreen) {

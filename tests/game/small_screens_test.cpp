@@ -33,7 +33,8 @@ TEST(LoadingBar, FillsFromEmptyAndOpensGameSceneAfterAboutSixPointSevenSeconds) 
   world.run_frames(199);
   EXPECT_NEAR(bar->fill_amount, 0.5f, 1e-3f);
 
-  // 1 / 0.15 s is 400 frames of 1/60 s; the load happens at the end of the frame that fills the bar.
+  // 1 / 0.15 s is 400 frames of 1/60 s; the load happens at the end of the frame that fills the
+  // bar.
   world.run_frames(196);
   EXPECT_EQ(world.scene_name(), "Loading");
   int frames = 396;
@@ -53,7 +54,9 @@ struct EmojiCase {
   const char* picture;
 };
 
-void PrintTo(const EmojiCase& c, std::ostream* os) { *os << "fill " << c.fill << " -> " << c.picture; }
+void PrintTo(const EmojiCase& c, std::ostream* os) {
+  *os << "fill " << c.fill << " -> " << c.picture;
+}
 
 class EmojiBands : public ::testing::TestWithParam<EmojiCase> {};
 
@@ -70,16 +73,27 @@ TEST_P(EmojiBands, TheFillPicksTheEmojiOfItsBand) {
     emoji.img_emoji = shown;
     emoji.emoji = {{"e0"}, {"e1"}, {"e2"}, {"e3"}, {"e4"}};
   });
-  followed->fill_amount = GetParam().fill;  // raw field: the band test must see values outside [0, 1] too
+  followed->fill_amount =
+      GetParam().fill;  // raw field: the band test must see values outside [0, 1] too
   world.run_frames(1);
   EXPECT_EQ(shown->sprite.name, GetParam().picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgesAndMiddles, EmojiBands,
-                         ::testing::ValuesIn(std::vector<EmojiCase>{
-                             {1.0f, "e0"}, {0.9f, "e0"}, {0.8f, "e0"}, {0.79f, "e1"}, {0.6f, "e1"},
-                             {0.59f, "e2"}, {0.4f, "e2"}, {0.39f, "e3"}, {0.2f, "e3"}, {0.19f, "e4"},
-                             {0.1f, "e4"}, {0.0f, "e4"}, {-0.01f, "unchanged"}, {1.01f, "unchanged"}}));
+                         ::testing::ValuesIn(std::vector<EmojiCase>{{1.0f, "e0"},
+                                                                    {0.9f, "e0"},
+                                                                    {0.8f, "e0"},
+                                                                    {0.79f, "e1"},
+                                                                    {0.6f, "e1"},
+                                                                    {0.59f, "e2"},
+                                                                    {0.4f, "e2"},
+                                                                    {0.39f, "e3"},
+                                                                    {0.2f, "e3"},
+                                                                    {0.19f, "e4"},
+                                                                    {0.1f, "e4"},
+                                                                    {0.0f, "e4"},
+                                                                    {-0.01f, "unchanged"},
+                                                                    {1.01f, "unchanged"}}));
 
 TEST(EmojiChange, FollowsTheFillFrameByFrame) {
   engine::World world;
@@ -126,7 +140,8 @@ TEST(AnimatedGIF, StepsFromFrameOneAndWrapsToFrameZeroAfterTheLast) {
   Animation a({{"f0"}, {"f1"}, {"f2"}}, 0.25f);
   // First step 0.1 s after the first frame, then every 0.25 s.
   const std::vector<std::pair<float, const char*>> timeline = {
-      {0.05f, "scene"}, {0.2f, "f1"}, {0.5f, "f2"}, {0.75f, "f0"}, {1.0f, "f1"}, {1.25f, "f2"}, {1.5f, "f0"}};
+      {0.05f, "scene"}, {0.2f, "f1"},  {0.5f, "f2"}, {0.75f, "f0"},
+      {1.0f, "f1"},     {1.25f, "f2"}, {1.5f, "f0"}};
   for (const auto& [t, name] : timeline) {
     a.run_to(t);
     EXPECT_EQ(a.picture->sprite.name, name) << "at " << t << " s";
@@ -200,7 +215,8 @@ TEST(DisableObject, ReenablingTheComponentRestartsTheWaitInsteadOfAddingOne) {
   p.hide->set_enabled(false);
   p.hide->set_enabled(true);
   p.run_to(1.2f);
-  EXPECT_TRUE(p.node->active_self()) << "the wait from the first showing must not cut this one short";
+  EXPECT_TRUE(p.node->active_self())
+      << "the wait from the first showing must not cut this one short";
   p.run_to(1.55f);
   EXPECT_FALSE(p.node->active_self());
 }

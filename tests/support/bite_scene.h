@@ -34,6 +34,7 @@
 #include "game/humans/FaceCameraPosition.h"
 #include "game/humans/HumanAnimationScript.h"
 #include "game/humans/HumanBloodCapacity.h"
+#include "game/humans/LookAtCamera.h"
 #include "game/humans/RandomBodyScript.h"
 #include "game/mosquito/CameraFollower.h"
 #include "game/mosquito/MosquitoMovement.h"

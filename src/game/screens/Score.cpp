@@ -10,7 +10,8 @@
 namespace game {
 
 void Score::update() {
-  if (auto* label = get_component<engine::Text>()) label->text = std::to_string(world().prefs().get_int(PPS::TotalRewardCoin));
+  if (auto* label = get_component<engine::Text>())
+    label->text = std::to_string(world().prefs().get_int(PPS::TotalRewardCoin));
 }
 
 }  // namespace game

@@ -16,7 +16,7 @@ void SettlingScript::on_enable() {
   ShowVibrationPicture(prefs, btnVibret, sprt_off, sprt_on);
   const float volume = prefs.get_float(PPS::SoundHandleVal);
   engine::log_line(":::::::::::::: volume :::::: " + engine::format_float(volume));
-  if (slider_vol) slider_vol->set_value(volume);
+  if (slider_vol) slider_vol->set_value_without_notify(volume);
 }
 
 void SettlingScript::Vibration() { ToggleVibration(world().prefs(), btnVibret, sprt_off, sprt_on); }

@@ -32,7 +32,9 @@ void set_sprite(const engine::Ref<engine::Image>& image, const engine::Sprite& s
   if (image) image->sprite = sprite;
 }
 
-bool valid_index(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
+bool valid_index(int index, std::size_t size) {
+  return index >= 0 && static_cast<std::size_t>(index) < size;
+}
 
 bool online(const engine::World& world) {
   const auto* device = world.service<platform::Device>();
@@ -50,7 +52,8 @@ void UIGameover::on_enable() {
   if (auto* hub = AllObjectInstance::instance.get()) {
     if (hub->DragCollider) hub->DragCollider->set_enabled(false);
     if (hub->player) {
-      if (auto* movement = hub->player->get_component<MosquitoMovement>()) movement->set_enabled(false);
+      if (auto* movement = hub->player->get_component<MosquitoMovement>())
+        movement->set_enabled(false);
     }
   }
   show(UnlockSkin, false);
@@ -112,12 +115,14 @@ void UIGameover::ShowWin() {
   if (counter == 4) {
     show(UnlockSkin, true);
     engine::log_line("Unlock new Mosquito");
-    if (has_claim && valid_index(claimed, sprt_skin.size())) set_sprite(img_skin, sprt_skin[claimed]);
+    if (has_claim && valid_index(claimed, sprt_skin.size()))
+      set_sprite(img_skin, sprt_skin[claimed]);
     prefs.set_int(PPS::MosquitoModelNumber, prefs.get_int(PPS::MosquitoModelNumber) + 1);
     prefs.set_int(PPS::LevelCounter, 1);
     prefs.set_float(PPS::GameoverUnlock, 0.25f);
     prefs.save();
-    const bool all_claimed = prefs.get_int(PPS::MosquitoON1) == 1 && prefs.get_int(PPS::MosquitoON2) == 1 &&
+    const bool all_claimed = prefs.get_int(PPS::MosquitoON1) == 1 &&
+                             prefs.get_int(PPS::MosquitoON2) == 1 &&
                              prefs.get_int(PPS::MosquitoON3) == 1;
     if (all_claimed) show(UnlockSkin, false);
   }
@@ -143,13 +148,24 @@ void UIGameover::late_update() {
 void UIGameover::UnlockText(int lvl) {
   if (!txt_unlock) return;
   switch (lvl) {
-    case 0: txt_unlock->text = "World unlock soon"; break;
-    case 1: txt_unlock->text = "World unlock"; break;
+    case 0:
+      txt_unlock->text = "World unlock soon";
+      break;
+    case 1:
+      txt_unlock->text = "World unlock";
+      break;
     case 2:
-    case 3: txt_unlock->text = "Unlock after next level"; break;
-    case 4: txt_unlock->text = "New Skin unlocked"; break;
-    case 5: txt_unlock->text.clear(); break;
-    default: break;
+    case 3:
+      txt_unlock->text = "Unlock after next level";
+      break;
+    case 4:
+      txt_unlock->text = "New Skin unlocked";
+      break;
+    case 5:
+      txt_unlock->text.clear();
+      break;
+    default:
+      break;
   }
 }
 

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The game executable's command line: usage errors are one line on standard error with exit
+# status 2 and write nothing; a headless run leaves a store with the documented schema.
+# Usage: cli_test.sh path/to/mosquito
+set -uo pipefail
+
+game=${1:?usage: cli_test.sh path/to/mosquito}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Runs the game with a private HOME and XDG_DATA_HOME under $work/env; sets status, out, err.
+run_game() {
+  rm -rf "$work/env" && mkdir -p "$work/env/home" "$work/env/data"
+  HOME="$work/env/home" XDG_DATA_HOME="$work/env/data" "$game" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+
+files_under() { find "$1" -mindepth 1 -not -type d | sort; }
+
+# The prefs table's CREATE statement, read from the file.
+schema_of() {
+  if command -v sqlite3 >/dev/null; then
+    sqlite3 "$1" "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'" 2>/dev/null
+  else
+    grep -ao "CREATE TABLE prefs([^)]*)[^)]*)[^)]*)" "$1" | head -n 1
+  fi
+}
+
+expected_schema="CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','float','string')), value NOT NULL)"
+
+# option words | what the one error line must mention
+usage_errors=(
+  "--no-such-option|--no-such-option"
+  "--headless|--frames"
+  "--headless --frames -1|--frames"
+  "--headless --frames abc|--frames"
+  "--headless --frames 1 --frames 2|--frames"
+  "--headless --frames 1 --seed -5|--seed"
+  "--headless --frames 1 --online --offline|--offline"
+  "--headless --autoplay 0|--autoplay"
+  "--headless --frames 1 --prefs $work/missing-dir/prefs.sqlite3|missing-dir"
+  "--headless --frames 1 --prefs $work|$work"
+  "--headless --frames 1 --config $work/missing.json|missing.json"
+  "--headless --frames 1 --replay $work/missing.replay|missing.replay"
+  "--headless --frames 1 --record $work/missing-dir/out.replay|missing-dir"
+  "--headless --frames 1 --screenshot $work/shot.png|--screenshot"
+  "--size 10x10|--size"
+  "stray-word|stray-word"
+)
+for case in "${usage_errors[@]}"; do
+  args=${case%%|*}
+  mention=${case#*|}
+  # shellcheck disable=SC2086
+  run_game $args
+  lines=$(printf '%s' "$err" | grep -c '')
+  [[ $status -eq 2 ]] || fail "'$args': exit status $status, expected 2"
+  [[ $lines -eq 1 ]] || fail "'$args': $lines lines on stderr, expected 1: $err"
+  [[ "$err" == *"$mention"* ]] || fail "'$args': error does not name '$mention': $err"
+  [[ -z "$out" ]] || fail "'$args': wrote to stdout: $out"
+  [[ -z "$(files_under "$work/env")" ]] || fail "'$args': wrote files: $(files_under "$work/env")"
+done
+
+# A headless run with a chosen store.
+store="$work/chosen.sqlite3"
+run_game --headless --frames 120 --seed 3 --prefs "$store"
+[[ $status -eq 0 ]] || fail "headless run: exit status $status: $err"
+[[ -f "$store" ]] || fail "headless run: no store at $store"
+[[ "$(schema_of "$store")" == "$expected_schema" ]] || fail "headless run: schema is '$(schema_of "$store")'"
+[[ -z "$(files_under "$work/env")" ]] || fail "headless run with --prefs touched the default place"
+
+# The default place: XDG_DATA_HOME, else ~/.local/share; the directory is created.
+run_game --headless --frames 1
+[[ $status -eq 0 && -f "$work/env/data/mosquito-bite/prefs.sqlite3" ]] ||
+  fail "default store not in \$XDG_DATA_HOME/mosquito-bite (status $status): $err"
+rm -rf "$work/env" && mkdir -p "$work/env/home"
+env -u XDG_DATA_HOME HOME="$work/env/home" "$game" --headless --frames 1 >/dev/null 2>"$work/err"
+[[ $? -eq 0 && -f "$work/env/home/.local/share/mosquito-bite/prefs.sqlite3" ]] ||
+  fail "default store not in ~/.local/share/mosquito-bite: $(cat "$work/err")"
+
+# A store that is not one is moved aside, logged, and the run goes on.
+corrupt="$work/corrupt.sqlite3"
+printf 'definitely not a database %.0s' {1..100} >"$corrupt"
+run_game --headless --frames 5 --prefs "$corrupt"
+aside=$(ls "$work"/corrupt.sqlite3.corrupt-* 2>/dev/null | head -n 1)
+[[ $status -eq 0 ]] || fail "corrupt store: exit status $status: $err"
+[[ -n "$aside" ]] || fail "corrupt store: not moved aside"
+[[ -n "$aside" ]] && { cmp -s <(printf 'definitely not a database %.0s' {1..100}) "$aside" || fail "moved-aside file changed"; }
+[[ "$err" == *"$aside"* ]] || fail "corrupt store: no log line naming $aside: $err"
+[[ "$(schema_of "$corrupt")" == "$expected_schema" ]] || fail "corrupt store: no fresh store at its path"
+
+# Help goes to stdout and succeeds.
+run_game --help
+[[ $status -eq 0 && "$out" == *"--headless"* ]] || fail "--help: status $status"
+
+if ((failures > 0)); then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "command line: all checks passed"
