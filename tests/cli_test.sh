@@ -4,7 +4,7 @@
 # Usage: cli_test.sh path/to/mosquito
 set -uo pipefail
 
-game=${1:?usage: cli_test.sh path/to/mosquito}
+game=$(readlink -f "${1:?usage: cli_test.sh path/to/mosquito}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

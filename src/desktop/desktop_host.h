@@ -3,6 +3,7 @@
 // The desktop host: an SDL2 window with an OpenGL renderer, sound, pointer input and the desktop
 // device, around the engine's frame loop.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,8 @@ struct Options {
   // The app's package identifier, from the settings.
   std::string package_id = "com.mosquitobite.game";
   bool fullscreen = false;
+  // Asked after every frame; true ends the run (the pilot has played its tries).
+  std::function<bool()> finished;
 };
 
 // Opens the window, provides the desktop device and the audio device to the world, runs the loop

@@ -86,7 +86,7 @@ std::vector<BlobShadow> place_blob_shadows(const std::vector<MeshItem>& items) {
   for (const MeshItem& item : items) {
     const engine::MeshRenderer& m = *item.mesh;
     if (m.blob_shadow) casters.push_back(&item);
-    if (m.blob_shadow || m.color.a < 0.99f) continue;
+    if (m.blob_shadow || m.color.w < 0.99f) continue;
     if (m.shape != engine::MeshShape::Box && m.shape != engine::MeshShape::Plane) continue;
     Receiver r{item.node, Vec3(item.model[3]), {}, {}, m.inside_only};
     const Vec3 unit = unit_half_extents(m.shape);

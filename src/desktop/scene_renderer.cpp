@@ -183,7 +183,7 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
   const engine::Camera* camera = world.main_camera();
   const engine::Vec4 bg = camera ? camera->background : engine::Vec4(0.1f, 0.1f, 0.12f, 1.0f);
   glViewport(0, 0, width, height);
-  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glClearColor(bg.x, bg.y, bg.z, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   ++stats.draw_calls;  // the clear
@@ -205,10 +205,10 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
   entries.reserve(items.size());
   for (const MeshItem& item : items) {
     const engine::MeshRenderer& m = *item.mesh;
-    if (m.color.a <= 0.001f) continue;
+    if (m.color.w <= 0.001f) continue;
     // A mirroring scale turns the winding round; a room shell shows its inner faces.
     const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
-    const bool transparent = m.color.a < 0.999f;
+    const bool transparent = m.color.w < 0.999f;
     const float distance = transparent ? glm::length(Vec3(item.model[3]) - cam.position) : 0.0f;
     entries.push_back({&item, static_cast<int>(m.shape), m.inside_only != mirrored, transparent, distance});
   }

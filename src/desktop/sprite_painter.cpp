@@ -95,10 +95,10 @@ class Painter {
         const float coverage = std::clamp(0.5f - sdf(p) * half, 0.0f, 1.0f);
         if (coverage <= 0.0f) continue;
         Vec4 c = colour(p);
-        c.a *= coverage;
+        c.w *= coverage;
         Vec4& dst = px_[static_cast<std::size_t>(y * w_ + x)];
         // Straight colour over premultiplied.
-        dst = Vec4(glm::vec3(c) * c.a + glm::vec3(dst) * (1.0f - c.a), c.a + dst.a * (1.0f - c.a));
+        dst = Vec4(glm::vec3(c) * c.w + glm::vec3(dst) * (1.0f - c.w), c.w + dst.w * (1.0f - c.w));
       }
     return *this;
   }

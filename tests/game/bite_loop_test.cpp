@@ -276,6 +276,7 @@ TEST_F(BiteLoop, ThirdAndLaterObstacleHitsStartNoSecondLoss) {
     scene->Frames(3);
   }
   EXPECT_EQ(scene->device.vibrations, 3);
+  EXPECT_EQ(scene->game_over->running_routines(), 1u);
   scene->Frames(180);
   EXPECT_EQ(game::UIGameover::Gameover_result, "Level failed !!");
   // One routine only: the result panel was shown once and the game stays lost.

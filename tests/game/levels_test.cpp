@@ -336,10 +336,14 @@ TEST(GameSceneLoad, TheLevelWritesComeBeforeThePopulationReadsThemAndBeforeTheBi
   prefs.set_int(PPS::BloodBarX, 2);
   prefs.set_int(PPS::BloodBarCapecity, 99);
   prefs.set_int(PPS::EnvironmentNumber, 1);
+  engine::LogCapture log;
   level_scene::LevelScene s = level_scene::build_level_scene(world);
   world.run_frames(1);
 
   EXPECT_EQ(prefs.get_int(PPS::BloodBarCapecity), 16);
+  // The population ran once, for the shown room only, after the capacity was written.
+  EXPECT_EQ(log.count("::::::::  capacity ::::    16"), 1u);
+  EXPECT_FALSE(log.contains("::::::::  capacity ::::    99"));
   EXPECT_EQ(prefs.get_int(PPS::TotalRewardCoin), 300);
   EXPECT_EQ(game::AllObjectInstance::instance.get(), s.hub);
 
@@ -353,6 +357,7 @@ TEST(GameSceneLoad, TheLevelWritesComeBeforeThePopulationReadsThemAndBeforeTheBi
     EXPECT_EQ(blood->human_no, static_cast<int>(human->sibling_index()) + 1);
   }
   EXPECT_EQ(level_scene::shown_children(*s.target_grid).size(), 4u);
+  EXPECT_EQ(s.hub->shown_targets(), 4u);
   const std::size_t obstacles = level_scene::shown_children(s.rooms[1].obstacles->node()).size();
   EXPECT_GE(obstacles, 1u);
   EXPECT_LE(obstacles, 3u);

@@ -182,7 +182,6 @@ class BiteScene {
   void Tap() { menu->Tap(); }
 
   void Frames(int n) { world.run_frames(n); }
-  float Seconds(int frames) const { return frames * engine::World::kHeadlessFrame; }
 
   // Runs frames until cond holds; returns the number run (limit + 1 when it never held).
   template <class Cond>
@@ -200,9 +199,8 @@ class BiteScene {
   void TouchHuman(std::size_t i) { MoveMosquitoTo(humans[i].skin->position()); }
   void TouchObstacle() { MoveMosquitoTo(obstacle->position()); }
 
-  float Sucked(int human_no) const {
-    return const_cast<engine::World&>(world).prefs().get_float(game::PPS::HumanNumber + std::to_string(human_no));
-  }
+  // The stored sucked total of human human_no.
+  float Sucked(int human_no) { return world.prefs().get_float(game::PPS::HumanNumber + std::to_string(human_no)); }
 
   // Presses the pointer on the steering area, moves it by the given pixels per frame for frames
   // frames, and releases it.

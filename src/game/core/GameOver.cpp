@@ -100,7 +100,7 @@ void GameOver::on_trigger_stay(engine::Collider& other) {
   if (human) human->PausedClip();
   timeTobite += world().time().fixed_delta();
 
-  const float whole_seconds = static_cast<float>(static_cast<long>(timeTobite) % 600);
+  const float whole_seconds = static_cast<float>(static_cast<long>(timeTobite) % 60);
   if (whole_seconds == SmeshTimeWarrning) {
     auto& warning = *AllObjectInstance::instance->txt_smeshWarrning;
     warning.node().set_active(true);

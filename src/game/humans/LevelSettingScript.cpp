@@ -45,7 +45,7 @@ void LevelSettingScript::DisableEnv() {
 void LevelSettingScript::EnableEnv(std::int32_t levelno) {
   engine::PrefStore& prefs = world().prefs();
   const auto rooms = static_cast<std::int32_t>(Env_Parent->child_count());
-  if (levelno > rooms || levelno < 0) {
+  if (levelno >= rooms || levelno < 0) {
     // After the last room the game starts over with the first.
     prefs.set_int(PPS::EnvironmentNumber, 0);
     prefs.save();
