@@ -126,7 +126,8 @@ std::vector<BlobShadow> place_blob_shadows(const std::vector<MeshItem>& items) {
     const float height = best;
     BlobShadow s;
     s.centre = bottom - Vec3(0.0f, height, 0.0f);
-    s.radius = footprint * 1.25f * (1.0f + std::min(height, 10.0f) * 0.08f);
+    // Small fliers still need a shadow big enough to read their height from.
+    s.radius = std::max(footprint * 1.4f, 0.15f) * (1.0f + std::min(height, 10.0f) * 0.08f);
     s.strength = 0.5f * std::clamp(1.0f - height / 8.0f, 0.25f, 1.0f);
     shadows.push_back(s);
   }

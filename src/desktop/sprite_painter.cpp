@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 
 #include "engine/math.h"
 
@@ -297,6 +298,28 @@ SpriteImage stroke_icon(const char* name, std::function<float(Vec2)> sdf) {
   return p.fill(std::move(sdf), kWhite).done();
 }
 
+SpriteImage check() {
+  return stroke_icon("check", [](Vec2 q) {
+    return std::min(segment(q, {-0.6f, 0.0f}, {-0.15f, -0.5f}, 0.15f), segment(q, {-0.15f, -0.5f}, {0.65f, 0.55f}, 0.15f));
+  });
+}
+
+SpriteImage cross() {
+  return stroke_icon("cross", [](Vec2 q) {
+    return std::min(segment(q, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.15f), segment(q, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.15f));
+  });
+}
+
+SpriteImage play() {
+  return stroke_icon("play", [](Vec2 q) { return triangle(q, {0.8f, 0.0f}, {-0.55f, 0.8f}, {-0.55f, -0.8f}) - 0.06f; });
+}
+
+SpriteImage pause() {
+  return stroke_icon("pause", [](Vec2 q) {
+    return std::min(box(q, {-0.35f, 0}, {0.18f, 0.72f}, 0.06f), box(q, {0.35f, 0}, {0.18f, 0.72f}, 0.06f));
+  });
+}
+
 SpriteImage gear() {
   Painter p("gear", 128, 128);
   p.fill([](Vec2 q) {
@@ -444,47 +467,49 @@ SpriteImage glow() {
 }  // namespace
 
 std::vector<SpriteImage> paint_sprites() {
+  // Each picture is painted on a thread of its own: start-up should not wait for them in turn.
+  const std::vector<std::function<SpriteImage()>> jobs = {
+      [] { return solid(); },
+      [] { return rounded_rect(); },
+      [] { return rounded_outline(); },
+      [] { return button(); },
+      [] { return panel(); },
+      [] { return disc("circle"); },
+      [] { return ring(); },
+      [] { return arrow(); },
+      [] { return chevron("chevron_right", 1.0f); },
+      [] { return chevron("chevron_left", -1.0f); },
+      [] { return heart_sprite(); },
+      [] { return blood_drop(); },
+      [] { return coin(); },
+      [] { return lock(); },
+      [] { return mosquito("mosquito", rgba(0.16f, 0.15f, 0.17f)); },
+      [] { return mosquito("mosquito_white", kWhite); },
+      [] { return star_sprite(); },
+      [] { return check(); },
+      [] { return cross(); },
+      [] { return play(); },
+      [] { return pause(); },
+      [] { return gear(); },
+      [] { return info(); },
+      [] { return speaker(); },
+      [] { return vibrate(); },
+      [] { return hand(); },
+      [] { return skull(); },
+      [] { return human(); },
+      [] { return target_box(); },
+      [] { return lightning(); },
+      [] { return restart(); },
+      [] { return home(); },
+      [] { return shirt(); },
+      [] { return glow(); },
+  };
+  std::vector<std::future<SpriteImage>> painting;
+  painting.reserve(jobs.size());
+  for (const auto& job : jobs) painting.push_back(std::async(std::launch::async, job));
   std::vector<SpriteImage> out;
-  out.push_back(solid());
-  out.push_back(rounded_rect());
-  out.push_back(rounded_outline());
-  out.push_back(button());
-  out.push_back(panel());
-  out.push_back(disc("circle"));
-  out.push_back(ring());
-  out.push_back(arrow());
-  out.push_back(chevron("chevron_right", 1.0f));
-  out.push_back(chevron("chevron_left", -1.0f));
-  out.push_back(heart_sprite());
-  out.push_back(blood_drop());
-  out.push_back(coin());
-  out.push_back(lock());
-  out.push_back(mosquito("mosquito", rgba(0.16f, 0.15f, 0.17f)));
-  out.push_back(mosquito("mosquito_white", kWhite));
-  out.push_back(star_sprite());
-  out.push_back(stroke_icon("check", [](Vec2 q) {
-    return std::min(segment(q, {-0.6f, 0.0f}, {-0.15f, -0.5f}, 0.15f), segment(q, {-0.15f, -0.5f}, {0.65f, 0.55f}, 0.15f));
-  }));
-  out.push_back(stroke_icon("cross", [](Vec2 q) {
-    return std::min(segment(q, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.15f), segment(q, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.15f));
-  }));
-  out.push_back(stroke_icon("play", [](Vec2 q) { return triangle(q, {0.8f, 0.0f}, {-0.55f, 0.8f}, {-0.55f, -0.8f}) - 0.06f; }));
-  out.push_back(stroke_icon("pause", [](Vec2 q) {
-    return std::min(box(q, {-0.35f, 0}, {0.18f, 0.72f}, 0.06f), box(q, {0.35f, 0}, {0.18f, 0.72f}, 0.06f));
-  }));
-  out.push_back(gear());
-  out.push_back(info());
-  out.push_back(speaker());
-  out.push_back(vibrate());
-  out.push_back(hand());
-  out.push_back(skull());
-  out.push_back(human());
-  out.push_back(target_box());
-  out.push_back(lightning());
-  out.push_back(restart());
-  out.push_back(home());
-  out.push_back(shirt());
-  out.push_back(glow());
+  out.reserve(jobs.size());
+  for (auto& f : painting) out.push_back(f.get());
   return out;
 }
 

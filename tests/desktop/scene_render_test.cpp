@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "engine/camera.h"
+#include "engine/mesh_renderer.h"
+#include "engine/node.h"
+#include "offscreen_gl.h"
+
+namespace {
+
+using engine::MeshShape;
+using engine::Node;
+using engine::Vec3;
+using engine::Vec4;
+
+class SceneRender : public offscreen_gl::Fixture {
+ protected:
+  Node& add_mesh(MeshShape shape, Vec3 at, Vec3 scale, Vec4 colour, bool unlit = true) {
+    Node& n = world.create_node("mesh");
+    n.set_local_position(at);
+    n.set_local_scale(scale);
+    auto& m = n.add_component<engine::MeshRenderer>();
+    m.shape = shape;
+    m.color = colour;
+    m.unlit = unlit;
+    return n;
+  }
+  engine::Camera& camera_at(Vec3 at, Vec3 look, float fov = 60.0f) {
+    Node& n = world.create_node("camera");
+    n.set_position(at);
+    n.look_at(look);
+    auto& c = n.add_component<engine::Camera>();
+    c.field_of_view = fov;
+    c.background = {0, 0, 0, 1};
+    return c;
+  }
+  static int count_colour(const offscreen_gl::Pixels& p, int r, int g, int b) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const std::uint8_t* c = p.at(x, y);
+        if (std::abs(c[0] - r) < 12 && std::abs(c[1] - g) < 12 && std::abs(c[2] - b) < 12) ++n;
+      }
+    return n;
+  }
+  // Mean of the pixels of one colour: where on the picture that thing lies.
+  static engine::Vec2 centroid(const offscreen_gl::Pixels& p, int r, int g, int b) {
+    engine::Vec2 sum(0.0f);
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const std::uint8_t* c = p.at(x, y);
+        if (std::abs(c[0] - r) < 12 && std::abs(c[1] - g) < 12 && std::abs(c[2] - b) < 12) {
+          sum += engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+          ++n;
+        }
+      }
+    return n ? sum / static_cast<float>(n) : engine::Vec2(-1.0f);
+  }
+};
+
+TEST_F(SceneRender, RightIsRightAndUpIsUpInTheLeftHandedScene) {
+  camera_at({0, 0, -5}, {0, 0, 0});
+  add_mesh(MeshShape::Box, {1.5f, 0, 0}, Vec3(0.6f), {1, 0, 0, 1});   // +X: right
+  add_mesh(MeshShape::Box, {0, 1.0f, 0}, Vec3(0.6f), {0, 1, 0, 1});   // +Y: up
+  add_mesh(MeshShape::Box, {0, 0, -8.0f}, Vec3(5.0f), {0, 0, 1, 1});  // behind the camera: unseen
+  const auto p = draw();
+  EXPECT_EQ(gl_error, GL_NO_ERROR);
+  const engine::Vec2 red = centroid(p, 255, 0, 0), green = centroid(p, 0, 255, 0);
+  EXPECT_GT(red.x, p.width * 0.6f);
+  EXPECT_NEAR(red.y, p.height * 0.5f, 3.0f);
+  EXPECT_LT(green.y, p.height * 0.4f);
+  EXPECT_NEAR(green.x, p.width * 0.5f, 3.0f);
+  EXPECT_EQ(count_colour(p, 0, 0, 255), 0);
+}
+
+TEST_F(SceneRender, ThePictureAgreesWithTheCamerasOwnProjection) {
+  engine::Camera& cam = camera_at({0.3f, 1.2f, -4}, {0.5f, 0.2f, 0});
+  Node& box = add_mesh(MeshShape::Sphere, {1.0f, 0.5f, 1.0f}, Vec3(0.3f), {1, 0, 0, 1});
+  const auto p = draw();
+  const engine::Vec3 expected = cam.world_to_screen(box.position());
+  const engine::Vec2 seen = centroid(p, 255, 0, 0);
+  EXPECT_NEAR(seen.x, expected.x, 1.5f);
+  EXPECT_NEAR(seen.y, expected.y, 1.5f);
+}
+
+TEST_F(SceneRender, NarrowerFieldsOfViewZoomIn) {
+  engine::Camera& cam = camera_at({0, 0, -6}, {0, 0, 0});
+  add_mesh(MeshShape::Box, {0, 0, 0}, Vec3(0.5f), {1, 0, 0, 1});
+  int previous = 0;
+  for (float fov : {60.0f, 30.0f, 15.0f}) {
+    cam.field_of_view = fov;
+    const int area = count_colour(draw(), 255, 0, 0);
+    EXPECT_GT(area, previous * 3) << "fov " << fov;  // half the angle: about four times the area
+    previous = area;
+  }
+}
+
+TEST_F(SceneRender, ACameraBehindARoomShellsWallSeesIntoTheRoom) {
+  Node& shell = add_mesh(MeshShape::Box, {0, 0, 0}, {6, 4, 6}, {0.9f, 0.9f, 0.9f, 1});
+  shell.get_component<engine::MeshRenderer>()->inside_only = true;
+  add_mesh(MeshShape::Box, {0, 0, 0}, Vec3(1.0f), {1, 0, 0, 1});
+  camera_at({0, 0, -5}, {0, 0, 0});  // outside the near wall
+  const auto outside = draw();
+  EXPECT_GT(count_colour(outside, 255, 0, 0), 100) << "the near wall hid the room";
+  EXPECT_GT(count_colour(outside, 230, 230, 230), 1000) << "the far wall's inner face is missing";
+  // An ordinary box seen from outside hides what it holds.
+  shell.get_component<engine::MeshRenderer>()->inside_only = false;
+  EXPECT_EQ(count_colour(draw(), 255, 0, 0), 0);
+}
+
+TEST_F(SceneRender, ABlobShadowDarkensTheFloorBelowAFlyingThing) {
+  add_mesh(MeshShape::Plane, {0, 0, 0}, {20, 1, 20}, {1, 1, 1, 1});
+  Node& fly = add_mesh(MeshShape::Sphere, {0, 1.0f, 0}, Vec3(0.3f), {1, 0, 0, 1});
+  camera_at({0, 4, -3}, {0, 0, 0});
+  auto& mesh = *fly.get_component<engine::MeshRenderer>();
+  mesh.blob_shadow = false;
+  const auto plain = draw();
+  mesh.blob_shadow = true;
+  const auto shaded = draw();
+  EXPECT_EQ(renderer().last_frame().shadows, 1);
+  engine::Camera& cam = *world.main_camera();
+  const engine::Vec3 below = cam.world_to_screen({0, 0, 0});
+  const int x = static_cast<int>(below.x), y = static_cast<int>(below.y);
+  EXPECT_GT(plain.at(x, y)[0], 240);
+  EXPECT_LT(shaded.at(x, y)[0], 200) << "no shadow on the floor below";
+  EXPECT_GT(shaded.at(5, 5)[0], 240) << "the shadow spread over the whole floor";
+}
+
+TEST_F(SceneRender, ARoomFullOfRepeatedShapesTakesAFewDrawCallsAndNoGlError) {
+  camera_at({0, 3, -8}, {0, 0, 0});
+  for (int i = 0; i < 200; ++i)
+    add_mesh(static_cast<MeshShape>(i % 6), {static_cast<float>(i % 20) - 10.0f, 0, static_cast<float>(i / 20)},
+             Vec3(0.4f), {0.2f + 0.004f * static_cast<float>(i), 0.5f, 0.3f, i % 10 == 0 ? 0.5f : 1.0f}, false);
+  draw();
+  EXPECT_EQ(gl_error, GL_NO_ERROR);
+  EXPECT_EQ(renderer().last_frame().mesh_instances, 200);
+  EXPECT_LE(renderer().last_frame().draw_calls, 40);
+}
+
+}  // namespace
