@@ -130,15 +130,14 @@ void build_shell(engine::World& w, Node* room) {
   auto& shell = mesh(w, room, "Walls", MeshShape::Box, {0, kRoomHeight * 0.5f, 0}, {kRoomWidth, kRoomHeight, kRoomDepth},
                      rgb(0xEADCC8));
   shell.get_component<engine::MeshRenderer>()->inside_only = true;
-  // Floor planks in two shades, a ceiling, skirting.
+  // Floor planks in two shades, lifted clear of the shell's own floor face.
   const int planks = 10;
   for (int i = 0; i < planks; ++i) {
     const float x = -kRoomWidth * 0.5f + kRoomWidth * (static_cast<float>(i) + 0.5f) / planks;
-    mesh(w, room, "Plank", MeshShape::Plane, {x, 0.001f, 0}, {kRoomWidth / planks - 0.02f, 1, kRoomDepth},
+    mesh(w, room, "Plank", MeshShape::Plane, {x, 0.004f, 0}, {kRoomWidth / planks, 1, kRoomDepth},
          i % 2 ? rgb(0xB07A4A) : rgb(0xA26E42));
   }
-  mesh(w, room, "FloorGaps", MeshShape::Plane, {0, 0.0f, 0}, {kRoomWidth, 1, kRoomDepth}, rgb(0x5E3D22));
-  mesh(w, room, "Ceiling", MeshShape::Plane, {0, kRoomHeight - 0.001f, 0}, {kRoomWidth, 1, kRoomDepth}, rgb(0xF6F1EA),
+  mesh(w, room, "Ceiling", MeshShape::Plane, {0, kRoomHeight - 0.004f, 0}, {kRoomWidth, 1, kRoomDepth}, rgb(0xF6F1EA),
        {180, 0, 0});
   const Vec4 skirt = rgb(0xFFFFFF);
   mesh(w, room, "Skirting", MeshShape::Box, {0, 0.06f, kRoomDepth * 0.5f - 0.02f}, {kRoomWidth, 0.12f, 0.04f}, skirt);
@@ -166,7 +165,7 @@ void build_furniture(engine::World& w, Node* room) {
   Node& bed = group(w, room, "Bed", {-2.6f, 0, 4.3f});
   mesh(w, &bed, "Frame", MeshShape::Box, {0, 0.2f, 0}, {2.0f, 0.4f, 2.6f}, wood);
   mesh(w, &bed, "Mattress", MeshShape::Box, {0, 0.52f, 0}, {1.9f, 0.24f, 2.5f}, rgb(0xF4F4F0));
-  mesh(w, &bed, "Blanket", MeshShape::Box, {0, 0.6f, -0.35f}, {1.96f, 0.12f, 1.8f}, rgb(0x4A78C8));
+  mesh(w, &bed, "Blanket", MeshShape::Box, {0, 0.6f, -0.38f}, {1.96f, 0.12f, 1.8f}, rgb(0x4A78C8));
   mesh(w, &bed, "Pillow", MeshShape::Box, {0, 0.7f, 0.9f}, {1.2f, 0.14f, 0.45f}, rgb(0xFFFFFF));
   mesh(w, &bed, "Headboard", MeshShape::Box, {0, 0.7f, 1.33f}, {2.1f, 1.4f, 0.1f}, wood);
   // Night stand and lamp.
@@ -180,15 +179,15 @@ void build_furniture(engine::World& w, Node* room) {
   // Sofa on the right, facing the middle.
   Node& sofa = group(w, room, "Sofa", {4.3f, 0, 0.5f}, {0, 90, 0});
   const Vec4 fabric = rgb(0x2E8C83), cushion = rgb(0x37A598);
-  mesh(w, &sofa, "Base", MeshShape::Box, {0, 0.25f, 0}, {2.4f, 0.4f, 0.9f}, fabric);
-  mesh(w, &sofa, "Back", MeshShape::Box, {0, 0.7f, 0.38f}, {2.4f, 0.7f, 0.2f}, fabric);
-  mesh(w, &sofa, "ArmL", MeshShape::Box, {-1.15f, 0.45f, 0}, {0.22f, 0.5f, 0.9f}, fabric);
-  mesh(w, &sofa, "ArmR", MeshShape::Box, {1.15f, 0.45f, 0}, {0.22f, 0.5f, 0.9f}, fabric);
+  mesh(w, &sofa, "Base", MeshShape::Box, {0, 0.25f, 0}, {2.4f, 0.4f, 0.8f}, fabric);
+  mesh(w, &sofa, "Back", MeshShape::Box, {0, 0.7f, 0.3f}, {2.4f, 0.7f, 0.2f}, fabric);
+  mesh(w, &sofa, "ArmL", MeshShape::Box, {-1.15f, 0.45f, 0}, {0.22f, 0.5f, 0.8f}, fabric);
+  mesh(w, &sofa, "ArmR", MeshShape::Box, {1.15f, 0.45f, 0}, {0.22f, 0.5f, 0.8f}, fabric);
   for (float x : {-0.52f, 0.52f})
-    mesh(w, &sofa, "Cushion", MeshShape::Box, {x, 0.5f, -0.05f}, {1.0f, 0.14f, 0.75f}, cushion);
+    mesh(w, &sofa, "Cushion", MeshShape::Box, {x, 0.5f, -0.08f}, {1.0f, 0.14f, 0.62f}, cushion);
   // Rug and coffee table in the middle.
-  mesh(w, room, "Rug", MeshShape::Plane, {1.2f, 0.004f, 0.5f}, {2.6f, 1, 3.4f}, rgb(0xB8433A));
-  mesh(w, room, "RugInner", MeshShape::Plane, {1.2f, 0.006f, 0.5f}, {2.1f, 1, 2.9f}, rgb(0xE2B04A));
+  mesh(w, room, "Rug", MeshShape::Plane, {1.2f, 0.008f, 0.5f}, {2.6f, 1, 3.4f}, rgb(0xB8433A));
+  mesh(w, room, "RugInner", MeshShape::Plane, {1.2f, 0.012f, 0.5f}, {2.1f, 1, 2.9f}, rgb(0xE2B04A));
   Node& table = group(w, room, "CoffeeTable", {1.6f, 0, 0.5f});
   mesh(w, &table, "Top", MeshShape::Box, {0, 0.42f, 0}, {0.9f, 0.06f, 1.5f}, light_wood);
   for (float x : {-0.38f, 0.38f})
@@ -205,12 +204,14 @@ void build_furniture(engine::World& w, Node* room) {
       ->unlit = true;
   // Bookshelf on the far wall.
   Node& shelf = group(w, room, "Bookshelf", {3.6f, 0, 5.7f});
-  mesh(w, &shelf, "Case", MeshShape::Box, {0, 1.0f, 0}, {1.4f, 2.0f, 0.4f}, wood);
+  mesh(w, &shelf, "Back", MeshShape::Box, {0, 1.0f, 0.18f}, {1.4f, 2.0f, 0.04f}, wood);
+  for (float x : {-0.68f, 0.68f}) mesh(w, &shelf, "Side", MeshShape::Box, {x, 1.0f, 0}, {0.04f, 2.0f, 0.4f}, wood);
+  for (float y : {0.02f, 0.62f, 1.22f, 1.98f}) mesh(w, &shelf, "Board", MeshShape::Box, {0, y, 0}, {1.4f, 0.04f, 0.4f}, wood);
   const int book_colours[] = {0xC0392B, 0x2980B9, 0x27AE60, 0xF1C40F, 0x8E44AD, 0xE67E22};
   for (int row = 0; row < 3; ++row)
     for (int i = 0; i < 6; ++i)
       mesh(w, &shelf, "Book", MeshShape::Box,
-           {-0.5f + 0.19f * static_cast<float>(i), 0.45f + 0.6f * static_cast<float>(row), -0.22f},
+           {-0.5f + 0.19f * static_cast<float>(i), 0.24f + 0.6f * static_cast<float>(row) - 0.025f * static_cast<float>((i + row) % 3), -0.02f},
            {0.14f, 0.4f - 0.05f * static_cast<float>((i + row) % 3), 0.3f}, rgb(book_colours[(i + row * 2) % 6]));
   // A plant in the corner, a desk and chair by the window.
   Node& plant = group(w, room, "Plant", {4.4f, 0, -5.2f});
@@ -260,9 +261,9 @@ Node& build_human(engine::World& w, Node* parent, const std::string& name, Pose 
     mesh(w, &body, "Hand", MeshShape::Sphere, {side * (sitting ? 0.34f : 0.31f), hip + 0.0f, sitting ? 0.05f : 0.0f},
          {0.1f, 0.1f, 0.1f}, skin);
     if (sitting) {
-      mesh(w, &body, "Thigh", MeshShape::Capsule, {side * 0.1f, hip, 0.22f}, {0.16f, 0.24f, 0.16f}, pants, {90, 0, 0});
-      mesh(w, &body, "Shin", MeshShape::Capsule, {side * 0.1f, hip * 0.5f, 0.45f}, {0.14f, 0.24f, 0.14f}, pants);
-      mesh(w, &body, "Shoe", MeshShape::Box, {side * 0.1f, 0.04f, 0.5f}, {0.12f, 0.08f, 0.24f}, rgb(0x2A2A2A));
+      mesh(w, &body, "Thigh", MeshShape::Capsule, {side * 0.1f, hip, 0.26f}, {0.16f, 0.28f, 0.16f}, pants, {90, 0, 0});
+      mesh(w, &body, "Shin", MeshShape::Capsule, {side * 0.1f, hip * 0.5f, 0.54f}, {0.14f, 0.24f, 0.14f}, pants);
+      mesh(w, &body, "Shoe", MeshShape::Box, {side * 0.1f, 0.04f, 0.6f}, {0.12f, 0.08f, 0.24f}, rgb(0x2A2A2A));
     } else {
       mesh(w, &body, "Leg", MeshShape::Capsule, {side * 0.1f, hip * 0.5f, 0}, {0.16f, hip * 0.5f, 0.16f}, pants);
       mesh(w, &body, "Shoe", MeshShape::Box, {side * 0.1f, 0.04f, 0.05f}, {0.12f, 0.08f, 0.24f}, rgb(0x2A2A2A));
@@ -287,10 +288,10 @@ void build_humans(engine::World& w, Node* parent, int count) {
   };
   const Spot spots[] = {
       {Pose::Sleeping, {-2.6f, 0.78f, 3.4f}, 180.0f, {0xF1C27D, 0xE0A030, 0x333A55, 0x3B2414}},
-      {Pose::Sitting, {4.4f, 0.08f, 0.0f}, -90.0f, {0xC68642, 0xD04A4A, 0x2F3E5C, 0x1A1A1A}},
+      {Pose::Sitting, {4.38f, 0.08f, 0.0f}, -90.0f, {0xC68642, 0xD04A4A, 0x2F3E5C, 0x1A1A1A}},
       {Pose::Standing, {-1.0f, 0.0f, 1.8f}, 150.0f, {0xFFDBAC, 0x3F9B5A, 0x594A3A, 0xA0522D}},
       {Pose::Standing, {2.4f, 0.0f, 3.6f}, 200.0f, {0x8D5524, 0xF0F0F0, 0x22324A, 0x111111}},
-      {Pose::Sitting, {4.4f, 0.08f, 1.05f}, -90.0f, {0xE0AC69, 0x7A52C7, 0x444444, 0x5A3A1A}},
+      {Pose::Sitting, {4.38f, 0.08f, 1.05f}, -90.0f, {0xE0AC69, 0x7A52C7, 0x444444, 0x5A3A1A}},
       {Pose::Standing, {-3.4f, 0.0f, -2.0f}, 60.0f, {0xF1C27D, 0x2C7FB8, 0x3A3A3A, 0xD8B25A}},
       {Pose::Sitting, {1.6f, 0.0f, 4.75f}, 0.0f, {0xFFDBAC, 0xE67E22, 0x2F2F3F, 0x2B1B0E}},
       {Pose::Standing, {0.6f, 0.0f, -3.8f}, 10.0f, {0xC68642, 0xC0392B, 0x1F2A44, 0x0F0F0F}},
@@ -310,14 +311,11 @@ Node& build_mosquito(engine::World& w) {
   buzz.play_on_enable = true;
   buzz.set_volume(0.3f);
   Node& model = group(w, &mosquito, "Model", {0, 0, 0});
-  const Vec4 dark = rgb(0x2B2A2E), stripe = rgb(0xE8E8E8);
+  const Vec4 dark = rgb(0x2B2A2E);
   mesh(w, &model, "Thorax", MeshShape::Sphere, {0, 0, 0}, {0.09f, 0.08f, 0.11f}, dark)
       .get_component<engine::MeshRenderer>()
       ->blob_shadow = true;
-  mesh(w, &model, "Abdomen", MeshShape::Capsule, {0, -0.015f, -0.13f}, {0.07f, 0.1f, 0.07f}, dark, {80, 0, 0});
-  for (int i = 0; i < 3; ++i)
-    mesh(w, &model, "Stripe", MeshShape::Cylinder, {0, -0.02f + 0.006f * static_cast<float>(i), -0.1f - 0.045f * static_cast<float>(i)},
-         {0.074f, 0.006f, 0.074f}, stripe, {80, 0, 0});
+  mesh(w, &model, "Abdomen", MeshShape::Capsule, {0, -0.015f, -0.13f}, {0.07f, 0.1f, 0.07f}, rgb(0x4A3B35), {80, 0, 0});
   mesh(w, &model, "Head", MeshShape::Sphere, {0, 0.01f, 0.08f}, {0.06f, 0.06f, 0.06f}, dark);
   for (float x : {-0.022f, 0.022f})
     mesh(w, &model, "Eye", MeshShape::Sphere, {x, 0.022f, 0.1f}, {0.028f, 0.028f, 0.028f}, rgb(0xB02020));
@@ -377,12 +375,12 @@ void build_play_screen(engine::World& w, Node& mosquito, int humans) {
   steer.add_component<engine::DragArea>();
   steer.add_component<DemoSteer>().flight = mosquito.get_component<DemoFlight>();
 
-  // Top left: the level and one icon per human to bite.
+  // Top row: the level on the left; below the blood bar, one icon per human to bite.
   Node& level = element(&play, "LevelPanel", {0, 0}, {24, 22}, {210, 58}, {0, 0});
   image(level, "panel", rgb(0x1E1B2E, 0.7f));
   Node& level_text = element(&level, "txt_ScreenLevel", {0.5f, 0.5f}, {0, 2}, {190, 50}, {0.5f, 0.5f});
   label(level_text, "Level : 1", 30, rgb(0xFFFFFF), engine::TextAlign::Center);
-  Node& grid = element(&play, "TargetGrid", {0, 0}, {24, 92}, {300, 44}, {0, 0});
+  Node& grid = element(&play, "TargetGrid", {0, 0}, {24, 150}, {380, 44}, {0, 0});
   for (int i = 0; i < humans; ++i) {
     Node& icon = element(&grid, "Target" + std::to_string(i), {0, 0.5f}, {22.0f + 46.0f * static_cast<float>(i), 0},
                          {42, 42}, {0.5f, 0.5f});
@@ -391,8 +389,8 @@ void build_play_screen(engine::World& w, Node& mosquito, int humans) {
     image(face, "human", i == 0 ? rgb(0x8A8A8A) : rgb(0xFFD54A));
   }
 
-  // Top middle: the mosquito's blood bar with its drop.
-  Node& bar = element(&play, "BloodBar", {0.5f, 0}, {20, 50}, {520, 36}, {0.5f, 0.5f});
+  // Second row, in the middle: the mosquito's blood bar with its drop.
+  Node& bar = element(&play, "BloodBar", {0.5f, 0}, {20, 118}, {440, 34}, {0.5f, 0.5f});
   auto& slider = bar.add_component<engine::Slider>();
   slider.interactable = false;
   slider.max = 8.0f;
@@ -415,7 +413,7 @@ void build_play_screen(engine::World& w, Node& mosquito, int humans) {
   image(pause_icon, "pause", rgb(0xFFFFFF));
 
   // Bottom middle: the bitten human's remaining blood, as a ring that empties.
-  Node& human_bar = element(&play, "GO_HumanBloodBar", {0.5f, 1}, {0, -120}, {96, 96}, {0.5f, 0.5f});
+  Node& human_bar = element(&play, "GO_HumanBloodBar", {0.5f, 1}, {0, -190}, {96, 96}, {0.5f, 0.5f});
   image(human_bar, "ring", rgb(0x000000, 0.35f));
   Node& fill = element(&human_bar, "HumanBloodBar", {0.5f, 0.5f}, {0, 0}, {96, 96}, {0.5f, 0.5f});
   auto& fill_image = image(fill, "ring", rgb(0xE53935));

@@ -24,6 +24,8 @@ const char* kMeshVertex = R"(
 uniform mat4 u_view_proj;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
+uniform vec3 u_fill_dir;
+uniform vec3 u_fill_color;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
 layout(location = 0) in vec3 a_position;
@@ -44,7 +46,8 @@ void main() {
   n *= i_params.y;
   float diffuse = max(dot(n, u_light_dir), 0.0);
   vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
-  vec3 lit = i_color.rgb * (ambient + u_light_color * diffuse);
+  float fill = max(dot(n, u_fill_dir), 0.0);
+  vec3 lit = i_color.rgb * (ambient + u_light_color * diffuse + u_fill_color * fill);
   vec3 rgb = mix(lit, i_color.rgb, i_params.x);
   v_color = vec4(rgb * i_color.a, i_color.a);
   gl_Position = u_view_proj * world;
@@ -116,6 +119,8 @@ bool SceneRenderer::init(GlFlavour flavour, std::string* error) {
   u_view_proj_ = mesh_program_.uniform("u_view_proj");
   u_light_dir_ = mesh_program_.uniform("u_light_dir");
   u_light_color_ = mesh_program_.uniform("u_light_color");
+  u_fill_dir_ = mesh_program_.uniform("u_fill_dir");
+  u_fill_color_ = mesh_program_.uniform("u_fill_color");
   u_sky_ = mesh_program_.uniform("u_sky");
   u_ground_ = mesh_program_.uniform("u_ground");
   u_shadow_view_proj_ = shadow_program_.uniform("u_view_proj");
@@ -242,11 +247,16 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
 
   glUseProgram(mesh_program_.id());
   glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, &view_proj[0][0]);
-  const Vec3 light = glm::normalize(Vec3(0.35f, 0.85f, -0.4f));
-  glUniform3f(u_light_dir_, light.x, light.y, light.z);
-  glUniform3f(u_light_color_, 0.62f, 0.58f, 0.52f);
-  glUniform3f(u_sky_, 0.62f, 0.64f, 0.70f);
-  glUniform3f(u_ground_, 0.36f, 0.32f, 0.30f);
+  // A key light from above and behind the usual view, a weak fill from the other side and a
+  // hemisphere of sky and floor bounce: a room lit softly from the window and the ceiling.
+  const Vec3 key = glm::normalize(Vec3(0.4f, 0.8f, -0.45f));
+  const Vec3 fill = glm::normalize(Vec3(-0.6f, 0.35f, 0.7f));
+  glUniform3f(u_light_dir_, key.x, key.y, key.z);
+  glUniform3f(u_light_color_, 0.5f, 0.48f, 0.44f);
+  glUniform3f(u_fill_dir_, fill.x, fill.y, fill.z);
+  glUniform3f(u_fill_color_, 0.2f, 0.21f, 0.24f);
+  glUniform3f(u_sky_, 0.64f, 0.65f, 0.7f);
+  glUniform3f(u_ground_, 0.44f, 0.41f, 0.4f);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
   // Orphan last frame's storage so the upload never waits for the GPU.

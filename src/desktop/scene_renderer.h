@@ -66,7 +66,8 @@ class SceneRenderer {
   GLuint shadow_quad_ = 0;
   GLuint shadow_instances_ = 0;
   std::array<ShapeRange, kMeshShapeCount> ranges_{};
-  GLint u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_sky_ = -1, u_ground_ = -1;
+  GLint u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_fill_dir_ = -1, u_fill_color_ = -1;
+  GLint u_sky_ = -1, u_ground_ = -1;
   GLint u_shadow_view_proj_ = -1;
   std::vector<float> instance_data_;
   std::vector<float> shadow_data_;

@@ -10,7 +10,11 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-std::vector<std::int16_t> to_pcm(const std::vector<float>& wave, float gain) {
+// Scales the wave so its loudest sample sits at `peak` of full scale: loud, never clipped.
+std::vector<std::int16_t> to_pcm(const std::vector<float>& wave, float peak) {
+  float loudest = 1e-6f;
+  for (float v : wave) loudest = std::max(loudest, std::abs(v));
+  const float gain = peak / loudest;
   std::vector<std::int16_t> out(wave.size());
   for (std::size_t i = 0; i < wave.size(); ++i)
     out[i] = static_cast<std::int16_t>(std::lround(std::clamp(wave[i] * gain, -1.0f, 1.0f) * 32767.0f));
@@ -35,7 +39,7 @@ std::vector<std::int16_t> whack() {
     const float thump = std::sin(phase) * std::exp(-t * 14.0f);
     w[i] = crack * 0.9f + thump * 0.8f;
   }
-  return to_pcm(w, 0.9f);
+  return to_pcm(w, 0.85f);
 }
 
 // Three falling notes, each bending down, on a soft square.
@@ -58,7 +62,7 @@ std::vector<std::int16_t> fail() {
       w[i] += tone * env;
     }
   }
-  return to_pcm(w, 0.55f);
+  return to_pcm(w, 0.7f);
 }
 
 // A rising major arpeggio with a held top note and a sparkle.
@@ -99,7 +103,7 @@ std::vector<std::int16_t> buzz() {
     w[i] = body * flutter;
   }
   // The frequency wobble integrates to a whole number of cycles, so the loop closes cleanly.
-  return to_pcm(w, 0.35f);
+  return to_pcm(w, 0.45f);
 }
 
 std::vector<std::int16_t> click() {

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "desktop/pointer_input.h"
+#include "engine/canvas.h"
+#include "engine/drag_area.h"
+#include "engine/input.h"
+#include "engine/node.h"
+#include "engine/ui_rect.h"
+#include "engine/world.h"
+
+namespace {
+
+using desktop::PointerInput;
+using engine::Vec2;
+
+SDL_Event mouse_button(bool down, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.which = which;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event mouse_motion(int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.which = which;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID id = 1, SDL_TouchID touch = 7) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = touch;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+struct Recorder {
+  engine::Input input;
+  PointerInput pointer;
+  Recorder() { pointer.set_geometry({640, 360}, {1280, 720}); }  // a HiDPI window
+  std::vector<engine::PointerSample> feed(std::initializer_list<SDL_Event> events) {
+    for (const SDL_Event& e : events) EXPECT_TRUE(pointer.handle(e, input));
+    input.begin_frame();
+    return input.samples();
+  }
+};
+
+TEST(PointerInput, MousePositionsArriveInDrawablePixels) {
+  Recorder r;
+  const auto s = r.feed({mouse_button(true, 100, 50), mouse_motion(110, 60), mouse_button(false, 110, 60)});
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0].position, Vec2(200, 100));
+  EXPECT_TRUE(s[0].down);
+  EXPECT_TRUE(s[1].down);
+  EXPECT_FALSE(s[2].down);
+  EXPECT_EQ(s[2].position, Vec2(220, 120));
+}
+
+TEST(PointerInput, TouchMovesThePointerInDrawablePixels) {
+  Recorder r;
+  const auto s = r.feed({finger(SDL_FINGERDOWN, 0.5f, 0.5f), finger(SDL_FINGERMOTION, 0.75f, 0.5f),
+                         finger(SDL_FINGERUP, 0.75f, 0.5f)});
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0].position, Vec2(640, 360));
+  EXPECT_EQ(s[1].position, Vec2(960, 360));
+  EXPECT_FALSE(s[2].down);
+}
+
+TEST(PointerInput, APressIsNeverCountedTwice) {
+  Recorder r;
+  // SDL's mouse copies of a touch and touch copies of the mouse are dropped.
+  auto s = r.feed({finger(SDL_FINGERDOWN, 0.5f, 0.5f), mouse_button(true, 320, 180, SDL_TOUCH_MOUSEID),
+                   mouse_motion(330, 180, SDL_TOUCH_MOUSEID)});
+  EXPECT_EQ(s.size(), 1u);
+  // While the finger holds the pointer, a second finger and the real mouse are ignored.
+  s = r.feed({finger(SDL_FINGERDOWN, 0.1f, 0.1f, 2), mouse_button(true, 10, 10), mouse_motion(20, 20),
+              finger(SDL_FINGERMOTION, 0.2f, 0.2f, 2)});
+  EXPECT_TRUE(s.empty());
+  s = r.feed({finger(SDL_FINGERUP, 0.5f, 0.5f)});
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_FALSE(s[0].down);
+  // Mouse first: a touch made from it, or another finger, adds no press.
+  s = r.feed({mouse_button(true, 10, 10), finger(SDL_FINGERDOWN, 0.3f, 0.3f, 1, SDL_MOUSE_TOUCHID),
+              finger(SDL_FINGERDOWN, 0.3f, 0.3f, 3)});
+  EXPECT_EQ(s.size(), 1u);
+  EXPECT_EQ(r.pointer.holder(), PointerInput::Source::Mouse);
+}
+
+TEST(PointerInput, OtherButtonsAndLosingTheWindowRelease) {
+  Recorder r;
+  auto s = r.feed({mouse_button(true, 10, 10, 0, SDL_BUTTON_RIGHT)});
+  EXPECT_TRUE(s.empty());
+  r.feed({mouse_button(true, 10, 10)});
+  r.pointer.release(r.input);
+  r.input.begin_frame();
+  ASSERT_EQ(r.input.samples().size(), 1u);
+  EXPECT_FALSE(r.input.samples()[0].down);
+  EXPECT_EQ(r.pointer.holder(), PointerInput::Source::None);
+}
+
+// Turns as the game's steering does: sensitivity x motion_x x smoothed frame time per drag frame.
+class SteeringProbe : public engine::Component {
+ public:
+  float degrees = 0.0f;
+  void on_drag() override { degrees += 10.0f * world().input().motion_x() * world().time().smooth_delta(); }
+};
+
+class DragTurn : public ::testing::TestWithParam<Vec2> {};
+
+TEST_P(DragTurn, HalfTheWindowsWidthTurnsAboutNinetyDegreesAtSensitivityTen) {
+  const Vec2 window = GetParam();
+  engine::World world;
+  world.set_screen_size(window);
+  world.input().set_axis_scale(desktop::pointer_axis_scale(window.x));
+  SteeringProbe* probe = nullptr;
+  world.build([&](engine::World& w) {
+    engine::Node& canvas = w.create_node("Canvas");
+    canvas.add_component<engine::Canvas>();
+    engine::Node& area = w.create_node("Steer", &canvas);
+    area.add_component<engine::UiRect>().stretch();
+    area.add_component<engine::DragArea>();
+    probe = &area.add_component<SteeringProbe>();
+  });
+  world.run_frames(2);
+  // A person's drag: half the width in 40 frames, at a steady pace, then let go.
+  const float start = window.x * 0.25f, y = window.y * 0.5f;
+  world.input().push({start, y}, true);
+  world.run_frames(1);
+  for (int i = 1; i <= 40; ++i) {
+    world.input().push({start + window.x * 0.5f * static_cast<float>(i) / 40.0f, y}, true);
+    world.run_frames(1);
+  }
+  world.input().push({start + window.x * 0.5f, y}, false);
+  world.run_frames(2);
+  EXPECT_NEAR(probe->degrees, 90.0f, 5.0f) << window.x << " x " << window.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DragTurn,
+                         ::testing::Values(Vec2(1280, 720), Vec2(720, 1280), Vec2(2560, 1440), Vec2(800, 600)));
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cmath>
+
+#include "desktop/audio_mixer.h"
+#include "desktop/sound_synth.h"
+#include "engine/audio_source.h"
+#include "engine/node.h"
+#include "engine/world.h"
+
+namespace {
+
+TEST(SoundSynth, EveryEffectSoundIsThereAudibleAndUnclipped) {
+  const auto sounds = desktop::synthesise_sounds();
+  for (const char* name : {"whack", "fail", "win", "buzz"}) {
+    const auto it = std::find_if(sounds.begin(), sounds.end(), [&](const auto& s) { return s.name == name; });
+    ASSERT_NE(it, sounds.end()) << name;
+    int peak = 0;
+    for (std::int16_t s : it->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 3000) << name;
+    EXPECT_LT(peak, 32767) << name;
+  }
+}
+
+TEST(SoundSynth, TheWingBuzzLoopsWithoutAClick) {
+  const auto sounds = desktop::synthesise_sounds();
+  const auto& buzz = *std::find_if(sounds.begin(), sounds.end(), [](const auto& s) { return s.name == "buzz"; });
+  // The jump from the last sample to the first is no bigger than the wave's own steps.
+  int largest_step = 0;
+  for (std::size_t i = 1; i < buzz.samples.size(); ++i)
+    largest_step = std::max(largest_step, std::abs(buzz.samples[i] - buzz.samples[i - 1]));
+  EXPECT_LE(std::abs(buzz.samples.front() - buzz.samples.back()), largest_step);
+}
+
+TEST(SoundSynth, TheWaveImageIsAWellFormedPcmFile) {
+  const std::vector<std::int16_t> samples = {0, 1000, -1000, 32767};
+  const auto wav = desktop::wav_image(samples, 22050);
+  ASSERT_EQ(wav.size(), 44u + 8u);
+  EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+  EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 12), "WAVE");
+  SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  ASSERT_NE(SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length), nullptr) << SDL_GetError();
+  EXPECT_EQ(spec.freq, 22050);
+  EXPECT_EQ(spec.channels, 1);
+  EXPECT_EQ(length, 8u);
+  SDL_FreeWAV(buffer);
+}
+
+class Mixer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string why;
+    if (!mixer.open("", &why)) GTEST_SKIP() << "no audio output, even the dummy one: " << why;
+    world.set_audio(&mixer);
+  }
+  void TearDown() override { world.set_audio(nullptr); }
+  engine::AudioSource& source(const std::string& clip, bool loop) {
+    engine::Node& n = world.create_node("sound");
+    auto& s = n.add_component<engine::AudioSource>();
+    s.clip = clip;
+    s.loop = loop;
+    return s;
+  }
+  desktop::AudioMixer mixer;
+  engine::World world;
+};
+
+TEST_F(Mixer, SourcesPlayTheSynthesisedClipsAndStop) {
+  for (const char* name : {"whack", "fail", "win", "buzz"}) EXPECT_TRUE(mixer.has_clip(name)) << name;
+  engine::AudioSource& whack = source("whack", false);
+  whack.play();
+  EXPECT_EQ(mixer.active_channels(), 1);
+  whack.play();  // again: restarts on its one voice
+  EXPECT_EQ(mixer.active_channels(), 1);
+  whack.stop();
+  EXPECT_EQ(mixer.active_channels(), 0);
+}
+
+TEST_F(Mixer, ALoopEndsWithItsSourceEvenWithoutAStop) {
+  engine::AudioSource& buzz = source("buzz", true);
+  buzz.play();
+  buzz.node().set_active(false);  // on_disable stops it
+  mixer.update();
+  EXPECT_EQ(mixer.active_channels(), 0);
+  engine::AudioSource& again = source("buzz", true);
+  again.play();
+  EXPECT_EQ(mixer.active_channels(), 1);
+  again.node().destroy();
+  world.run_frames(1);
+  mixer.update();
+  EXPECT_EQ(mixer.active_channels(), 0);
+}
+
+TEST_F(Mixer, AnUnknownClipIsLoggedOnceAndSilent) {
+  engine::AudioSource& odd = source("no-such-sound", false);
+  odd.play();
+  odd.play();
+  EXPECT_EQ(mixer.active_channels(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "desktop/sprite_painter.h"
+#include "engine/button.h"
+#include "engine/camera.h"
+#include "engine/canvas.h"
+#include "engine/image.h"
+#include "engine/indicator_overlay.h"
+#include "engine/log.h"
+#include "engine/slider.h"
+#include "engine/target_marker.h"
+#include "engine/text.h"
+#include "engine/ui_rect.h"
+#include "offscreen_gl.h"
+
+namespace {
+
+using engine::Node;
+using engine::Vec2;
+using engine::Vec4;
+
+// A folder with one PNG sprite, "stripe": 4 x 2 pixels of pure green.
+std::string make_sprite_folder() {
+  const auto dir = std::filesystem::temp_directory_path() / ("desktop_sprites_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+  IMG_SavePNG(s, (dir / "stripe.png").string().c_str());
+  SDL_FreeSurface(s);
+  std::ofstream(dir / "broken.png") << "not a picture";
+  return dir.string();
+}
+
+class UiRender : public offscreen_gl::Fixture {
+ protected:
+  std::string sprite_folder() const override {
+    static const std::string folder = make_sprite_folder();
+    return folder;
+  }
+  void SetUp() override {
+    offscreen_gl::Fixture::SetUp();
+    if (IsSkipped()) return;
+    Node& cam = world.create_node("camera");
+    cam.add_component<engine::Camera>().background = {0, 0, 0, 1};
+    canvas = &world.create_node("Canvas");
+    canvas->add_component<engine::Canvas>().reference = {320, 180};
+  }
+  Node& element(const std::string& name, Vec2 centre, Vec2 size) {
+    Node& n = world.create_node(name, canvas);
+    n.add_component<engine::UiRect>().at({0, 0}, centre, size);
+    return n;
+  }
+  engine::Image& image(Node& n, const std::string& sprite, Vec4 colour) {
+    auto& img = n.add_component<engine::Image>();
+    img.sprite.name = sprite;
+    img.color = colour;
+    return img;
+  }
+  Node* canvas = nullptr;
+};
+
+TEST_F(UiRender, ImagesShowTheirSpriteTintedAndPlainRectanglesWithout) {
+  image(element("plain", {40, 40}, {40, 40}), "", {1, 0, 0, 1});
+  image(element("png", {120, 40}, {40, 40}), "stripe", {1, 1, 1, 1});
+  image(element("tinted", {200, 40}, {40, 40}), "stripe", {1, 1, 1, 0.5f});
+  const auto p = draw();
+  EXPECT_EQ(gl_error, GL_NO_ERROR);
+  EXPECT_GT(p.at(40, 40)[0], 250);
+  EXPECT_GT(p.at(120, 40)[1], 250);
+  EXPECT_LT(p.at(120, 40)[0], 5);
+  EXPECT_NEAR(p.at(200, 40)[1], 128, 3);
+  EXPECT_EQ(renderer().last_frame().draw_calls, 2) << "clear and one interface call";
+}
+
+TEST_F(UiRender, AMissingSpriteDrawsAPlainTintedRectangleAndIsLoggedOnce) {
+  engine::LogCapture log;
+  image(element("a", {60, 60}, {40, 40}), "no_such_sprite", {0, 0, 1, 1});
+  image(element("b", {160, 60}, {40, 40}), "no_such_sprite", {0, 0, 1, 1});
+  const auto p = draw();
+  draw();
+  EXPECT_GT(p.at(60, 60)[2], 250);
+  EXPECT_GT(p.at(160, 60)[2], 250);
+  EXPECT_EQ(log.count("sprite not found: no_such_sprite (drawn as a plain rectangle)"), 1u);
+}
+
+TEST_F(UiRender, EveryPaintedSpriteIsInTheAtlasAndAnUnreadablePngIsLeftOut) {
+  for (const std::string& name : desktop::painted_sprite_names()) EXPECT_TRUE(renderer().ui().sprites().has(name)) << name;
+  EXPECT_TRUE(renderer().ui().sprites().has("stripe"));
+  EXPECT_FALSE(renderer().ui().sprites().has("broken"));
+}
+
+TEST_F(UiRender, ButtonsLookPressedWhileHeldAndGreyWhenNotInteractable) {
+  Node& b = element("button", {160, 90}, {100, 60});
+  image(b, "", {1, 1, 1, 1});
+  auto& button = b.add_component<engine::Button>();
+  const int rest = draw().at(160, 90)[0];
+  world.input().push({160, 90}, true);
+  world.run_frames(1);
+  const int held = draw().at(160, 90)[0];
+  world.input().push({160, 90}, false);
+  world.run_frames(1);
+  button.interactable = false;
+  const int disabled = draw().at(160, 90)[0];
+  EXPECT_GT(rest, 250);
+  EXPECT_NEAR(held, 255 * 0.8, 4);
+  EXPECT_NEAR(disabled, 255 * 0.6 * 0.7, 4);
+}
+
+TEST_F(UiRender, ASliderFillsInProportionToItsValue) {
+  Node& bar = element("bar", {160, 90}, {200, 30});
+  auto& slider = bar.add_component<engine::Slider>();
+  slider.interactable = false;
+  slider.max = 8.0f;
+  slider.set_value_without_notify(2.0f);
+  image(bar, "", {1, 0, 0, 1});
+  const auto quarter = draw();
+  slider.set_value_without_notify(6.0f);
+  const auto three_quarters = draw();
+  auto red_run = [](const offscreen_gl::Pixels& p) {
+    int n = 0;
+    for (int x = 0; x < p.width; ++x) n += p.at(x, 90)[0] > 150 && p.at(x, 90)[1] < 80;
+    return n;
+  };
+  EXPECT_NEAR(red_run(quarter) / 190.0, 0.25, 0.05);
+  EXPECT_NEAR(red_run(three_quarters) / 190.0, 0.75, 0.05);
+}
+
+TEST_F(UiRender, LabelsAreRenderedOncePerStringAndSizeAndShrinkToFitTheirRect) {
+  Node& n = element("label", {160, 90}, {300, 60});
+  auto& text = n.add_component<engine::Text>();
+  text.text = "Level : 1";
+  text.font_size = 30;
+  auto p = draw();
+  draw();
+  EXPECT_EQ(renderer().ui().text().entries(), 1u);
+  int lit = 0;
+  for (int x = 0; x < p.width; ++x) lit += p.at(x, 90)[0] > 128;
+  EXPECT_GT(lit, 10);
+  text.font_size = 60;
+  draw();
+  EXPECT_EQ(renderer().ui().text().entries(), 2u);
+  // Far too long for its rect: set smaller so it stays inside.
+  text.text = "A label much too long for a rect of three hundred";
+  p = draw();
+  int leftmost = p.width, rightmost = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (p.at(x, y)[0] > 128) {
+        leftmost = std::min(leftmost, x);
+        rightmost = std::max(rightmost, x);
+      }
+  EXPECT_GE(leftmost, 9);
+  EXPECT_LE(rightmost, 311);
+}
+
+TEST_F(UiRender, TheIndicatorBoxesATargetOnScreenAndPointsAtOneOffScreen) {
+  Node& overlay = element("overlay", {160, 90}, {320, 180});
+  overlay.add_component<engine::IndicatorOverlay>().color = {1, 0, 0, 1};
+  Node& target = world.create_node("TargetHuman");
+  target.set_position({0, 0, 5});  // straight ahead of the camera
+  auto& marker = target.add_component<engine::TargetMarker>();
+  auto red_centroid = [](const offscreen_gl::Pixels& p) {
+    Vec2 sum(0.0f);
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (p.at(x, y)[0] > 150 && p.at(x, y)[1] < 80) {
+          sum += Vec2(x, y);
+          ++n;
+        }
+    return n ? sum / static_cast<float>(n) : Vec2(-1.0f);
+  };
+  EXPECT_NEAR(red_centroid(draw()).x, 160.0f, 3.0f);
+  target.set_position({20, 0, 5});  // far to the right: an arrow at the right edge
+  EXPECT_GT(red_centroid(draw()).x, 260.0f);
+  target.set_position({-3, 0, -5});  // behind and to the left: the arrow is on the left
+  EXPECT_LT(red_centroid(draw()).x, 60.0f);
+  marker.set_enabled(false);
+  EXPECT_EQ(red_centroid(draw()).x, -1.0f);
+}
+
+}  // namespace
