@@ -5,7 +5,9 @@ namespace desktop {
 // What the last frame cost the GPU side, for tests and the bench.
 struct FrameStats {
   int draw_calls = 0;
-  int mesh_instances = 0;
+  int mesh_instances = 0;  // drawn, after culling
+  int culled = 0;
+  long triangles = 0;
   int shadows = 0;
   int ui_vertices = 0;
 };

@@ -8,7 +8,6 @@ namespace {
 
 using engine::Vec3;
 
-constexpr int kSegments = 24;  // around Y
 constexpr float kPi = 3.14159265358979f;
 
 // Adds a triangle, turned so that its winding faces `outward`.
@@ -61,7 +60,7 @@ MeshData plane() {
 
 // Rings of latitude from the bottom pole to the top one; a capsule stretches the sphere apart at
 // its equator by `stretch` (half the straight part).
-MeshData rounded(int rings, float radius, float stretch) {
+MeshData rounded(int segments, int rings, float radius, float stretch) {
   MeshData m;
   const int half = rings / 2;
   std::vector<std::vector<std::uint32_t>> rows;
@@ -72,8 +71,8 @@ MeshData rounded(int rings, float radius, float stretch) {
       const float lat = -kPi / 2 + kPi * static_cast<float>(r) / static_cast<float>(rings);
       const float offset = stretch > 0.0f ? ((r < half || (r == half && pass == 0)) ? -stretch : stretch) : 0.0f;
       std::vector<std::uint32_t> row;
-      for (int s = 0; s <= kSegments; ++s) {
-        const float lon = 2 * kPi * static_cast<float>(s) / kSegments;
+      for (int s = 0; s <= segments; ++s) {
+        const float lon = 2 * kPi * static_cast<float>(s) / segments;
         const Vec3 n{std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)};
         row.push_back(vertex(m, n * radius + Vec3{0, offset, 0}, n));
       }
@@ -81,7 +80,7 @@ MeshData rounded(int rings, float radius, float stretch) {
     }
   }
   for (std::size_t r = 0; r + 1 < rows.size(); ++r)
-    for (int s = 0; s < kSegments; ++s) {
+    for (int s = 0; s < segments; ++s) {
       const std::uint32_t a = rows[r][s], b = rows[r][s + 1], c = rows[r + 1][s + 1], d = rows[r + 1][s];
       const Vec3 mid = (m.vertices[a].position + m.vertices[c].position) * 0.5f;
       const Vec3 centre{0, mid.y > 0 ? std::min(mid.y, stretch) : std::max(mid.y, -stretch), 0};
@@ -98,41 +97,41 @@ MeshData rounded(int rings, float radius, float stretch) {
 }
 
 // A disc facing `normal` at height y.
-void disc(MeshData& m, float y, float radius, const Vec3& normal) {
+void disc(MeshData& m, int segments, float y, float radius, const Vec3& normal) {
   const std::uint32_t centre = vertex(m, {0, y, 0}, normal);
   std::vector<std::uint32_t> rim;
-  for (int s = 0; s <= kSegments; ++s) {
-    const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    const float a = 2 * kPi * static_cast<float>(s) / segments;
     rim.push_back(vertex(m, {std::cos(a) * radius, y, std::sin(a) * radius}, normal));
   }
-  for (int s = 0; s < kSegments; ++s) triangle(m, centre, rim[s], rim[s + 1], normal);
+  for (int s = 0; s < segments; ++s) triangle(m, centre, rim[s], rim[s + 1], normal);
 }
 
-MeshData cylinder() {
+MeshData cylinder(int segments) {
   MeshData m;
   std::vector<std::uint32_t> bottom, top;
-  for (int s = 0; s <= kSegments; ++s) {
-    const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    const float a = 2 * kPi * static_cast<float>(s) / segments;
     const Vec3 n{std::cos(a), 0, std::sin(a)};
     bottom.push_back(vertex(m, n * 0.5f + Vec3{0, -1, 0}, n));
     top.push_back(vertex(m, n * 0.5f + Vec3{0, 1, 0}, n));
   }
-  for (int s = 0; s < kSegments; ++s) {
+  for (int s = 0; s < segments; ++s) {
     const Vec3 out = m.vertices[bottom[s]].normal + m.vertices[bottom[s + 1]].normal;
     quad(m, bottom[s], bottom[s + 1], top[s + 1], top[s], out);
   }
-  disc(m, 1.0f, 0.5f, {0, 1, 0});
-  disc(m, -1.0f, 0.5f, {0, -1, 0});
+  disc(m, segments, 1.0f, 0.5f, {0, 1, 0});
+  disc(m, segments, -1.0f, 0.5f, {0, -1, 0});
   return m;
 }
 
-MeshData cone() {
+MeshData cone(int segments) {
   MeshData m;
   // Side normals lean up by the slope (radius 0.5 over height 1).
   const float slope = 0.5f;
-  for (int s = 0; s < kSegments; ++s) {
-    const float a0 = 2 * kPi * static_cast<float>(s) / kSegments;
-    const float a1 = 2 * kPi * static_cast<float>(s + 1) / kSegments;
+  for (int s = 0; s < segments; ++s) {
+    const float a0 = 2 * kPi * static_cast<float>(s) / segments;
+    const float a1 = 2 * kPi * static_cast<float>(s + 1) / segments;
     const float am = (a0 + a1) * 0.5f;
     auto side_normal = [&](float a) { return glm::normalize(Vec3{std::cos(a), slope, std::sin(a)}); };
     const std::uint32_t b0 = vertex(m, {std::cos(a0) * 0.5f, -0.5f, std::sin(a0) * 0.5f}, side_normal(a0));
@@ -140,22 +139,36 @@ MeshData cone() {
     const std::uint32_t tip = vertex(m, {0, 0.5f, 0}, side_normal(am));
     triangle(m, b0, b1, tip, side_normal(am));
   }
-  disc(m, -0.5f, 0.5f, {0, -1, 0});
+  disc(m, segments, -0.5f, 0.5f, {0, -1, 0});
   return m;
 }
 
 }  // namespace
 
-MeshData make_mesh(engine::MeshShape shape) {
+MeshData make_mesh(engine::MeshShape shape, MeshDetail detail) {
+  const bool high = detail == MeshDetail::High;
+  const int segments = high ? 24 : 12;
   switch (shape) {
     case engine::MeshShape::Box: return box();
-    case engine::MeshShape::Sphere: return rounded(16, 0.5f, 0.0f);
-    case engine::MeshShape::Capsule: return rounded(16, 0.5f, 0.5f);
-    case engine::MeshShape::Cylinder: return cylinder();
-    case engine::MeshShape::Cone: return cone();
+    case engine::MeshShape::Sphere: return rounded(segments, high ? 16 : 8, 0.5f, 0.0f);
+    case engine::MeshShape::Capsule: return rounded(segments, high ? 16 : 8, 0.5f, 0.5f);
+    case engine::MeshShape::Cylinder: return cylinder(segments);
+    case engine::MeshShape::Cone: return cone(segments);
     case engine::MeshShape::Plane: return plane();
   }
   return box();
+}
+
+float unit_bounding_radius(engine::MeshShape shape) {
+  switch (shape) {
+    case engine::MeshShape::Box: return 0.8661f;
+    case engine::MeshShape::Sphere: return 0.5f;
+    case engine::MeshShape::Capsule: return 1.0f;
+    case engine::MeshShape::Cylinder: return 1.1181f;
+    case engine::MeshShape::Cone: return 0.7072f;
+    case engine::MeshShape::Plane: return 0.7072f;
+  }
+  return 1.2f;
 }
 
 }  // namespace desktop

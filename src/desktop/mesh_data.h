@@ -25,6 +25,12 @@ struct MeshData {
 
 inline constexpr int kMeshShapeCount = 6;
 
-MeshData make_mesh(engine::MeshShape shape);
+// Round shapes come in two levels of detail: the coarse one for things small on screen.
+enum class MeshDetail { High, Low };
+
+MeshData make_mesh(engine::MeshShape shape, MeshDetail detail = MeshDetail::High);
+
+// Radius of the sphere around the origin that holds the unit shape.
+float unit_bounding_radius(engine::MeshShape shape);
 
 }  // namespace desktop

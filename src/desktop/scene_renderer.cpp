@@ -88,6 +88,26 @@ void main() {
 
 void append(std::vector<float>& out, const engine::Vec4& v) { out.insert(out.end(), {v.x, v.y, v.z, v.w}); }
 
+// The six planes of the view volume, from the combined matrix, pointing inwards.
+struct Frustum {
+  engine::Vec4 planes[6];
+
+  explicit Frustum(const Mat4& m) {
+    auto row = [&](int i) { return engine::Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const engine::Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    const engine::Vec4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) planes[i] = raw[i] / std::max(glm::length(Vec3(raw[i])), 1e-9f);
+  }
+  bool sees(const Vec3& centre, float radius) const {
+    for (const engine::Vec4& p : planes)
+      if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+};
+
+// Below this many pixels of projected radius a round shape's coarse mesh looks the same.
+constexpr float kCoarseBelowPixels = 36.0f;
+
 }  // namespace
 
 CameraMatrices camera_matrices(const engine::Camera& camera, float aspect) {
@@ -128,14 +148,15 @@ bool SceneRenderer::init(GlFlavour flavour, std::string* error) {
   // Every shape in one vertex and one index buffer, indices absolute.
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
-  for (int s = 0; s < kMeshShapeCount; ++s) {
-    const MeshData mesh = make_mesh(static_cast<engine::MeshShape>(s));
-    const auto base = static_cast<std::uint32_t>(vertices.size());
-    ranges_[s].index_offset = indices.size() * sizeof(std::uint32_t);
-    ranges_[s].index_count = static_cast<GLsizei>(mesh.indices.size());
-    vertices.insert(vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
-    for (std::uint32_t i : mesh.indices) indices.push_back(base + i);
-  }
+  for (int s = 0; s < kMeshShapeCount; ++s)
+    for (int d = 0; d < 2; ++d) {
+      const MeshData mesh = make_mesh(static_cast<engine::MeshShape>(s), d == 0 ? MeshDetail::High : MeshDetail::Low);
+      const auto base = static_cast<std::uint32_t>(vertices.size());
+      ranges_[s][d].index_offset = indices.size() * sizeof(std::uint32_t);
+      ranges_[s][d].index_count = static_cast<GLsizei>(mesh.indices.size());
+      vertices.insert(vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
+      for (std::uint32_t i : mesh.indices) indices.push_back(base + i);
+    }
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vertex_buffer_);
@@ -198,29 +219,47 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
   const Mat4 view_proj = cam.projection * cam.view;
   const std::vector<MeshItem> items = collect_meshes(world);
 
-  // Sort into groups: shape, which faces to cull, opaque before see-through (far to near).
+  // Sort into groups: shape and detail, which faces to cull, opaque before see-through (far to
+  // near).
   struct Entry {
     const MeshItem* item;
+    int layer;  // what encloses the rest goes later, so the depth test spares its hidden pixels
     int shape;
+    int detail;
     bool cull_front;
     bool transparent;
     float distance;
   };
+  const Frustum frustum(view_proj);
+  const float pixels_per_unit = static_cast<float>(height) * 0.5f * cam.projection[1][1];
   std::vector<Entry> entries;
   entries.reserve(items.size());
   for (const MeshItem& item : items) {
     const engine::MeshRenderer& m = *item.mesh;
     if (m.color.w <= 0.001f) continue;
+    const Vec3 centre(item.model[3]);
+    const float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
+                                  glm::length(Vec3(item.model[2]))});
+    const float radius = unit_bounding_radius(m.shape) * scale;
+    if (!frustum.sees(centre, radius)) {
+      ++stats.culled;
+      continue;
+    }
+    const float distance = glm::length(centre - cam.position);
+    const bool coarse = radius * pixels_per_unit < kCoarseBelowPixels * std::max(distance, 1e-3f);
     // A mirroring scale turns the winding round; a room shell shows its inner faces.
     const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
     const bool transparent = m.color.w < 0.999f;
-    const float distance = transparent ? glm::length(Vec3(item.model[3]) - cam.position) : 0.0f;
-    entries.push_back({&item, static_cast<int>(m.shape), m.inside_only != mirrored, transparent, distance});
+    const int layer = m.inside_only ? 2 : m.shape == engine::MeshShape::Plane ? 1 : 0;
+    entries.push_back({&item, layer, static_cast<int>(m.shape), coarse ? 1 : 0, m.inside_only != mirrored, transparent,
+                       transparent ? distance : 0.0f});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.transparent != b.transparent) return !a.transparent;
     if (a.transparent && a.distance != b.distance) return a.distance > b.distance;
+    if (a.layer != b.layer) return a.layer < b.layer;
     if (a.shape != b.shape) return a.shape < b.shape;
+    if (a.detail != b.detail) return a.detail < b.detail;
     return a.cull_front < b.cull_front;
   });
 
@@ -232,9 +271,9 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
     for (int c = 0; c < 4; ++c) append(instance_data_, e.item->model[c]);
     append(instance_data_, m.color);
     append(instance_data_, {m.unlit ? 1.0f : 0.0f, m.inside_only ? -1.0f : 1.0f, 0.0f, 0.0f});
-    if (groups.empty() || groups.back().shape != e.shape || groups.back().cull_front != e.cull_front ||
-        groups.back().transparent != e.transparent)
-      groups.push_back({e.shape, e.cull_front, e.transparent, i, 0});
+    if (groups.empty() || groups.back().shape != e.shape || groups.back().detail != e.detail ||
+        groups.back().cull_front != e.cull_front || groups.back().transparent != e.transparent)
+      groups.push_back({e.shape, e.detail, e.cull_front, e.transparent, i, 0});
     ++groups.back().count;
   }
   stats.mesh_instances = static_cast<int>(entries.size());
@@ -270,10 +309,11 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
       if (g.transparent != transparent) continue;
       glCullFace(g.cull_front ? GL_FRONT : GL_BACK);
       bind_instances(g.first);
-      const ShapeRange& r = ranges_[g.shape];
+      const ShapeRange& r = ranges_[g.shape][g.detail];
       glDrawElementsInstanced(GL_TRIANGLES, r.index_count, GL_UNSIGNED_INT, reinterpret_cast<void*>(r.index_offset),
                               static_cast<GLsizei>(g.count));
       ++stats.draw_calls;
+      stats.triangles += static_cast<long>(r.index_count / 3) * static_cast<long>(g.count);
     }
   };
   draw_groups(false);

@@ -2,7 +2,8 @@
 
 // The 3D pass: every mesh from the main camera, lit by a directional light over a sky/ground
 // ambient, instanced by shape so a room full of furniture costs a handful of draw calls, then the
-// blob shadows and the see-through meshes.
+// blob shadows and the see-through meshes. Meshes outside the view are skipped, and round ones
+// small on screen are drawn coarser: a software rasteriser pays for every vertex.
 
 #include <epoxy/gl.h>
 
@@ -48,6 +49,7 @@ class SceneRenderer {
   };
   struct Group {
     int shape = 0;
+    int detail = 0;
     bool cull_front = false;
     bool transparent = false;
     std::size_t first = 0;  // instance index
@@ -65,7 +67,7 @@ class SceneRenderer {
   GLuint shadow_vao_ = 0;
   GLuint shadow_quad_ = 0;
   GLuint shadow_instances_ = 0;
-  std::array<ShapeRange, kMeshShapeCount> ranges_{};
+  std::array<std::array<ShapeRange, 2>, kMeshShapeCount> ranges_{};  // by shape, then detail
   GLint u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_fill_dir_ = -1, u_fill_color_ = -1;
   GLint u_sky_ = -1, u_ground_ = -1;
   GLint u_shadow_view_proj_ = -1;

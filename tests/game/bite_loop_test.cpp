@@ -10,15 +10,15 @@ namespace {
 
 using bite_test::BiteScene;
 using bite_test::BiteSceneTest;
-using bite_test::HumanSpec;
+using bite_test::HumanSetup;
 using game::GameOver;
 
 constexpr float kFrame = engine::World::kHeadlessFrame;
 
 // A human that never runs dry and a bar that never fills, for tests of contact time.
 void Bottomless(BiteScene& s) {
-  s.spec.capacity = 1000000;
-  s.spec.humans = {HumanSpec{1000000.0f, 1, {10.0f, 0.0f, 0.0f}}};
+  s.setup.capacity = 1000000;
+  s.setup.humans = {HumanSetup{1000000.0f, 1, {10.0f, 0.0f, 0.0f}}};
 }
 
 class BiteLoop : public BiteSceneTest {
@@ -62,7 +62,7 @@ TEST_F(BiteLoop, TwoHumansOfFourAreDrainedInTwoFramesEachAndTheFourthBitingFrame
 
   scene->Frames(1);  // flying again
   EXPECT_FLOAT_EQ(scene->camera->field_of_view, 60.0f);
-  EXPECT_EQ(scene->movement->ForwardSpeed, scene->spec.forward_speed);
+  EXPECT_EQ(scene->movement->ForwardSpeed, scene->setup.forward_speed);
   EXPECT_TRUE(scene->animators[0]->enabled());
   EXPECT_FALSE(scene->human_bar_holder->active_self());
 
@@ -81,7 +81,7 @@ TEST_F(BiteLoop, TwoHumansOfFourAreDrainedInTwoFramesEachAndTheFourthBitingFrame
 }
 
 TEST_F(BiteLoop, AWonLevelKeepsTheResultPanelShownOnLaterFrames) {
-  scene->spec.humans = {HumanSpec{8.0f, 1, {10.0f, 0.0f, 0.0f}}};
+  scene->setup.humans = {HumanSetup{8.0f, 1, {10.0f, 0.0f, 0.0f}}};
   Play();
   BiteHuman(0);
   scene->Frames(3);
@@ -94,7 +94,7 @@ TEST_F(BiteLoop, AWonLevelKeepsTheResultPanelShownOnLaterFrames) {
 }
 
 TEST_F(BiteLoop, TheBarTakesItsRangeFromTheStoredCapacityAtActivation) {
-  scene->spec.capacity = 16;
+  scene->setup.capacity = 16;
   Play();
   EXPECT_FLOAT_EQ(scene->blood_bar->min, 0.0f);
   EXPECT_FLOAT_EQ(scene->blood_bar->max, 16.0f);
@@ -104,7 +104,7 @@ TEST_F(BiteLoop, TheBarTakesItsRangeFromTheStoredCapacityAtActivation) {
 
 // A bite frame that carries a human from below its capacity to 0.1 or more past it.
 TEST_F(BiteLoop, AFrameThatOvershootsTheCapacityStillDrainsTheHuman) {
-  scene->spec.strengths = {1.5f};  // 3 units a frame: 3, then 6 against a capacity of 4
+  scene->setup.strengths = {1.5f};  // 3 units a frame: 3, then 6 against a capacity of 4
   Play();
   engine::LogCapture log;
   BiteHuman(0);
@@ -119,8 +119,8 @@ TEST_F(BiteLoop, AFrameThatOvershootsTheCapacityStillDrainsTheHuman) {
 
 // A human sharing the number of a drained human finds its total already past the capacity.
 TEST_F(BiteLoop, ATotalAlreadyPastTheCapacityEndsEachBitingFrameAfterTheBookkeeping) {
-  scene->spec.strengths = {1.5f};
-  scene->spec.humans = {HumanSpec{4.0f, 1, {10.0f, 0.0f, 0.0f}}, HumanSpec{4.0f, 1, {-10.0f, 0.0f, 0.0f}}};
+  scene->setup.strengths = {1.5f};
+  scene->setup.humans = {HumanSetup{4.0f, 1, {10.0f, 0.0f, 0.0f}}, HumanSetup{4.0f, 1, {-10.0f, 0.0f, 0.0f}}};
   Play();
   BiteHuman(0);
   scene->Frames(2);
@@ -191,8 +191,8 @@ TEST_F(BiteLoop, TheSmashShowsTheResultThreeAndAHalfSecondsAfterItsFrame) {
 
 TEST_F(BiteLoop, ASmashTimeOfSixtyNeverSmashesBecauseTheSecondsWrap) {
   Bottomless(*scene);
-  scene->spec.smash_time = 60.0f;
-  scene->spec.warning_time = 1.0f;
+  scene->setup.smash_time = 60.0f;
+  scene->setup.warning_time = 1.0f;
   Play();
   BiteHuman(0);
   int warnings_after_wrap = 0;
@@ -220,8 +220,8 @@ TEST_F(BiteLoop, ANewContactRestartsTheContactClock) {
 
 TEST_F(BiteLoop, ADragEndsTheSuckingButNotTheContactClock) {
   Bottomless(*scene);
-  scene->spec.level = 2;
-  scene->spec.forward_speed = 0;
+  scene->setup.level = 2;
+  scene->setup.forward_speed = 0;
   Play();
   BiteHuman(0);
   scene->Frames(59);

@@ -17,8 +17,8 @@ constexpr float kFrame = engine::World::kHeadlessFrame;
 class Flight : public BiteSceneTest {
  protected:
   void Play(int level, int speed = 4) {
-    scene->spec.level = level;
-    scene->spec.forward_speed = speed;
+    scene->setup.level = level;
+    scene->setup.forward_speed = speed;
     scene->Build();
     scene->Tap();
     scene->Frames(1);
@@ -119,8 +119,8 @@ struct YawCase {
 class YawWrap : public BiteSceneTest, public ::testing::WithParamInterface<YawCase> {};
 
 TEST_P(YawWrap, WrapsOnceThenClamps) {
-  scene->spec.level = 2;
-  scene->spec.forward_speed = 0;
+  scene->setup.level = 2;
+  scene->setup.forward_speed = 0;
   scene->world.prefs().set_float(PPS::SpeedUpSensitivity, 60.0f);
   scene->Build();
   scene->Tap();
@@ -243,8 +243,8 @@ class Skin : public BiteSceneTest, public ::testing::WithParamInterface<SkinCase
 
 TEST_P(Skin, TheSelectedSkinGivesItsModelAndStrength) {
   scene->world.prefs().set_int(PPS::MosquitoID, GetParam().id);
-  scene->spec.capacity = 1000;
-  scene->spec.humans = {bite_test::HumanSpec{1000.0f, 1, {10.0f, 0.0f, 0.0f}}};
+  scene->setup.capacity = 1000;
+  scene->setup.humans = {bite_test::HumanSetup{1000.0f, 1, {10.0f, 0.0f, 0.0f}}};
   scene->Build();
   scene->Tap();
   scene->Frames(1);

@@ -15,7 +15,7 @@ using game::PPS;
 class Hub : public BiteSceneTest {};
 
 TEST_F(Hub, AFreshInstallShowsTheStartScreenWithPriceTwentyAtSpeedLevelOne) {
-  scene->spec.write_progress = false;
+  scene->setup.write_progress = false;
   auto& prefs = scene->world.prefs();
   // What the level environment writes on a fresh install before the hub's first frame.
   prefs.set_int(PPS::LevelNumber, 1);
@@ -58,7 +58,7 @@ TEST_F(Hub, StoredPriceAndLevelAreKeptAndShown) {
   auto& prefs = scene->world.prefs();
   prefs.set_int(PPS::SpeedUpCoin, 55);
   prefs.set_int(PPS::SpeedUpLevel, 3);
-  scene->spec.level = 7;
+  scene->setup.level = 7;
   scene->Build();
   scene->Frames(1);
   EXPECT_EQ(scene->speed_coin_text->text, "$55");
@@ -76,7 +76,7 @@ class SpeedUpButton : public BiteSceneTest, public ::testing::WithParamInterface
 
 TEST_P(SpeedUpButton, IsInteractableExactlyWhenThePriceIsBelowTheBalance) {
   scene->world.prefs().set_int(PPS::SpeedUpCoin, GetParam().price);
-  scene->spec.coins = GetParam().coins;
+  scene->setup.coins = GetParam().coins;
   scene->Build();
   scene->Frames(1);
   EXPECT_EQ(scene->speed_button->interactable, GetParam().interactable);
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Balances, SpeedUpButton,
                              {20, 500, true}, {20, 21, true}, {20, 20, false}, {20, 19, false}, {20, 0, false}}));
 
 TEST_F(Hub, OnePurchaseAtTwentyCostsTwentyAndRaisesSensitivityLevelAndPrice) {
-  scene->spec.speed_steps = {7};
+  scene->setup.speed_steps = {7};
   scene->Build();
   scene->Tap();
   scene->Frames(1);
@@ -107,7 +107,7 @@ TEST_F(Hub, OnePurchaseAtTwentyCostsTwentyAndRaisesSensitivityLevelAndPrice) {
 }
 
 TEST_F(Hub, APurchaseAddsOneOfThePriceSteps) {
-  scene->spec.speed_steps = {10, 20, 30};
+  scene->setup.speed_steps = {10, 20, 30};
   scene->Build();
   scene->Frames(1);
   std::vector<int> prices{scene->world.prefs().get_int(PPS::SpeedUpCoin)};
@@ -122,8 +122,8 @@ TEST_F(Hub, APurchaseAddsOneOfThePriceSteps) {
 }
 
 TEST_F(Hub, APurchaseThatLeavesThePriceAtTheBalanceMakesTheButtonNotInteractable) {
-  scene->spec.coins = 50;
-  scene->spec.speed_steps = {10};
+  scene->setup.coins = 50;
+  scene->setup.speed_steps = {10};
   scene->Build();
   scene->Frames(1);
   ASSERT_TRUE(scene->speed_button->interactable);
@@ -142,7 +142,7 @@ TEST_F(Hub, APurchaseBeforeTheMosquitoEverFlewKeepsFiveAsTheSensitivity) {
 }
 
 TEST_F(Hub, AnEmptyPriceStepListLeavesThePriceAndSaysSo) {
-  scene->spec.speed_steps = {};
+  scene->setup.speed_steps = {};
   scene->Build();
   scene->Frames(1);
   engine::LogCapture log;

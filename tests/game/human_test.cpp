@@ -13,7 +13,7 @@ namespace {
 
 using bite_test::BiteScene;
 using bite_test::BiteSceneTest;
-using bite_test::HumanSpec;
+using bite_test::HumanSetup;
 using game::GameOver;
 using game::PPS;
 
@@ -25,9 +25,9 @@ const Clips kSixClips{{"IdleA", 1.0f}, {"IdleB", 1.0f}, {"IdleC", 1.0f},
 class Humans : public BiteSceneTest {
  protected:
   bite_test::Human& H(std::size_t i = 0) { return scene->humans[i]; }
-  void BuildOne(HumanSpec h) {
+  void BuildOne(HumanSetup h) {
     h.position = {10.0f, 0.0f, 0.0f};
-    scene->spec.humans = {h};
+    scene->setup.humans = {h};
     scene->Build();
     scene->hub->ShowTargetFromUI(1);
     scene->Frames(1);
@@ -45,7 +45,7 @@ TEST_F(Humans, AHumanWithFourClipsAlwaysIdlesWithTheFirst) {
   for (std::uint64_t seed = 1; seed <= 10; ++seed) {
     scene = std::make_unique<BiteScene>();
     scene->world.random().seed(seed);
-    BuildOne(HumanSpec{});
+    BuildOne(HumanSetup{});
     ASSERT_NE(Playing(), nullptr);
     EXPECT_EQ(Playing()->clip->name, "Idle");
     EXPECT_EQ(Playing()->wrap, engine::WrapMode::Loop);
@@ -58,7 +58,7 @@ TEST_F(Humans, TheIdleClipIsDrawnAmongAllButTheLastThree) {
   for (std::uint64_t seed = 1; seed <= 40; ++seed) {
     scene = std::make_unique<BiteScene>();
     scene->world.random().seed(seed);
-    HumanSpec h;
+    HumanSetup h;
     h.clips = kSixClips;
     BuildOne(h);
     drawn.insert(H().animation->idle_clip_name());
@@ -68,8 +68,8 @@ TEST_F(Humans, TheIdleClipIsDrawnAmongAllButTheLastThree) {
 }
 
 TEST_F(Humans, ABittenHumanNearlyFreezesAndResumesWhenTheContactEnds) {
-  scene->spec.capacity = 1000;
-  HumanSpec h;
+  scene->setup.capacity = 1000;
+  HumanSetup h;
   h.capacity = 1000.0f;
   BuildOne(h);
   scene->Tap();
@@ -84,10 +84,10 @@ TEST_F(Humans, ABittenHumanNearlyFreezesAndResumesWhenTheContactEnds) {
 }
 
 TEST_F(Humans, ASmashHoldsTheFirstPoseOfTheLastClip) {
-  scene->spec.capacity = 1000000;
-  scene->spec.smash_time = 1.0f;
-  scene->spec.warning_time = 0.0f;
-  HumanSpec h;
+  scene->setup.capacity = 1000000;
+  scene->setup.smash_time = 1.0f;
+  scene->setup.warning_time = 0.0f;
+  HumanSetup h;
   h.capacity = 1000000.0f;
   BuildOne(h);
   scene->Tap();
@@ -110,7 +110,7 @@ struct PoseCase {
 class HumanPose : public Humans, public ::testing::WithParamInterface<PoseCase> {};
 
 TEST_P(HumanPose, IdleAndSmashFollowTheHumansFlags) {
-  HumanSpec h;
+  HumanSetup h;
   h.sitting = GetParam().sitting;
   h.walking = GetParam().walking;
   h.sleeping = GetParam().sleeping;
@@ -144,7 +144,7 @@ struct FallCase {
 class HumanFall : public Humans, public ::testing::WithParamInterface<FallCase> {};
 
 TEST_P(HumanFall, PlaysTheFallClipByNameOnceAndShowsTheSkeletonAfterItsLength) {
-  HumanSpec h;
+  HumanSetup h;
   h.sitting = GetParam().sitting;
   h.sleeping = GetParam().sleeping;
   h.clips = GetParam().clips;
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     }));
 
 TEST_F(Humans, TheFallLogsItsClip) {
-  HumanSpec h;
+  HumanSetup h;
   h.sleeping = true;
   BuildOne(h);
   engine::LogCapture log;
@@ -189,7 +189,7 @@ TEST_F(Humans, TheFallLogsItsClip) {
 }
 
 TEST_F(Humans, ADrainedHumanLosesMarkerColliderAndAfterHalfASecondItsIcon) {
-  BuildOne(HumanSpec{});
+  BuildOne(HumanSetup{});
   ASSERT_TRUE(scene->target_grid->child(0)->active_self());
   GameOver::isBiting = true;
   Drain();
@@ -209,7 +209,7 @@ TEST_F(Humans, ADrainedHumanLosesMarkerColliderAndAfterHalfASecondItsIcon) {
 }
 
 TEST_F(Humans, AHumanFallsOnlyOnce) {
-  BuildOne(HumanSpec{});
+  BuildOne(HumanSetup{});
   engine::LogCapture log;
   Drain();
   scene->Frames(40);
@@ -221,7 +221,7 @@ TEST_F(Humans, AHumanFallsOnlyOnce) {
 }
 
 TEST_F(Humans, AHumanWhoseTotalIsBelowItsCapacityDoesNotFall) {
-  BuildOne(HumanSpec{});
+  BuildOne(HumanSetup{});
   engine::LogCapture log;
   scene->world.prefs().set_float(PPS::HumanNumber + "1", 3.5f);
   H().blood->BloodUpdate(4.0f);  // the argument is not used: the store decides
@@ -231,8 +231,8 @@ TEST_F(Humans, AHumanWhoseTotalIsBelowItsCapacityDoesNotFall) {
 }
 
 TEST_F(Humans, ATotalOfFourPointZeroFiveFellsAHumanOfFourInThatFrame) {
-  scene->spec.strengths = {2.025f};
-  scene->spec.humans = {HumanSpec{4.0f, 1, {10.0f, 0.0f, 0.0f}}};
+  scene->setup.strengths = {2.025f};
+  scene->setup.humans = {HumanSetup{4.0f, 1, {10.0f, 0.0f, 0.0f}}};
   scene->Build();
   scene->Tap();
   scene->Frames(1);
@@ -249,7 +249,7 @@ TEST_F(Humans, ATotalOfFourPointZeroFiveFellsAHumanOfFourInThatFrame) {
 TEST_F(Humans, EachHumanClearsItsSuckedTotalAtItsFirstFrame) {
   scene->world.prefs().set_float(PPS::HumanNumber + "1", 3.0f);
   scene->world.prefs().set_float(PPS::HumanNumber + "11", 3.0f);
-  scene->spec.humans = {HumanSpec{4.0f, 1, {10.0f, 0.0f, 0.0f}}, HumanSpec{4.0f, 11, {-10.0f, 0.0f, 0.0f}}};
+  scene->setup.humans = {HumanSetup{4.0f, 1, {10.0f, 0.0f, 0.0f}}, HumanSetup{4.0f, 11, {-10.0f, 0.0f, 0.0f}}};
   scene->Build();
   EXPECT_FLOAT_EQ(scene->Sucked(11), 3.0f);
   scene->Frames(1);
@@ -259,7 +259,7 @@ TEST_F(Humans, EachHumanClearsItsSuckedTotalAtItsFirstFrame) {
 }
 
 TEST_F(Humans, DisableTargetCountsOnlyAMarkerThatWasStillOn) {
-  BuildOne(HumanSpec{});
+  BuildOne(HumanSetup{});
   H().animation->DisableTarget();
   EXPECT_EQ(scene->world.prefs().get_int(PPS::TotalSucking), 1);
   EXPECT_FALSE(H().marker->enabled());
@@ -269,14 +269,14 @@ TEST_F(Humans, DisableTargetCountsOnlyAMarkerThatWasStillOn) {
 }
 
 TEST_F(Humans, AlreadySuckedTellsWhetherTheMarkerIsStillOn) {
-  BuildOne(HumanSpec{});
+  BuildOne(HumanSetup{});
   EXPECT_TRUE(H().animation->AlreadySucked());
   Drain();
   EXPECT_FALSE(H().animation->AlreadySucked());
 }
 
 TEST_F(Humans, TheMarkerSitsOnTheTargetParentAndTheFaceCameraAtItsHeight) {
-  BuildOne(HumanSpec{});
+  BuildOne(HumanSetup{});
   EXPECT_EQ(H().target->parent(), H().head);
   EXPECT_EQ(H().target->local_position(), engine::Vec3(0.0f));
   H().head->set_local_position({0.0f, 2.5f, 0.0f});
@@ -296,8 +296,8 @@ class EnableCounter : public engine::Component {
 };
 
 TEST_F(Humans, ABiteSwitchesTheFaceCameraOffAndOnSoItsActivationRunsAgain) {
-  scene->spec.capacity = 1000;
-  HumanSpec h;
+  scene->setup.capacity = 1000;
+  HumanSetup h;
   h.capacity = 1000.0f;
   BuildOne(h);
   auto& counter = H().face_camera->add_component<EnableCounter>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,8 @@ struct RoomCase {
   int shown;
   int stored_after;
 };
+
+void PrintTo(const RoomCase& c, std::ostream* os) { *os << "stored room " << c.stored; }
 
 class RoomIndex : public ::testing::TestWithParam<RoomCase> {};
 

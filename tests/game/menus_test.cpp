@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,8 @@ struct VibrationCase {
   int after_tap;             // stored after one tap
   engine::Sprite after_pic;  // picture after one tap
 };
+
+void PrintTo(const VibrationCase& c, std::ostream* os) { *os << "stored " << c.stored; }
 
 class VibrationToggle : public ::testing::TestWithParam<VibrationCase> {};
 

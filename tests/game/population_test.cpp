@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ struct CountCase {
   std::set<int> humans;     // the possible human counts
   std::set<int> obstacles;  // the possible requested obstacle counts
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+  *os << "level " << c.level << ", scene count " << c.scene_human_enable;
+}
 
 class PopulationCounts : public ::testing::TestWithParam<CountCase> {};
 
@@ -104,6 +109,8 @@ struct ShareCase {
   int capacity;
   float share;
 };
+
+void PrintTo(const ShareCase& c, std::ostream* os) { *os << "level " << c.level << ", capacity " << c.capacity; }
 
 class CapacityShares : public ::testing::TestWithParam<ShareCase> {};
 

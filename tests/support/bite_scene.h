@@ -55,7 +55,7 @@ inline engine::ClipRef MakeClip(const std::string& name, float length) {
 }
 
 // What a test chooses about one human before the scene is built.
-struct HumanSpec {
+struct HumanSetup {
   float capacity = 4.0f;
   int number = 1;
   engine::Vec3 position{0.0f};
@@ -83,11 +83,11 @@ struct Human {
 };
 
 // What a test chooses about the scene before it is built.
-struct SceneSpec {
+struct SceneSetup {
   int level = 1;
   int capacity = 8;
   int coins = 500;
-  std::vector<HumanSpec> humans{HumanSpec{4.0f, 1, {10.0f, 0.0f, 0.0f}}, HumanSpec{4.0f, 2, {-10.0f, 0.0f, 0.0f}}};
+  std::vector<HumanSetup> humans{HumanSetup{4.0f, 1, {10.0f, 0.0f, 0.0f}}, HumanSetup{4.0f, 2, {-10.0f, 0.0f, 0.0f}}};
   std::vector<float> strengths{1.0f, 2.0f};
   std::vector<int> speed_steps{10, 20, 30};
   float smash_time = 5.0f;
@@ -103,7 +103,7 @@ class BiteScene {
  public:
   engine::World world;
   platform::HeadlessDevice device;
-  SceneSpec spec;
+  SceneSetup setup;
 
   // hub and interface
   engine::Node* hub_node = nullptr;
@@ -169,10 +169,10 @@ class BiteScene {
   void Build() {
     world.provide<platform::Device>(&device);
     auto& prefs = world.prefs();
-    if (spec.write_progress) {
-      prefs.set_int(game::PPS::LevelNumber, spec.level);
-      prefs.set_int(game::PPS::BloodBarCapecity, spec.capacity);
-      prefs.set_int(game::PPS::TotalRewardCoin, spec.coins);
+    if (setup.write_progress) {
+      prefs.set_int(game::PPS::LevelNumber, setup.level);
+      prefs.set_int(game::PPS::BloodBarCapecity, setup.capacity);
+      prefs.set_int(game::PPS::TotalRewardCoin, setup.coins);
       prefs.save();
     }
     world.build([&](engine::World& w) { BuildNodes(w); });
@@ -195,7 +195,7 @@ class BiteScene {
 
   // Puts the mosquito's trigger on a place; the contact changes at the next physics step.
   void MoveMosquitoTo(const engine::Vec3& p) { mosquito->set_position(p); }
-  void MoveMosquitoAway() { MoveMosquitoTo(spec.mosquito_position); }
+  void MoveMosquitoAway() { MoveMosquitoTo(setup.mosquito_position); }
   void TouchHuman(std::size_t i) { MoveMosquitoTo(humans[i].skin->position()); }
   void TouchObstacle() { MoveMosquitoTo(obstacle->position()); }
 
@@ -287,7 +287,7 @@ class BiteScene {
     auto& win_sound = w.create_node("WinSound", &effects).add_component<engine::AudioSource>();
 
     mosquito = &w.create_node("Mosquito");
-    mosquito->set_position(spec.mosquito_position);
+    mosquito->set_position(setup.mosquito_position);
     controller = &mosquito->add_component<engine::CharacterController>();
     controller->radius = 0.2f;
     controller->height = 0.4f;
@@ -295,13 +295,13 @@ class BiteScene {
     sphere.is_trigger = true;
     sphere.radius = 0.5f;
     movement = &mosquito->add_component<game::MosquitoMovement>();
-    movement->ForwardSpeed = spec.forward_speed;
+    movement->ForwardSpeed = setup.forward_speed;
     game_over = &mosquito->add_component<game::GameOver>();
-    game_over->SmeshTime = spec.smash_time;
-    game_over->SmeshTimeWarrning = spec.warning_time;
+    game_over->SmeshTime = setup.smash_time;
+    game_over->SmeshTimeWarrning = setup.warning_time;
     property = &mosquito->add_component<game::MosquitoProperty>();
-    property->FlySuckStong = spec.strengths;
-    for (std::size_t i = 0; i < spec.strengths.size(); ++i) {
+    property->FlySuckStong = setup.strengths;
+    for (std::size_t i = 0; i < setup.strengths.size(); ++i) {
       Node& model = w.create_node("Model" + std::to_string(i), mosquito);
       models.push_back(&model);
       animators.push_back(&model.add_component<engine::Animator>());
@@ -310,11 +310,11 @@ class BiteScene {
     follower->Target = mosquito;
 
     Node& population = w.create_node("Humans");
-    for (const HumanSpec& h : spec.humans) humans.push_back(BuildHuman(w, population, h));
+    for (const HumanSetup& h : setup.humans) humans.push_back(BuildHuman(w, population, h));
 
     obstacle = &w.create_node("Obstacle");
     obstacle->set_tag("Obstacls");
-    obstacle->set_position(spec.obstacle_position);
+    obstacle->set_position(setup.obstacle_position);
     obstacle->add_component<engine::BoxCollider>().size = engine::Vec3{2.0f};
 
     hub->player = mosquito;
@@ -335,7 +335,7 @@ class BiteScene {
     hub->txt_levelspeedup = speed_level_text;
     hub->txt_speedupCoin = speed_coin_text;
     hub->camShake = shake;
-    hub->SpeedCoinArray = spec.speed_steps;
+    hub->SpeedCoinArray = setup.speed_steps;
     hub->WhacedSound = whack_sound;
     hub->FailSound = &fail_sound;
     hub->WinSound = &win_sound;
@@ -349,7 +349,7 @@ class BiteScene {
     hub->btn_speedUp = speed_button;
   }
 
-  Human BuildHuman(engine::World& w, engine::Node& population, const HumanSpec& h) {
+  Human BuildHuman(engine::World& w, engine::Node& population, const HumanSetup& h) {
     Human out;
     out.node = &w.create_node("Human" + std::to_string(h.number), &population);
     out.node->set_position(h.position);

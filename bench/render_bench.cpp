@@ -1,0 +1,129 @@
+// One rendered frame of a level of the real size (a furnished room, 8 humans, the whole play
+// screen) at 1280 x 720, against an empty frame (clear and swap) on the same context in the same
+// run. Drawn through SDL's offscreen driver when no display is set, so it runs anywhere.
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "content/demo_room.h"
+#include "desktop/gl_window.h"
+#include "desktop/renderer.h"
+#include "engine/world.h"
+#include "figures.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+struct Context {
+  std::unique_ptr<desktop::GlWindow> window = std::make_unique<desktop::GlWindow>();
+  std::unique_ptr<desktop::Renderer> renderer = std::make_unique<desktop::Renderer>();
+  engine::World world;
+  bool ready = false;
+  std::string error;
+
+  Context() {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = SDL_GetError();
+      return;
+    }
+    desktop::GlWindow::Config config;
+    config.width = kWidth;
+    config.height = kHeight;
+    config.hidden = true;
+    if (!window->open(config, &error) || !renderer->init(window->flavour(), desktop::default_sprite_folder(), &error))
+      return;
+    // Timing is ours: the swap must not wait for a display.
+    SDL_GL_SetSwapInterval(0);
+    world.set_screen_size({kWidth, kHeight});
+    world.build([](engine::World& w) { content::build_demo_room(w, {8, true}); });
+    world.run_frames(30);
+    ready = true;
+  }
+  // GL objects go while their context still exists.
+  ~Context() {
+    renderer.reset();
+    window.reset();
+    SDL_Quit();
+  }
+};
+
+Context& context() {
+  static Context c;
+  return c;
+}
+
+// Both frames end in a swap and a finish, so the software rasteriser's deferred work is counted.
+void EmptyFrame(benchmark::State& state) {
+  Context& c = context();
+  if (!c.ready) {
+    state.SkipWithError(c.error.c_str());
+    return;
+  }
+  bench::Samples samples(1 << 14);
+  for (auto _ : state)
+    samples.time([&] {
+      glViewport(0, 0, kWidth, kHeight);
+      glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      c.window->swap();
+      glFinish();
+    });
+  bench::record("render_empty_frame_ms", samples.median() / 1000.0, "ms");
+}
+BENCHMARK(EmptyFrame)->UseRealTime()->MinTime(1.0);
+
+void RenderFrame(benchmark::State& state) {
+  Context& c = context();
+  if (!c.ready) {
+    state.SkipWithError(c.error.c_str());
+    return;
+  }
+  bench::Samples samples(1 << 14);
+  for (auto _ : state)
+    samples.time([&] {
+      c.renderer->render(c.world, kWidth, kHeight);
+      c.window->swap();
+      glFinish();
+    });
+  const desktop::FrameStats& stats = c.renderer->last_frame();
+  state.counters["draw_calls"] = stats.draw_calls;
+  state.counters["meshes"] = stats.mesh_instances;
+  state.counters["triangles"] = static_cast<double>(stats.triangles);
+  bench::record("render_frame_ms", samples.median() / 1000.0, "ms");
+}
+BENCHMARK(RenderFrame)->UseRealTime()->MinTime(2.0);
+
+double resident_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      double kb = 0.0;
+      status >> kb;
+      return kb / 1024.0;
+    }
+    status.ignore(4096, '\n');
+  }
+  return 0.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::run(argc, argv, [] {
+    auto& f = bench::figures();
+    if (f.count("render_frame_ms") && f.count("render_empty_frame_ms") && f["render_empty_frame_ms"].value > 0.0)
+      bench::record("render_frame_ratio", f["render_frame_ms"].value / f["render_empty_frame_ms"].value, "x");
+    // The renderer's peak resident memory with the whole level drawn, the window's share of the game's.
+    bench::record("render_peak_rss_mb", resident_mb(), "MB");
+  });
+}
