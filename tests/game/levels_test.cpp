@@ -256,8 +256,7 @@ TEST_P(RoomIndex, ShowsExactlyTheStoredRoomAndWrapsPastTheLastToZero) {
     level_scene::LevelScene s = level_scene::build_level_scene(world, options);
     world.run_frames(1);
     SCOPED_TRACE(rooms_active ? "rooms shown before" : "rooms hidden before");
-    EXPECT_EQ(level_scene::shown_children(*s.env_parent),
-              std::vector<std::string>{"Room" + std::to_string(c.shown)});
+    EXPECT_EQ(level_scene::shown_children(*s.env_parent), std::vector<std::string>{"Room" + std::to_string(c.shown)});
     EXPECT_EQ(world.prefs().get_int(PPS::EnvironmentNumber), c.stored_after);
     // Only the shown room's population ran: hidden rooms show no humans.
     for (int r = 0; r < 3; ++r) {
@@ -407,8 +406,7 @@ TEST(GameSceneLoad, ASeededLoadBuildsTheSameLevelTwiceInARow) {
   EXPECT_EQ(levels[0], levels[1]);
   EXPECT_FALSE(levels[0].empty());
   // Other seeds draw other levels.
-  const bool any_other =
-      levels[2] != levels[0] || levels[3] != levels[0] || levels[4] != levels[0];
+  const bool any_other = levels[2] != levels[0] || levels[3] != levels[0] || levels[4] != levels[0];
   EXPECT_TRUE(any_other);
 }
 

@@ -88,9 +88,10 @@ TEST_F(Menus, RestartReloadsTheGameSceneAtNormalSpeedWithNoKeyChanged) {
   prefs.set_int(PPS::LevelNumber, 4);
   world.load_scene_now("GameScene");
   world.run_frames(2);
-  const std::vector<std::string> int_keys{"start",          PPS::TotalRewardCoin, PPS::LevelNumber,  PPS::LevelCounter,
-                                          PPS::BloodBarX,   PPS::BloodBarCapecity, PPS::EnvironmentNumber,
-                                          PPS::SpeedUpCoin, PPS::SpeedUpLevel,     PPS::VibrationSetting};
+  const std::vector<std::string> int_keys{
+      "start",           PPS::TotalRewardCoin,  PPS::LevelNumber,       PPS::LevelCounter,
+      PPS::BloodBarX,    PPS::BloodBarCapecity, PPS::EnvironmentNumber, PPS::SpeedUpCoin,
+      PPS::SpeedUpLevel, PPS::VibrationSetting};
   std::vector<int> before;
   for (const auto& key : int_keys) before.push_back(prefs.get_int(key));
   const float volume = prefs.get_float(PPS::SoundHandleVal);

@@ -80,15 +80,15 @@ TEST_P(PopulationCounts, TheLevelNumberDecidesTheHumansTheTargetIconsAndTheObsta
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, PopulationCounts,
-    ::testing::Values(CountCase{1, 0, {8}, {5}, {2}, {2}}, CountCase{2, 0, {8}, {5}, {2}, {2}},
-                      CountCase{3, 0, {8}, {5}, {4}, {3}}, CountCase{4, 0, {8}, {5}, {4}, {4}},
-                      CountCase{5, 0, {8}, {5}, {8}, {5}}, CountCase{9, 0, {2, 4}, {1, 6}, {2, 4}, {1, 6}},
-                      CountCase{30, 0, {4, 8}, {2}, {4, 8}, {2}},
-                      // Level 0 and below keep the scene's count and show no obstacles.
-                      CountCase{0, 0, {8}, {5}, {0}, {}}, CountCase{0, 4, {8}, {5}, {4}, {}},
-                      CountCase{-2, 2, {8}, {5}, {2}, {}}));
+INSTANTIATE_TEST_SUITE_P(Levels, PopulationCounts,
+                         ::testing::Values(CountCase{1, 0, {8}, {5}, {2}, {2}}, CountCase{2, 0, {8}, {5}, {2}, {2}},
+                                           CountCase{3, 0, {8}, {5}, {4}, {3}}, CountCase{4, 0, {8}, {5}, {4}, {4}},
+                                           CountCase{5, 0, {8}, {5}, {8}, {5}},
+                                           CountCase{9, 0, {2, 4}, {1, 6}, {2, 4}, {1, 6}},
+                                           CountCase{30, 0, {4, 8}, {2}, {4, 8}, {2}},
+                                           // Level 0 and below keep the scene's count and show no obstacles.
+                                           CountCase{0, 0, {8}, {5}, {0}, {}}, CountCase{0, 4, {8}, {5}, {4}, {}},
+                                           CountCase{-2, 2, {8}, {5}, {2}, {}}));
 
 TEST(LevelPopulation, DrawsEveryEntryOfTheCountListsFromLevelFiveOn) {
   std::set<int> humans;
@@ -271,8 +271,8 @@ TEST(BodyVariants, TheSkeletonReplacesTheVariantOnceAndASecondCallChangesNothing
 }
 
 TEST(BodyVariants, ABodyListWithNothingToDrawIsLoggedInsteadOfDrawingForever) {
-  for (const std::vector<std::string>& entries : std::vector<std::vector<std::string>>{
-           {}, {"BodyA"}, {"man-skeleton", "BodyLast"}}) {
+  for (const std::vector<std::string>& entries :
+       std::vector<std::vector<std::string>>{{}, {"BodyA"}, {"man-skeleton", "BodyLast"}}) {
     engine::LogCapture log;
     BodyScene scene(entries);
     EXPECT_TRUE(scene.names().empty());

@@ -5,7 +5,8 @@
 // with its rooms inactive under Env_Parent, so that showing a room is what starts its population,
 // after the level has written the progress keys. Each room holds "PlayerPoint", a population node
 // whose RandomHumanScript is its own humanparent (humans in the eleven groups, each group its own
-// humans), and an obstacle node with RandomObstaclsScript.
+// humans), and an obstacle node with RandomObstaclsScript. The sound manager is a root of its own,
+// placed among the others by Options::sound_at.
 
 #include <memory>
 #include <string>
@@ -148,15 +149,15 @@ inline game::RandomHumanScript& build_population(engine::World& w, engine::Node&
   auto& population = node.add_component<game::RandomHumanScript>();
   population.humanparent = node;
   population.totalHuman = options.total_human;
-  std::vector<engine::Ref<engine::Node>>* groups[] = {
-      &population.human_21, &population.human_22, &population.human_23, &population.human_24,
-      &population.human_41, &population.human_42, &population.human_43, &population.human_44,
-      &population.human_81, &population.human_82, &population.human_83};
+  std::vector<engine::Ref<engine::Node>>* groups[] = {&population.human_21, &population.human_22, &population.human_23,
+                                                      &population.human_24, &population.human_41, &population.human_42,
+                                                      &population.human_43, &population.human_44, &population.human_81,
+                                                      &population.human_82, &population.human_83};
   const int sizes[] = {2, 2, 2, 2, 4, 4, 4, 4, 8, 8, 8};
   for (int g = 0; g < 11; ++g)
     for (int k = 0; k < sizes[g]; ++k) {
-      engine::Node& human = build_human(
-          w, node, "H" + std::to_string(sizes[g]) + "_" + std::to_string(g) + "_" + std::to_string(k));
+      engine::Node& human =
+          build_human(w, node, "H" + std::to_string(sizes[g]) + "_" + std::to_string(g) + "_" + std::to_string(k));
       human.set_local_position({static_cast<float>(k), 0.0f, static_cast<float>(g)});
       groups[g]->emplace_back(human);
     }
@@ -164,7 +165,7 @@ inline game::RandomHumanScript& build_population(engine::World& w, engine::Node&
 }
 
 inline game::RandomObstaclsScript& build_obstacles(engine::World& w, engine::Node& parent, int count,
-                                                    const std::vector<int>& total_obstacls) {
+                                                   const std::vector<int>& total_obstacls) {
   engine::Node& node = w.create_node("Obstacles", &parent);
   auto& obstacles = node.add_component<game::RandomObstaclsScript>();
   obstacles.totalObstacls = total_obstacls;

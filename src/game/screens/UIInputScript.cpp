@@ -1,6 +1,7 @@
 #include "game/screens/UIInputScript.h"
 
 #include "engine/drag_area.h"
+#include "engine/log.h"
 #include "engine/world.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/mosquito/CameraFollower.h"
@@ -41,7 +42,11 @@ void UIInputScript::close_TargetInstruction() {
   AllObjectInstance& hub = *AllObjectInstance::instance;
   hub.DragCollider->set_enabled(true);
   hub.target_instru->set_active(false);
-  hub.player->get_component<MosquitoMovement>()->instructionSpeeed = 1;
+  if (auto* movement = hub.player->get_component<MosquitoMovement>()) {
+    movement->instructionSpeeed = 1;
+  } else {
+    engine::log_line("close_TargetInstruction: the player has no MosquitoMovement");
+  }
 }
 
 void UIInputScript::ClickTest() {}
