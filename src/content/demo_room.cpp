@@ -412,8 +412,8 @@ void build_play_screen(engine::World& w, Node& mosquito, int humans) {
   Node& pause_icon = element(&pause, "Icon", {0.5f, 0.5f}, {0, -2}, {26, 26}, {0.5f, 0.5f});
   image(pause_icon, "pause", rgb(0xFFFFFF));
 
-  // Bottom middle: the bitten human's remaining blood, as a ring that empties.
-  Node& human_bar = element(&play, "GO_HumanBloodBar", {0.5f, 1}, {0, -190}, {96, 96}, {0.5f, 0.5f});
+  // Bottom right: the bitten human's remaining blood, as a ring that empties.
+  Node& human_bar = element(&play, "GO_HumanBloodBar", {1, 1}, {-36, -36}, {96, 96}, {1, 1});
   image(human_bar, "ring", rgb(0x000000, 0.35f));
   Node& fill = element(&human_bar, "HumanBloodBar", {0.5f, 0.5f}, {0, 0}, {96, 96}, {0.5f, 0.5f});
   auto& fill_image = image(fill, "ring", rgb(0xE53935));

@@ -66,10 +66,10 @@ class BodyBuilder {
     mesh(rig::Head, MeshShape::Sphere, {0.0f, 0.12f, 0.0f}, {0.215f, 0.25f, 0.23f}, look.skin);
     mesh(rig::Head, MeshShape::Sphere, {0.0f, 0.105f, 0.115f}, {0.038f, 0.05f, 0.04f}, look.skin * Vec4(0.93f, 0.88f, 0.86f, 1.0f));
     for (float side : {-1.0f, 1.0f}) {
-      mesh(rig::Head, MeshShape::Sphere, {side * 0.046f, 0.145f, 0.094f}, {0.042f, 0.04f, 0.02f}, kEyeWhite);
-      mesh(rig::Head, MeshShape::Sphere, {side * 0.046f, 0.145f, 0.104f}, {0.02f, 0.022f, 0.01f}, kPupil);
+      mesh(rig::Head, MeshShape::Sphere, {side * 0.046f, 0.145f, 0.106f}, {0.044f, 0.042f, 0.024f}, kEyeWhite);
+      mesh(rig::Head, MeshShape::Sphere, {side * 0.046f, 0.145f, 0.117f}, {0.022f, 0.024f, 0.012f}, kPupil);
     }
-    mesh(rig::Head, MeshShape::Box, {0.0f, 0.058f, 0.1f}, {0.06f, 0.012f, 0.01f}, kMouth);
+    mesh(rig::Head, MeshShape::Box, {0.0f, 0.06f, 0.101f}, {0.06f, 0.012f, 0.014f}, kMouth);
   }
 
   void hands_and_forearms(const HumanLook& look, Vec4 forearm) {

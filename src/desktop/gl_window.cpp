@@ -34,6 +34,7 @@ bool GlWindow::open(const Config& config, std::string* error) {
                               {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, GlFlavour::Es30}};
   std::string reasons;
   for (const Attempt& a : attempts) {
+    if (config.prefer_es && a.flavour != GlFlavour::Es30) continue;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);

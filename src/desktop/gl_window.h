@@ -20,6 +20,8 @@ class GlWindow {
     int height = 720;
     bool fullscreen = false;
     bool hidden = false;
+    // Skips the desktop context and asks for OpenGL ES 3.0 straight away.
+    bool prefer_es = false;
   };
 
   GlWindow() = default;

@@ -146,12 +146,12 @@ MeshData cone(int segments) {
 }  // namespace
 
 MeshData make_mesh(engine::MeshShape shape, MeshDetail detail) {
-  const bool high = detail == MeshDetail::High;
-  const int segments = high ? 24 : 12;
+  const int segments = detail == MeshDetail::High ? 20 : detail == MeshDetail::Mid ? 12 : 8;
+  const int rings = detail == MeshDetail::High ? 14 : detail == MeshDetail::Mid ? 8 : 4;
   switch (shape) {
     case engine::MeshShape::Box: return box();
-    case engine::MeshShape::Sphere: return rounded(segments, high ? 16 : 8, 0.5f, 0.0f);
-    case engine::MeshShape::Capsule: return rounded(segments, high ? 16 : 8, 0.5f, 0.5f);
+    case engine::MeshShape::Sphere: return rounded(segments, rings, 0.5f, 0.0f);
+    case engine::MeshShape::Capsule: return rounded(segments, rings, 0.5f, 0.5f);
     case engine::MeshShape::Cylinder: return cylinder(segments);
     case engine::MeshShape::Cone: return cone(segments);
     case engine::MeshShape::Plane: return plane();

@@ -25,8 +25,9 @@ struct MeshData {
 
 inline constexpr int kMeshShapeCount = 6;
 
-// Round shapes come in two levels of detail: the coarse one for things small on screen.
-enum class MeshDetail { High, Low };
+// Round shapes come in three levels of detail, the coarser ones for things small on screen.
+enum class MeshDetail { High, Mid, Low };
+inline constexpr int kMeshDetailCount = 3;
 
 MeshData make_mesh(engine::MeshShape shape, MeshDetail detail = MeshDetail::High);
 

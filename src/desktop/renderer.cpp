@@ -15,9 +15,9 @@ bool Renderer::init(GlFlavour flavour, const std::string& sprite_folder, std::st
 
 void Renderer::render(engine::World& world, int width, int height) {
   stats_ = FrameStats{};
-  if (!getenv("SKIP3D")) scene_.draw(world, width, height, stats_); else { glClear(GL_COLOR_BUFFER_BIT|GL_DEPTH_BUFFER_BIT); }
+  scene_.draw(world, width, height, stats_);
   ui_.build(world);
-  if (!getenv("SKIPUI")) ui_.draw(width, height, stats_);
+  ui_.draw(width, height, stats_);
 #ifndef NDEBUG
   check_gl("frame");
 #endif

@@ -105,8 +105,9 @@ struct Frustum {
   }
 };
 
-// Below this many pixels of projected radius a round shape's coarse mesh looks the same.
-constexpr float kCoarseBelowPixels = 36.0f;
+// Projected radii in pixels below which a round shape's coarser meshes look the same.
+constexpr float kMidBelowPixels = 48.0f;
+constexpr float kLowBelowPixels = 12.0f;
 
 }  // namespace
 
@@ -149,8 +150,8 @@ bool SceneRenderer::init(GlFlavour flavour, std::string* error) {
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
   for (int s = 0; s < kMeshShapeCount; ++s)
-    for (int d = 0; d < 2; ++d) {
-      const MeshData mesh = make_mesh(static_cast<engine::MeshShape>(s), d == 0 ? MeshDetail::High : MeshDetail::Low);
+    for (int d = 0; d < kMeshDetailCount; ++d) {
+      const MeshData mesh = make_mesh(static_cast<engine::MeshShape>(s), static_cast<MeshDetail>(d));
       const auto base = static_cast<std::uint32_t>(vertices.size());
       ranges_[s][d].index_offset = indices.size() * sizeof(std::uint32_t);
       ranges_[s][d].index_count = static_cast<GLsizei>(mesh.indices.size());
@@ -246,12 +247,15 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
       continue;
     }
     const float distance = glm::length(centre - cam.position);
-    const bool coarse = radius * pixels_per_unit < kCoarseBelowPixels * std::max(distance, 1e-3f);
+    const float on_screen = radius * pixels_per_unit / std::max(distance, 1e-3f);
+    const MeshDetail detail = on_screen < kLowBelowPixels   ? MeshDetail::Low
+                              : on_screen < kMidBelowPixels ? MeshDetail::Mid
+                                                            : MeshDetail::High;
     // A mirroring scale turns the winding round; a room shell shows its inner faces.
     const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
     const bool transparent = m.color.w < 0.999f;
     const int layer = m.inside_only ? 2 : m.shape == engine::MeshShape::Plane ? 1 : 0;
-    entries.push_back({&item, layer, static_cast<int>(m.shape), coarse ? 1 : 0, m.inside_only != mirrored, transparent,
+    entries.push_back({&item, layer, static_cast<int>(m.shape), static_cast<int>(detail), m.inside_only != mirrored, transparent,
                        transparent ? distance : 0.0f});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {

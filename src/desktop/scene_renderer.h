@@ -67,7 +67,7 @@ class SceneRenderer {
   GLuint shadow_vao_ = 0;
   GLuint shadow_quad_ = 0;
   GLuint shadow_instances_ = 0;
-  std::array<std::array<ShapeRange, 2>, kMeshShapeCount> ranges_{};  // by shape, then detail
+  std::array<std::array<ShapeRange, kMeshDetailCount>, kMeshShapeCount> ranges_{};  // by shape, then detail
   GLint u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_fill_dir_ = -1, u_fill_color_ = -1;
   GLint u_sky_ = -1, u_ground_ = -1;
   GLint u_shadow_view_proj_ = -1;

@@ -43,14 +43,16 @@ std::string TextCache::find_font() {
 
 TextCache::~TextCache() {
   if (font_) TTF_CloseFont(font_);
+  if (ttf_started_) TTF_Quit();  // counted: pairs with this cache's own TTF_Init
   if (texture_) glDeleteTextures(1, &texture_);
 }
 
 bool TextCache::init(std::string* error) {
-  if (!TTF_WasInit() && TTF_Init() != 0) {
+  if (TTF_Init() != 0) {
     if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
     return false;
   }
+  ttf_started_ = true;
   font_path_ = find_font();
   if (font_path_.empty()) {
     if (error) *error = "no font found (install fonts-comfortaa or fonts-dejavu-core)";

@@ -48,6 +48,7 @@ class TextCache {
   static std::string find_font();
 
  private:
+  bool ttf_started_ = false;
   TTF_Font* font_ = nullptr;
   std::string font_path_;
   GLuint texture_ = 0;

@@ -134,7 +134,7 @@ void UiRenderer::build(engine::World& world) {
   text_.begin_frame();
   std::unordered_set<const engine::IndicatorOverlay*> drawn;
   for (engine::Node* node : world.ui().draw_order()) {
-    emit_node(world, *node);
+    emit_node(*node);
     if (const auto* overlay = live<engine::IndicatorOverlay>(*node)) {
       emit_indicators(world, *overlay, canvas_scale(*node));
       drawn.insert(overlay);
@@ -146,8 +146,7 @@ void UiRenderer::build(engine::World& world) {
       emit_indicators(world, *overlay, world.screen_size().y / 720.0f);
 }
 
-void UiRenderer::emit_node(engine::World& world, engine::Node& node) {
-  (void)world;
+void UiRenderer::emit_node(engine::Node& node) {
   const engine::UiRect* ui = node.get_component<engine::UiRect>();
   if (!ui) return;
   const float scale = canvas_scale(node);

@@ -40,7 +40,7 @@ class UiRenderer {
   TextCache& text() { return text_; }
 
  private:
-  void emit_node(engine::World& world, engine::Node& node);
+  void emit_node(engine::Node& node);
   void emit_indicators(engine::World& world, const engine::IndicatorOverlay& overlay, float scale);
 
   GlProgram program_;

@@ -33,6 +33,14 @@ bool usable_address(const sockaddr* addr) {
   return false;
 }
 
+// The address as it may appear in a log line: control characters would forge lines of their own.
+std::string printable(const std::string& text) {
+  std::string out = text.substr(0, 200);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return out;
+}
+
 }  // namespace
 
 DesktopDevice::DesktopDevice(std::string package_id, std::optional<bool> online_override, Hooks hooks)
@@ -86,15 +94,15 @@ bool DesktopDevice::acceptable_url(const std::string& url) {
 
 bool DesktopDevice::open_url(const std::string& url) {
   if (!acceptable_url(url)) {
-    engine::log_line("open_url refused: not an http or https address: " + url);
+    engine::log_line("open_url refused: not an http or https address: " + printable(url));
     return false;
   }
   if (!hooks_.open_browser) {
-    engine::log_line("open_url: no browser to open " + url);
+    engine::log_line("open_url: no browser to open " + printable(url));
     return false;
   }
   if (!hooks_.open_browser(url)) {
-    engine::log_line("open_url: the browser did not open " + url);
+    engine::log_line("open_url: the browser did not open " + printable(url));
     return false;
   }
   return true;

@@ -45,6 +45,14 @@ INSTANTIATE_TEST_SUITE_P(Addresses, OpenUrl,
                                            UrlCase{"", false},
                                            UrlCase{"example.com", false}));
 
+TEST(DesktopDevice, ARefusedAddressCannotForgeLogLines) {
+  DesktopDevice device("id", false, {});
+  engine::LogCapture log;
+  device.open_url("ftp://x\nVORNE fake line");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].find('\n'), std::string::npos);
+}
+
 TEST(DesktopDevice, ABrowserThatFailsIsReportedAsNotOpened) {
   DesktopDevice device("id", false, {nullptr, [](const std::string&) { return false; }});
   engine::LogCapture log;

@@ -17,9 +17,11 @@ struct ShapeCase {
 
 class PrimitiveMesh : public ::testing::TestWithParam<ShapeCase> {};
 
-TEST_P(PrimitiveMesh, HasItsDocumentedSizeAndEveryTriangleFacesOutward) {
+TEST_P(PrimitiveMesh, HasItsDocumentedSizeAndEveryTriangleFacesOutwardAtEveryDetail) {
   const ShapeCase c = GetParam();
-  const desktop::MeshData m = desktop::make_mesh(c.shape);
+  for (int detail = 0; detail < desktop::kMeshDetailCount; ++detail) {
+  SCOPED_TRACE(detail);
+  const desktop::MeshData m = desktop::make_mesh(c.shape, static_cast<desktop::MeshDetail>(detail));
   ASSERT_FALSE(m.indices.empty());
   ASSERT_EQ(m.indices.size() % 3, 0u);
   Vec3 lo(1e9f), hi(-1e9f);
@@ -43,6 +45,9 @@ TEST_P(PrimitiveMesh, HasItsDocumentedSizeAndEveryTriangleFacesOutward) {
     if (c.shape == MeshShape::Plane ? n.y <= 0.0f : glm::dot(n, centre - middle) <= 0.0f) ++inward;
   }
   EXPECT_EQ(inward, 0) << c.name;
+  // The whole shape fits the sphere the renderer culls it by.
+  for (const auto& v : m.vertices) EXPECT_LE(glm::length(v.position), desktop::unit_bounding_radius(c.shape) + 1e-4f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -62,7 +62,7 @@ TEST_F(SceneRender, RightIsRightAndUpIsUpInTheLeftHandedScene) {
   camera_at({0, 0, -5}, {0, 0, 0});
   add_mesh(MeshShape::Box, {1.5f, 0, 0}, Vec3(0.6f), {1, 0, 0, 1});   // +X: right
   add_mesh(MeshShape::Box, {0, 1.0f, 0}, Vec3(0.6f), {0, 1, 0, 1});   // +Y: up
-  add_mesh(MeshShape::Box, {0, 0, -8.0f}, Vec3(5.0f), {0, 0, 1, 1});  // behind the camera: unseen
+  add_mesh(MeshShape::Box, {0, 0, -15.0f}, Vec3(5.0f), {0, 0, 1, 1});  // behind the camera: unseen
   const auto p = draw();
   EXPECT_EQ(gl_error, GL_NO_ERROR);
   const engine::Vec2 red = centroid(p, 255, 0, 0), green = centroid(p, 0, 255, 0);
@@ -71,6 +71,7 @@ TEST_F(SceneRender, RightIsRightAndUpIsUpInTheLeftHandedScene) {
   EXPECT_LT(green.y, p.height * 0.4f);
   EXPECT_NEAR(green.x, p.width * 0.5f, 3.0f);
   EXPECT_EQ(count_colour(p, 0, 0, 255), 0);
+  EXPECT_EQ(renderer().last_frame().culled, 1) << "what lies behind the camera is not sent to be drawn";
 }
 
 TEST_F(SceneRender, ThePictureAgreesWithTheCamerasOwnProjection) {
@@ -133,8 +134,40 @@ TEST_F(SceneRender, ARoomFullOfRepeatedShapesTakesAFewDrawCallsAndNoGlError) {
              Vec3(0.4f), {0.2f + 0.004f * static_cast<float>(i), 0.5f, 0.3f, i % 10 == 0 ? 0.5f : 1.0f}, false);
   draw();
   EXPECT_EQ(gl_error, GL_NO_ERROR);
-  EXPECT_EQ(renderer().last_frame().mesh_instances, 200);
+  EXPECT_EQ(renderer().last_frame().mesh_instances + renderer().last_frame().culled, 200);
+  EXPECT_GT(renderer().last_frame().mesh_instances, 100);
   EXPECT_LE(renderer().last_frame().draw_calls, 40);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlesShaders, EveryProgramAlsoBuildsForOpenGlEs30) {
+  const std::string why = offscreen_gl::unavailable_reason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+  {
+    desktop::GlWindow window;
+    desktop::GlWindow::Config config;
+    config.width = 64;
+    config.height = 64;
+    config.hidden = true;
+    config.prefer_es = true;
+    std::string error;
+    if (!window.open(config, &error)) {
+      SDL_Quit();
+      GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << error;
+    }
+    ASSERT_EQ(window.flavour(), desktop::GlFlavour::Es30);
+    desktop::Renderer renderer;
+    EXPECT_TRUE(renderer.init(desktop::GlFlavour::Es30, "", &error)) << error;
+    engine::World world;
+    world.set_screen_size({64, 64});
+    renderer.render(world, 64, 64);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  SDL_Quit();
 }
 
 }  // namespace

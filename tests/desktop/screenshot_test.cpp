@@ -89,7 +89,8 @@ TEST_F(DemoRoomFrame, TheFullPlayScreenDrawsWithoutAGlErrorInAFewCalls) {
   draw();
   EXPECT_EQ(gl_error, GL_NO_ERROR);
   const desktop::FrameStats& stats = renderer().last_frame();
-  EXPECT_GT(stats.mesh_instances, 200);
+  EXPECT_GT(stats.mesh_instances + stats.culled, 200);
+  EXPECT_GT(stats.mesh_instances, 100);
   EXPECT_LE(stats.draw_calls, 25);
   EXPECT_GE(stats.shadows, 5);
   EXPECT_GT(stats.ui_vertices, 300);

@@ -93,6 +93,24 @@ TEST_F(BiteLoop, AWonLevelKeepsTheResultPanelShownOnLaterFrames) {
   EXPECT_FLOAT_EQ(scene->camera->field_of_view, 60.0f);
 }
 
+TEST_F(BiteLoop, AfterTheWinAContactThatGoesOnNeitherCountsNorSmashes) {
+  scene->setup.humans = {HumanSetup{100.0f, 1, {10.0f, 0.0f, 0.0f}}};
+  scene->setup.smash_time = 2.0f;
+  scene->setup.warning_time = 1.0f;
+  Play();
+  BiteHuman(0);
+  scene->FramesUntil([] { return GameOver::isLevelFinish; }, 10);
+  ASSERT_TRUE(GameOver::isLevelFinish);
+  ASSERT_TRUE(scene->humans[0].skin_collider->enabled()) << "the human still has blood: the contact goes on";
+  scene->Frames(4 * 60);
+  EXPECT_FALSE(GameOver::isGameOver);
+  EXPECT_FALSE(scene->hand->active_self());
+  EXPECT_FALSE(scene->warning->node().active_self());
+  EXPECT_FALSE(scene->humans[0].clips->is_playing("Smash"));
+  EXPECT_EQ(game::UIGameover::Gameover_result, "Good job !");
+  EXPECT_TRUE(scene->gameover_screen->active_self());
+}
+
 TEST_F(BiteLoop, TheBarTakesItsRangeFromTheStoredCapacityAtActivation) {
   scene->setup.capacity = 16;
   Play();
@@ -269,12 +287,7 @@ TEST_F(BiteLoop, TheFirstObstacleHitShakesAndVibratesAndTheSecondKillsAfterItsTi
 
 TEST_F(BiteLoop, ThirdAndLaterObstacleHitsStartNoSecondLoss) {
   Play();
-  for (int hit = 0; hit < 3; ++hit) {
-    scene->TouchObstacle();
-    scene->Frames(3);
-    scene->MoveMosquitoAway();
-    scene->Frames(3);
-  }
+  scene->HitObstacle(3);
   EXPECT_EQ(scene->device.vibrations, 3);
   EXPECT_EQ(scene->game_over->running_routines(), 1u);
   scene->Frames(180);
@@ -286,12 +299,7 @@ TEST_F(BiteLoop, ThirdAndLaterObstacleHitsStartNoSecondLoss) {
 TEST_F(BiteLoop, WithVibrationOffNoHitVibrates) {
   scene->world.prefs().set_int(game::PPS::VibrationSetting, 1);
   Play();
-  for (int hit = 0; hit < 2; ++hit) {
-    scene->TouchObstacle();
-    scene->Frames(3);
-    scene->MoveMosquitoAway();
-    scene->Frames(3);
-  }
+  scene->HitObstacle(2);
   EXPECT_TRUE(GameOver::isGameOver);
   EXPECT_EQ(scene->device.vibrations, 0);
 }

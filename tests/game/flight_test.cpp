@@ -60,12 +60,7 @@ TEST_F(Flight, WhileBitingItDoesNotMoveAndADragSendsItOnAgain) {
 
 TEST_F(Flight, ADyingMosquitoDropsAtFiveTimesItsSpeedUntilItsMovementStops) {
   Play(2, 4);
-  for (int hit = 0; hit < 2; ++hit) {
-    scene->TouchObstacle();
-    scene->Frames(3);
-    scene->MoveMosquitoAway();
-    scene->Frames(3);
-  }
+  scene->HitObstacle(2);
   ASSERT_TRUE(GameOver::isDown);
   scene->Frames(1);
   const engine::Vec3 before = Where();
@@ -81,12 +76,7 @@ TEST_F(Flight, ADyingMosquitoDropsAtFiveTimesItsSpeedUntilItsMovementStops) {
 
 TEST_F(Flight, WithTheGateClosedADyingMosquitoDoesNotDrop) {
   Play(1, 4);
-  for (int hit = 0; hit < 2; ++hit) {
-    scene->TouchObstacle();
-    scene->Frames(3);
-    scene->MoveMosquitoAway();
-    scene->Frames(3);
-  }
+  scene->HitObstacle(2);
   ASSERT_TRUE(GameOver::isDown);
   const engine::Vec3 before = Where();
   scene->Frames(30);

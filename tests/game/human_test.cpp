@@ -177,6 +177,21 @@ INSTANTIATE_TEST_SUITE_P(
         {false, true, {{"Idle", 1.2f}, {"Death", 1.5f}, {"Fall", 2.0f}, {"Smash", 1.0f}}, "Idle", 1.2f, true},
     }));
 
+TEST_F(Humans, AFallClipMissingFromTheListStillEndsTheTargetAndSaysSo) {
+  HumanSetup h;
+  h.clips = {{"Idle", 1.0f}, {"Fall", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}};
+  BuildOne(h);
+  H().animation->clips_ani[0] = nullptr;  // no "Death", so the fall would take clip 0
+  engine::LogCapture log;
+  Drain();
+  EXPECT_TRUE(log.contains("has no clip to fall with"));
+  EXPECT_FALSE(H().marker->enabled());
+  EXPECT_FALSE(H().skin_collider->enabled());
+  scene->Frames(40);
+  EXPECT_EQ(scene->hub->shown_targets(), 0u);
+  EXPECT_TRUE(H().body_variant->active_self()) << "no fall clip, no skeleton";
+}
+
 TEST_F(Humans, TheFallLogsItsClip) {
   HumanSetup h;
   h.sleeping = true;

@@ -170,6 +170,31 @@ TEST(WalkingHuman, AWaitOfZeroTurnsAndWalksAtOnceAndTheLegsFollowWithoutAWait) {
   EXPECT_GE(furthest, a.x + 0.8f);
 }
 
+TEST(WalkingHuman, WalksOneStepPerPhysicsStepWhateverTheFrameLength) {
+  engine::World world;
+  // Heading 0 turned by 90 faces +x.
+  Walker w = make_walker(world, {4.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 90.0f, 270.0f);
+  const Vec3 a = w.node->position();
+  world.frame(0.01f);  // shorter than a physics step: the first frame, but no step
+  EXPECT_EQ(w.node->position(), a);
+  world.frame(0.09f);  // five physics steps of 0.02
+  EXPECT_NEAR(w.node->position().x, a.x + 0.1f, 1e-4f);
+}
+
+TEST(WalkingHuman, PointAIsWhereTheHumanStandsAtItsFirstFrame) {
+  engine::World world;
+  Walker w = make_walker(world, {1.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 90.0f, 270.0f);
+  // Placed after it became active, before its first frame: A and B follow it.
+  w.node->set_position({10.0f, 0.0f, 2.0f});
+  int steps = 0;
+  while (std::abs(heading(*w.node) - 270.0f) > 1e-2f && steps < 200) {
+    step(world);
+    ++steps;
+  }
+  ASSERT_LT(steps, 200) << "never arrived at B";
+  EXPECT_NEAR(w.node->position().x, 10.8f, 0.03f);
+}
+
 // The level environment.
 
 class LevelEnvironment : public ::testing::Test {
@@ -203,7 +228,9 @@ TEST_F(LevelEnvironment, TheFirstRunWritesDoNotDependOnWhichWriterActivatesFirst
     level_scene::build_level_scene(fresh, options);
     fresh.run_frames(1);
     auto& p = fresh.prefs();
-    SCOPED_TRACE(static_cast<int>(order));
+    SCOPED_TRACE(order == level_scene::SoundAt::BeforeHub  ? "sound manager before the hub"
+                 : order == level_scene::SoundAt::AfterHub ? "sound manager after the hub"
+                                                           : "sound manager after the level");
     EXPECT_EQ(p.get_int(PPS::TotalRewardCoin), 500);
     EXPECT_EQ(p.get_int(PPS::LevelNumber), 1);
     EXPECT_EQ(p.get_int(PPS::BloodBarCapecity), 8);
@@ -320,13 +347,6 @@ TEST_F(LevelEnvironment, AnEmptyAngleListIsLoggedAndTheRoomIsStillShown) {
 
 // One load of the game scene, built as the real one is.
 
-std::vector<engine::Node*> shown_humans(const level_scene::Room& room) {
-  std::vector<engine::Node*> out;
-  for (engine::Node* child : room.population->node().children())
-    if (child->active_self()) out.push_back(child);
-  return out;
-}
-
 TEST(GameSceneLoad, TheLevelWritesComeBeforeThePopulationReadsThemAndBeforeTheBiteLogicCopiesTheCapacity) {
   engine::World world;
   auto& prefs = world.prefs();
@@ -349,7 +369,7 @@ TEST(GameSceneLoad, TheLevelWritesComeBeforeThePopulationReadsThemAndBeforeTheBi
   EXPECT_EQ(prefs.get_int(PPS::TotalRewardCoin), 300);
   EXPECT_EQ(game::AllObjectInstance::instance.get(), s.hub);
 
-  const std::vector<engine::Node*> humans = shown_humans(s.rooms[1]);
+  const std::vector<engine::Node*> humans = level_scene::shown_nodes(s.rooms[1].population->node());
   ASSERT_EQ(humans.size(), 4u);
   for (engine::Node* human : humans) {
     auto* blood = human->get_component<game::HumanBloodCapacity>();

@@ -16,13 +16,7 @@
 namespace {
 
 using game::PPS;
-
-std::vector<engine::Node*> shown(const engine::Node& parent) {
-  std::vector<engine::Node*> out;
-  for (engine::Node* child : parent.children())
-    if (child->active_self()) out.push_back(child);
-  return out;
-}
+using level_scene::shown_nodes;
 
 // The size of the group a human was built in (its name is "H<size>_<group>_<k>").
 int group_size(const engine::Node& human) { return human.name()[1] - '0'; }
@@ -44,6 +38,7 @@ class PopulationCounts : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(PopulationCounts, TheLevelNumberDecidesTheHumansTheTargetIconsAndTheObstacles) {
   const CountCase c = GetParam();
+  int most_shown = 0;
   for (std::uint64_t seed = 1; seed <= 12; ++seed) {
     engine::World world;
     world.random().seed(seed);
@@ -52,7 +47,8 @@ TEST_P(PopulationCounts, TheLevelNumberDecidesTheHumansTheTargetIconsAndTheObsta
     level_scene::Options options;
     options.total_human = c.total_human;
     options.total_obstacls = c.total_obstacls;
-    options.obstacles_per_room = 12;
+    // Many obstacles, so that most draws show exactly the requested number.
+    options.obstacles_per_room = 40;
     level_scene::LevelScene s;
     world.build([&](engine::World& w) {
       s = level_scene::build_population_scene(w, options);
@@ -61,15 +57,15 @@ TEST_P(PopulationCounts, TheLevelNumberDecidesTheHumansTheTargetIconsAndTheObsta
     world.run_frames(1);
     SCOPED_TRACE("level " + std::to_string(c.level) + " seed " + std::to_string(seed));
 
-    const int humans = static_cast<int>(shown(s.rooms[0].population->node()).size());
+    const int humans = static_cast<int>(shown_nodes(s.rooms[0].population->node()).size());
     EXPECT_TRUE(c.humans.count(humans)) << humans << " humans";
     EXPECT_EQ(s.rooms[0].population->humanEnable, humans);
-    EXPECT_EQ(static_cast<int>(shown(*s.target_grid).size()), humans);
+    EXPECT_EQ(static_cast<int>(shown_nodes(*s.target_grid).size()), humans);
     // Every shown human belongs to one group of that size.
-    for (engine::Node* human : shown(s.rooms[0].population->node())) EXPECT_EQ(group_size(*human), humans);
+    for (engine::Node* human : shown_nodes(s.rooms[0].population->node())) EXPECT_EQ(group_size(*human), humans);
 
     // Repeated draws can show fewer obstacles than requested, never more.
-    const int obstacles = static_cast<int>(shown(s.rooms[0].obstacles->node()).size());
+    const int obstacles = static_cast<int>(shown_nodes(s.rooms[0].obstacles->node()).size());
     const int most = c.obstacles.empty() ? 0 : *c.obstacles.rbegin();
     EXPECT_LE(obstacles, most);
     if (most == 0) {
@@ -77,7 +73,10 @@ TEST_P(PopulationCounts, TheLevelNumberDecidesTheHumansTheTargetIconsAndTheObsta
     } else {
       EXPECT_GE(obstacles, 1);
     }
+    most_shown = std::max(most_shown, obstacles);
   }
+  // Some seed draws no repeat and shows the largest count the level can ask for.
+  EXPECT_EQ(most_shown, c.obstacles.empty() ? 0 : *c.obstacles.rbegin());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PopulationCounts,
@@ -108,6 +107,7 @@ struct ShareCase {
   int level;
   int capacity;
   float share;
+  float sum;  // of the shown humans' capacities
 };
 
 void PrintTo(const ShareCase& c, std::ostream* os) { *os << "level " << c.level << ", capacity " << c.capacity; }
@@ -142,13 +142,16 @@ TEST_P(CapacityShares, TheSharesOfTheShownHumansAddUpToTheBarAndTheirNumbersAreP
         EXPECT_EQ(blood->human_blood_capacity, 0.0f);
       }
     }
-    EXPECT_EQ(sum, static_cast<float>(c.capacity));
+    EXPECT_EQ(sum, c.sum);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Capacities, CapacityShares,
-                         ::testing::Values(ShareCase{1, 8, 4.0f}, ShareCase{3, 16, 4.0f}, ShareCase{4, 24, 6.0f},
-                                           ShareCase{5, 8, 1.0f}, ShareCase{6, 40, 5.0f}));
+                         ::testing::Values(ShareCase{1, 8, 4.0f, 8.0f}, ShareCase{3, 16, 4.0f, 16.0f},
+                                           ShareCase{4, 24, 6.0f, 24.0f}, ShareCase{5, 8, 1.0f, 8.0f},
+                                           ShareCase{6, 40, 5.0f, 40.0f},
+                                           // A capacity that is no multiple of 8 is shared in whole units.
+                                           ShareCase{3, 10, 2.0f, 8.0f}, ShareCase{1, 7, 3.0f, 6.0f}));
 
 TEST(LevelPopulation, HumanNumbersSkipTheHiddenChildrenBeforeTheShownGroup) {
   // With eight humans of the 2-groups ahead of the 4-groups, a level-3 group never starts at 1.
@@ -158,7 +161,7 @@ TEST(LevelPopulation, HumanNumbersSkipTheHiddenChildrenBeforeTheShownGroup) {
   level_scene::LevelScene s = level_scene::build_population_scene(world);
   world.run_frames(1);
   std::vector<int> numbers;
-  for (engine::Node* human : shown(s.rooms[0].population->node()))
+  for (engine::Node* human : shown_nodes(s.rooms[0].population->node()))
     numbers.push_back(human->get_component<game::HumanBloodCapacity>()->human_no);
   ASSERT_EQ(numbers.size(), 4u);
   EXPECT_GT(numbers.front(), 8);
@@ -190,13 +193,15 @@ std::vector<int> draws(std::uint64_t seed, int n, int count) {
 }
 
 TEST(LevelPopulation, RepeatedObstacleDrawsAADrawBBShowOnlyAAndB) {
+  // The fifth draw would be the third obstacle C: lowering the total by the pass's count
+  // (1) instead of all shown so far (2) at the second repeat would go on and show C.
   std::uint64_t seed = 0;
   std::vector<int> d;
   for (std::uint64_t s = 1; s < 100000 && seed == 0; ++s) {
-    d = draws(s, 3, 4);
-    if (d[0] == d[1] && d[2] == d[3] && d[0] != d[2]) seed = s;
+    d = draws(s, 3, 5);
+    if (d[0] == d[1] && d[2] == d[3] && d[0] != d[2] && d[4] != d[0] && d[4] != d[2]) seed = s;
   }
-  ASSERT_NE(seed, 0u) << "no seed draws A, A, B, B";
+  ASSERT_NE(seed, 0u) << "no seed draws A, A, B, B, C";
   // Level 3 asks for 3: A shown, A again (3 - 1 = 2 left), B shown, B again (2 - 2 = 0): done.
   ObstacleScene scene(3, 3, seed);
   std::vector<std::string> expected{"Obstacle" + std::to_string(std::min(d[0], d[2])),
@@ -289,7 +294,7 @@ TEST(BodyVariants, EveryStartOfTheGameSceneDrawsTheBodiesAnew) {
     world.load_scene_now("GameScene");
     world.run_frames(1);
     std::string level;
-    for (engine::Node* human : shown(*world.find_active("Humans"))) {
+    for (engine::Node* human : shown_nodes(*world.find_active("Humans"))) {
       const std::vector<std::string> names = level_scene::shown_children(*human->child(0));
       ASSERT_EQ(names.size(), 1u) << human->name();
       level += names[0];

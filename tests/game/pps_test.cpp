@@ -31,10 +31,13 @@ TEST(ProgressKeys, EveryKeyKeepsItsStoredTextLetterForLetter) {
       {&PPS::ModelUnloackTime, "mosquito.model.unlock.time"},
       {&PPS::MosquitoMode, "mosquito.model.unloack.number"},
       {&PPS::MosquitoMode0, "mosquito.model.unloack.number0"},
+      {&PPS::MosquitoMode1, "mosquito.model.unloack.number1"},
+      {&PPS::MosquitoMode2, "mosquito.model.unloack.number2"},
       {&PPS::MosquitoMode3, "mosquito.model.unloack.number3"},
       {&PPS::MosquitoID, "selected.mosquito.id"},
       {&PPS::MosquitoSkin, "mosquito.unlock.skin"},
       {&PPS::MosquitoSkin1, "mosquito.unlock.skin1"},
+      {&PPS::MosquitoSkin2, "mosquito.unlock.skin2"},
       {&PPS::MosquitoSkin3, "mosquito.unlock.skin3"},
       {&PPS::MosquitoON, "mosquito.model.enable.on"},
       {&PPS::MosquitoON1, "mosquito.model.enable.on1"},
@@ -45,10 +48,18 @@ TEST(ProgressKeys, EveryKeyKeepsItsStoredTextLetterForLetter) {
       {&PPS::BloodBarX, "mosquito.blood.capecity.X"},
       {&PPS::HumanNumber, "human.number.count.mosquito"},
       {&PPS::HumanNumber1, "human.number.count.mosquito1"},
+      {&PPS::HumanNumber2, "human.number.count.mosquito2"},
+      {&PPS::HumanNumber3, "human.number.count.mosquito3"},
+      {&PPS::HumanNumber4, "human.number.count.mosquito4"},
+      {&PPS::HumanNumber5, "human.number.count.mosquito5"},
+      {&PPS::HumanNumber6, "human.number.count.mosquito6"},
+      {&PPS::HumanNumber7, "human.number.count.mosquito7"},
+      {&PPS::HumanNumber8, "human.number.count.mosquito8"},
+      {&PPS::HumanNumber9, "human.number.count.mosquito9"},
       {&PPS::HumanNumber10, "human.number.count.mosquito10"},
       {&PPS::SoundHandleVal, "mosquito.vendri.sound.handler.value"},
   };
-  for (const KeyCase& k : keys) EXPECT_EQ(*k.field, k.text);
+  for (const KeyCase& k : keys) EXPECT_EQ(*k.field, k.text) << "expected " << k.text;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/screens/UIGameover.h"
 #include "game/services/AdsManagerScript.h"
 #include "platform/headless_device.h"
+#include "support/game_statics.h"
 #include "support/screens_hub.h"
 
 namespace {
@@ -124,14 +125,7 @@ Snapshot snapshot(engine::PrefStore& prefs) {
 class ResultScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::GameOver::isBiting = false;
-    game::GameOver::isDown = false;
-    game::GameOver::isGameOver = false;
-    game::GameOver::isLevelFinish = false;
-    UIGameover::instance.reset();
-    UIGameover::Gameover_result.clear();
-    game::AllObjectInstance::instance.reset();
-    game::AdsManagerScript::Instance.reset();
+    game_test::ResetGameStatics();
 
     world.provide<platform::Device>(&device);
     world.register_scene("GameScene", [this](engine::World& w) {
@@ -448,6 +442,43 @@ TEST_F(ResultScreen, AWinAtCounterThreeShowsTheRoomPictureFromBeforeTheRaise) {
   EXPECT_EQ(panel.img_world->sprite.name, "world1");
   EXPECT_EQ(get_int("Env.count"), 2);
   EXPECT_EQ(get_int(PPS::EnvironmentNumber), 2);
+}
+
+// The ad manager logs each request it is asked for while no ad network is connected.
+TEST_F(ResultScreen, AdsAreAskedForOnlyWhenOnlineAndAnAdManagerExists) {
+  struct Case {
+    platform::Reachability reach;
+    bool manager;
+    bool asks;
+  };
+  for (const Case c : {Case{platform::Reachability::ViaLocalArea, true, true},
+                       Case{platform::Reachability::ViaCarrierData, true, true},
+                       Case{platform::Reachability::NotReachable, true, false},
+                       Case{platform::Reachability::ViaLocalArea, false, false}}) {
+    SCOPED_TRACE("reachability " + std::to_string(static_cast<int>(c.reach)) +
+                 (c.manager ? " with" : " without") + " an ad manager");
+    game::AdsManagerScript::Instance.reset();
+    engine::Node* ads = nullptr;
+    if (c.manager)
+      world.build([&](engine::World& w) {
+        ads = &w.create_node("Ads");
+        ads->add_component<game::AdsManagerScript>();
+      });
+    device.reach = c.reach;
+    engine::LogCapture log;
+
+    win();
+    EXPECT_EQ(log.count("AdsManagerScript: ShowInterstitial: no ad network is connected"), c.asks ? 1u : 0u);
+    EXPECT_EQ(get_int(PPS::LevelNumber), 1) << "the interstitial does not hold up the rest";
+    EXPECT_TRUE(panel.btn_next->active_self());
+    panel.screen->ClaimVideoShow();
+    EXPECT_EQ(log.count("AdsManagerScript: ShowRewardedAd: no ad network is connected"), c.asks ? 1u : 0u);
+    EXPECT_EQ(get_int(PPS::MosquitoSkin), 0) << "only an earned reward claims the skin";
+
+    hub.hub->ActivatePanel(hub.start_screen->name());
+    if (ads) ads->destroy();
+    world.run_frames(1);
+  }
 }
 
 }  // namespace

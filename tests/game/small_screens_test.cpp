@@ -115,25 +115,29 @@ TEST(EmojiChange, FollowsTheFillFrameByFrame) {
   EXPECT_EQ(shown->sprite.name, "e4");
 }
 
+// Runs up to the frame that ends at `seconds` (headless frames are 1/60 s).
+void run_frames_to(engine::World& world, float seconds) {
+  while (world.time().time() < seconds - 1e-4) world.run_frames(1);
+}
+
 struct Animation {
+  engine::Node* node = nullptr;
+
   engine::World world;
   engine::Image* picture = nullptr;
 
   explicit Animation(std::vector<engine::Sprite> frames, float frame_rate) {
     world.build([&](engine::World& w) {
-      engine::Node& node = w.create_node("Explosion");
-      picture = &node.add_component<engine::Image>();
+      node = &w.create_node("Explosion");
+      picture = &node->add_component<engine::Image>();
       picture->sprite = {"scene"};
-      auto& gif = node.add_component<game::AnimatedGIFScript>();
+      auto& gif = node->add_component<game::AnimatedGIFScript>();
       gif.frames = std::move(frames);
       gif.explosion = picture;
       gif.frameRate = frame_rate;
     });
   }
-  // Runs up to the frame that ends at `seconds` (headless frames are 1/60 s).
-  void run_to(float seconds) {
-    while (world.time().time() < seconds - 1e-4) world.run_frames(1);
-  }
+  void run_to(float seconds) { run_frames_to(world, seconds); }
 };
 
 TEST(AnimatedGIF, StepsFromFrameOneAndWrapsToFrameZeroAfterTheLast) {
@@ -158,6 +162,35 @@ TEST(AnimatedGIF, ASingleFrameKeepsShowingThatFrame) {
   }
 }
 
+TEST(AnimatedGIF, KeepsSteppingWhenItsNodeIsShownAgain) {
+  Animation a({{"f0"}, {"f1"}, {"f2"}}, 0.25f);
+  a.run_to(0.2f);
+  ASSERT_EQ(a.picture->sprite.name, "f1");
+  a.node->set_active(false);
+  a.run_to(1.0f);
+  EXPECT_EQ(a.picture->sprite.name, "f1") << "a hidden animation does not step";
+  a.node->set_active(true);
+  // The next step comes one frame time after the node is shown again.
+  const std::vector<std::pair<float, const char*>> timeline = {
+      {1.2f, "f1"}, {1.3f, "f2"}, {1.55f, "f0"}, {1.8f, "f1"}};
+  for (const auto& [t, name] : timeline) {
+    a.run_to(t);
+    EXPECT_EQ(a.picture->sprite.name, name) << "at " << t << " s";
+  }
+}
+
+TEST(AnimatedGIF, ReenablingTheComponentAloneAddsNoSecondStep) {
+  Animation a({{"f0"}, {"f1"}, {"f2"}, {"f3"}}, 0.25f);
+  a.run_to(0.2f);
+  auto* gif = a.node->get_component<game::AnimatedGIFScript>();
+  gif->set_enabled(false);
+  gif->set_enabled(true);
+  a.run_to(0.5f);
+  EXPECT_EQ(a.picture->sprite.name, "f2") << "one step every 0.25 s, not two";
+  a.run_to(0.75f);
+  EXPECT_EQ(a.picture->sprite.name, "f3");
+}
+
 TEST(AnimatedGIF, NoFramesLeavesThePictureAlone) {
   Animation a({}, 0.1f);
   a.run_to(1.0f);
@@ -176,9 +209,7 @@ struct Popup {
       hide->DisableTime = seconds;
     });
   }
-  void run_to(float seconds) {
-    while (world.time().time() < seconds - 1e-4) world.run_frames(1);
-  }
+  void run_to(float seconds) { run_frames_to(world, seconds); }
 };
 
 TEST(DisableObject, HidesItsNodeTheSetTimeAfterItIsShown) {

@@ -44,6 +44,7 @@
 #include "game/screens/UIInputScript.h"
 #include "game/services/AdsManagerScript.h"
 #include "platform/headless_device.h"
+#include "support/game_statics.h"
 
 namespace bite_test {
 
@@ -152,16 +153,7 @@ class BiteScene {
   engine::Node* obstacle = nullptr;
 
   // Statics outlive scenes and worlds; every scene starts from a fresh game.
-  static void ResetStatics() {
-    game::GameOver::isBiting = false;
-    game::GameOver::isDown = false;
-    game::GameOver::isGameOver = false;
-    game::GameOver::isLevelFinish = false;
-    game::UIGameover::Gameover_result.clear();
-    game::UIGameover::instance.reset();
-    game::AllObjectInstance::instance.reset();
-    game::AdsManagerScript::Instance.reset();
-  }
+  static void ResetStatics() { game_test::ResetGameStatics(); }
 
   BiteScene() { ResetStatics(); }
 
@@ -198,6 +190,15 @@ class BiteScene {
   void MoveMosquitoAway() { MoveMosquitoTo(setup.mosquito_position); }
   void TouchHuman(std::size_t i) { MoveMosquitoTo(humans[i].skin->position()); }
   void TouchObstacle() { MoveMosquitoTo(obstacle->position()); }
+  // Flies into the obstacle and away again, times times, a few frames each way.
+  void HitObstacle(int times) {
+    for (int hit = 0; hit < times; ++hit) {
+      TouchObstacle();
+      world.run_frames(3);
+      MoveMosquitoAway();
+      world.run_frames(3);
+    }
+  }
 
   // The stored sucked total of human human_no.
   float Sucked(int human_no) { return world.prefs().get_float(game::PPS::HumanNumber + std::to_string(human_no)); }

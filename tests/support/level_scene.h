@@ -375,11 +375,18 @@ inline LevelScene build_population_scene(engine::World& world, const Options& op
   return s;
 }
 
+// The shown children of a node, in order.
+inline std::vector<engine::Node*> shown_nodes(const engine::Node& node) {
+  std::vector<engine::Node*> out;
+  for (engine::Node* child : node.children())
+    if (child->active_self()) out.push_back(child);
+  return out;
+}
+
 // Names of the shown children of a node, in order.
 inline std::vector<std::string> shown_children(const engine::Node& node) {
   std::vector<std::string> names;
-  for (engine::Node* child : node.children())
-    if (child->active_self()) names.push_back(child->name());
+  for (engine::Node* child : shown_nodes(node)) names.push_back(child->name());
   return names;
 }
 

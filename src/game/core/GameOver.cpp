@@ -44,8 +44,6 @@ MosquitoMovement& Movement(AllObjectInstance& hub) {
   return *movement;
 }
 
-std::string SuckedKey(int human_no) { return PPS::HumanNumber + std::to_string(human_no); }
-
 }  // namespace
 
 void GameOver::on_enable() {
@@ -141,7 +139,7 @@ void GameOver::update() {
     movement.ForwardSpeed = 0;
     if (property.ani_MosquitoModel) property.ani_MosquitoModel->set_enabled(false);
 
-    const std::string key = SuckedKey(blood_number);
+    const std::string key = SuckedTotalKey(blood_number);
     const float before = prefs.get_float(key);
     const float sucked = before + blood_val;
     prefs.set_float(key, sucked);

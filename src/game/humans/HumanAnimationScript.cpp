@@ -71,27 +71,28 @@ void HumanAnimationScript::SmeshAnimationPlay() {
 }
 
 void HumanAnimationScript::HumanFallDown() {
-  if (clips_ani.empty()) {
-    engine::log_line("Human " + node().name() + " has no clips to fall with");
-    DisableColliderAndSign();
-    return;
-  }
   int fall = 0;
   if (isSleeping) {
     engine::log_line("Fall down at sleeping ::::::::::");
     fall = LastClipNamed("M_SleepingFall", 0);
-    engine::log_line("fall ELSE down play   " + clips_ani[static_cast<std::size_t>(fall)]->name);
-    PlayOnPlayer(clips_ani[static_cast<std::size_t>(fall)], engine::WrapMode::Once, 1.0f);
-    if (human_ani && human_ani->is_playing()) engine::log_line("animation playing");
   } else {
     if (isSitting && human_ani) human_ani->set_enabled(true);
     AfterLessIndex = LastClipNamed("Death", AfterLessIndex);
     fall = AfterLessIndex;
-    engine::log_line("fall down play   " + clips_ani[static_cast<std::size_t>(fall)]->name);
-    PlayOnPlayer(clips_ani[static_cast<std::size_t>(fall)], engine::WrapMode::Once, 1.0f);
   }
+  const engine::ClipRef clip =
+      fall < static_cast<int>(clips_ani.size()) ? clips_ani[static_cast<std::size_t>(fall)] : nullptr;
+  if (!clip) {
+    // The human still stops being a target; there is just no fall to show nor skeleton to wait for.
+    engine::log_line("Human " + node().name() + " has no clip to fall with");
+    DisableColliderAndSign();
+    return;
+  }
+  engine::log_line((isSleeping ? "fall ELSE down play   " : "fall down play   ") + clip->name);
+  PlayOnPlayer(clip, engine::WrapMode::Once, 1.0f);
+  if (isSleeping && human_ani && human_ani->is_playing()) engine::log_line("animation playing");
   DisableColliderAndSign();
-  start_routine(WaitForSkeleton(clips_ani[static_cast<std::size_t>(fall)]->length));
+  start_routine(WaitForSkeleton(clip->length));
 }
 
 void HumanAnimationScript::DisableColliderAndSign() {

@@ -11,23 +11,19 @@
 
 namespace game {
 
-namespace {
-
-std::string SuckedKey(int human_no) { return PPS::HumanNumber + std::to_string(human_no); }
-
-}  // namespace
+std::string SuckedTotalKey(int human_no) { return PPS::HumanNumber + std::to_string(human_no); }
 
 void HumanBloodCapacity::start() {
   isFallDown = true;
   totalBlood = human_blood_capacity;
-  world().prefs().delete_key(SuckedKey(human_no));
+  world().prefs().delete_key(SuckedTotalKey(human_no));
 }
 
 void HumanBloodCapacity::BloodUpdate(float /*blood*/) {
   const auto& prefs = world().prefs();
-  engine::log_line("compair :     " + engine::format_float(prefs.get_float(SuckedKey(human_no))) + "           " +
+  engine::log_line("compair :     " + engine::format_float(prefs.get_float(SuckedTotalKey(human_no))) + "           " +
                    engine::format_float(human_blood_capacity));
-  if (prefs.get_float(SuckedKey(human_no)) >= human_blood_capacity && isFallDown) {
+  if (prefs.get_float(SuckedTotalKey(human_no)) >= human_blood_capacity && isFallDown) {
     engine::log_line("Fall animation playingggggggggggggggg");
     if (auto* animation = get_component<HumanAnimationScript>()) animation->HumanFallDown();
     isFallDown = false;

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "engine/component.h"
 
 namespace game {
+
+// The store key of human human_no's sucked total, which the bite logic adds to and this
+// component clears and compares.
+std::string SuckedTotalKey(int human_no);
 
 // A human's blood in blood units and its number in the level; makes the human fall once the bite
 // logic reports that its sucked total has reached the capacity.

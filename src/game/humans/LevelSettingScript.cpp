@@ -9,6 +9,17 @@
 
 namespace game {
 
+namespace {
+
+// A stored 0 counts as unset.
+void WriteWhenUnset(engine::PrefStore& prefs, const std::string& key, int value) {
+  if (prefs.get_int(key) != 0) return;
+  prefs.set_int(key, value);
+  prefs.save();
+}
+
+}  // namespace
+
 void LevelSettingScript::on_enable() {
   engine::PrefStore& prefs = world().prefs();
 
@@ -18,19 +29,10 @@ void LevelSettingScript::on_enable() {
     prefs.set_int("start", 1);
     prefs.save();
   }
-  if (prefs.get_int(PPS::LevelNumber) == 0) {
-    prefs.set_int(PPS::LevelNumber, 1);
-    prefs.save();
-  }
-  if (prefs.get_int(PPS::LevelCounter) == 0) {
-    prefs.set_int(PPS::LevelCounter, 1);
-    prefs.save();
-  }
+  WriteWhenUnset(prefs, PPS::LevelNumber, 1);
+  WriteWhenUnset(prefs, PPS::LevelCounter, 1);
   if (txt_level) txt_level->text = "Level : " + std::to_string(prefs.get_int(PPS::LevelNumber));
-  if (prefs.get_int(PPS::BloodBarX) == 0) {
-    prefs.set_int(PPS::BloodBarX, 1);
-    prefs.save();
-  }
+  WriteWhenUnset(prefs, PPS::BloodBarX, 1);
   prefs.set_int(PPS::BloodBarCapecity, prefs.get_int(PPS::BloodBarX) * 8);
   prefs.save();
 

@@ -34,26 +34,18 @@ void RandomHumanScript::HumnanEnable(std::int32_t level) {
 }
 
 void RandomHumanScript::HumanShow(std::int32_t total) {
-  engine::Random& random = world().random();
-  switch (total) {
-    case 2: {
-      const std::vector<engine::Ref<engine::Node>>* groups[] = {&human_21, &human_22, &human_23, &human_24};
-      EnableHuman(*groups[random.range(0, 4)]);
-      break;
-    }
-    case 4: {
-      const std::vector<engine::Ref<engine::Node>>* groups[] = {&human_41, &human_42, &human_43, &human_44};
-      EnableHuman(*groups[random.range(0, 4)]);
-      break;
-    }
-    case 8: {
-      const std::vector<engine::Ref<engine::Node>>* groups[] = {&human_81, &human_82, &human_83};
-      EnableHuman(*groups[random.range(0, 3)]);
-      break;
-    }
-    default:
-      break;
+  using Group = std::vector<engine::Ref<engine::Node>>;
+  std::vector<const Group*> groups;
+  if (total == 2) {
+    groups = {&human_21, &human_22, &human_23, &human_24};
+  } else if (total == 4) {
+    groups = {&human_41, &human_42, &human_43, &human_44};
+  } else if (total == 8) {
+    groups = {&human_81, &human_82, &human_83};
+  } else {
+    return;
   }
+  EnableHuman(*groups[static_cast<std::size_t>(world().random().range(0, static_cast<int>(groups.size())))]);
 }
 
 void RandomHumanScript::EnableHuman(const std::vector<engine::Ref<engine::Node>>& humantotal) {

@@ -18,11 +18,15 @@ class AnimatedGIFScript : public engine::Component {
 
  protected:
   void start() override;
+  void on_enable() override;
 
  private:
   void ChangeImage();
+  void StepEvery(float first_delay);
 
   int currentImage = 0;
+  // Hiding the node ends the repeating step; showing it again after start resumes it.
+  bool started_ = false;
 };
 
 }  // namespace game

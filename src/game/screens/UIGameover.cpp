@@ -1,7 +1,5 @@
 #include "game/screens/UIGameover.h"
 
-#include <algorithm>
-
 #include "engine/log.h"
 #include "engine/world.h"
 #include "game/core/AllObjectInstance.h"
@@ -49,14 +47,11 @@ void UIGameover::on_enable() {
 
   if (online(world()) && AdsManagerScript::Instance) AdsManagerScript::Instance->ShowInterstitial();
 
-  if (auto* hub = AllObjectInstance::instance.get()) {
-    if (hub->DragCollider) hub->DragCollider->set_enabled(false);
-    if (hub->player) {
-      if (auto* movement = hub->player->get_component<MosquitoMovement>())
-        movement->set_enabled(false);
-    }
-  }
+  auto* hub = AllObjectInstance::instance.get();
+  if (hub && hub->DragCollider) hub->DragCollider->set_enabled(false);
   show(UnlockSkin, false);
+  if (hub && hub->player)
+    if (auto* movement = hub->player->get_component<MosquitoMovement>()) movement->set_enabled(false);
 
   if (txt_result) txt_result->text = Gameover_result;
   if (txt_level) txt_level->text = "Level : " + std::to_string(prefs.get_int(PPS::LevelNumber));
@@ -142,7 +137,7 @@ void UIGameover::late_update() {
   if (!img_mos) return;
   const float target = world().prefs().get_float("fillImage");
   const float fill = img_mos->fill_amount;
-  if (fill < target) img_mos->set_fill_amount(std::min(1.0f, fill + 0.2f * world().time().delta()));
+  if (fill < target) img_mos->set_fill_amount(fill + 0.2f * world().time().delta());
 }
 
 void UIGameover::UnlockText(int lvl) {

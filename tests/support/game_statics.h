@@ -1,0 +1,23 @@
+#pragma once
+
+// The game's statics outlive scenes and worlds; a test that starts a fresh game clears them first.
+
+#include "game/core/AllObjectInstance.h"
+#include "game/core/GameOver.h"
+#include "game/screens/UIGameover.h"
+#include "game/services/AdsManagerScript.h"
+
+namespace game_test {
+
+inline void ResetGameStatics() {
+  game::GameOver::isBiting = false;
+  game::GameOver::isDown = false;
+  game::GameOver::isGameOver = false;
+  game::GameOver::isLevelFinish = false;
+  game::UIGameover::Gameover_result.clear();
+  game::UIGameover::instance.reset();
+  game::AllObjectInstance::instance.reset();
+  game::AdsManagerScript::Instance.reset();
+}
+
+}  // namespace game_test
