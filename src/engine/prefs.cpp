@@ -102,7 +102,8 @@ struct PrefStore::Statements {
 
   int prepare(sqlite3* db) {
     const std::pair<sqlite3_stmt**, const char*> all[] = {
-        {&begin, "BEGIN"},
+        // Taking the write lock up front lets the busy timeout work instead of a failed upgrade.
+        {&begin, "BEGIN IMMEDIATE"},
         {&commit, "COMMIT"},
         {&rollback, "ROLLBACK"},
         {&upsert,
