@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/tuning.h"
+#include "engine/format.h"
+
 namespace content {
 
 namespace {
@@ -359,14 +362,15 @@ RoomPlan parse_room(const std::string& text, const std::string& file, const Cata
   room.walls = root.at("walls").color();
   room.ceiling = root.at("ceiling").color();
 
-  // The camera starts 1 m left of and 4 m behind the start point in world axes, whatever the turn
-  // of the room, so the point keeps that far from every wall.
+  // The camera starts 1 m left of and 3 m behind the start point in world axes, and a little behind
+  // that, whatever the turn of the room, so the point keeps that far from every wall.
   const Field pp = root.at("player_point");
   room.player_point = pp.vec3();
   check_inside(pp, room.player_point, room.size);
-  const float reach = std::hypot(1.0f, 4.2f) + 0.3f;
+  const float reach = std::hypot(1.0f, 3.0f - tuning::kCameraOffset.z) + 0.25f;
   if (std::hypot(room.player_point.x, room.player_point.z) + reach > std::min(room.size.x, room.size.z) * 0.5f)
-    pp.fail("lies too close to a wall: the camera starts 4.3 m from it in a direction the room's turn decides");
+    pp.fail("lies too close to a wall: the camera starts " + engine::format_float(reach) +
+            " m from it in a direction the room's turn decides");
   if (room.player_point.y < 0.5f || room.player_point.y > room.size.y - 0.8f)
     pp.fail("must lie at least 0.5 m above the floor and 0.8 m below the ceiling");
 

@@ -1,15 +1,20 @@
 #include "content/scenes.h"
 
-#include "content/demo_room.h"
+#include <memory>
+
+#include "content/game_scene.h"
+#include "content/room_file.h"
+#include "content/room_library.h"
 #include "engine/world.h"
 
 namespace content {
 
 void register_scenes(engine::World& world) {
-  world.register_scene("Empty", [](engine::World&) {});
-  register_demo_room(world);
+  auto rooms = std::make_shared<RoomLibrary>(assets_dir());
+  world.register_scene(kLoadingScene, build_loading_scene);
+  world.register_scene(kGameScene, [rooms](engine::World& w) { build_game_scene(w, rooms->current()); });
 }
 
-std::string first_scene() { return "DemoRoom"; }
+std::string first_scene() { return kLoadingScene; }
 
 }  // namespace content

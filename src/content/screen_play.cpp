@@ -59,7 +59,7 @@ void build_target_instruction(SceneBuild& s, engine::Node& game) {
   image(w, card, "Icon", "blood_drop", colour::kBlood, kTopLeft, {36.0f, 112.0f}, {46.0f, 46.0f});
   image(w, card, "Hand", "hand", colour::kOrange, kTopLeft, {36.0f, 212.0f}, {46.0f, 46.0f});
   engine::Button& ok = button(w, card, names::kTargetOk, kBottom, {0.0f, -28.0f}, {280.0f, 90.0f},
-                              {.color = colour::kGreen, .icon = "check", .caption = "GOT IT", .font_size = 38.0f});
+                              captioned(colour::kGreen, "check", "GOT IT", 38.0f));
   bind(ok, *s.input, &game::UIInputScript::close_TargetInstruction);
 }
 
@@ -102,7 +102,7 @@ void build_play_screen(SceneBuild& s) {
           {40.0f, 40.0f});
 
   engine::Button& restart = button(w, game, "btnRestart", kTopRight, {-20.0f, 18.0f}, {70.0f, 70.0f},
-                                   {.sprite = "circle", .color = Vec4{0.1f, 0.06f, 0.2f, 0.6f}, .icon = "restart"});
+                                   round_icon(Vec4{0.1f, 0.06f, 0.2f, 0.6f}, "restart"));
   bind(restart, *s.input, &game::UIInputScript::Restart);
 
   // Above the mosquito while it sucks: what the human has left.
@@ -112,7 +112,6 @@ void build_play_screen(SceneBuild& s) {
   auto& human_fill = image(w, human_bar, "Fill", "rounded_rect", Vec4{1.0f, 0.3f, 0.36f, 1.0f}, kCentre, {0.0f, 0.0f},
                            {288.0f, 24.0f});
   human_fill.fill_method = engine::FillMethod::Horizontal;
-  human_fill.preserve_aspect = false;
   hub.HumanBloodBar = human_fill;
   image(w, human_bar, "Heart", "heart", colour::kWhite, kLeft, {-30.0f, 0.0f}, {52.0f, 52.0f});
 

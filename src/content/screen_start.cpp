@@ -44,7 +44,7 @@ void build_settings(SceneBuild& s, engine::Node& start) {
   label(w, card, "Title", "SETTINGS", 50.0f, colour::kInk, kTop, {0.0f, 26.0f}, {400.0f, 60.0f});
 
   engine::Button& close = button(w, card, "btnCloseSettings", kTopRight, {14.0f, -14.0f}, {76.0f, 76.0f},
-                                 {.sprite = "circle", .color = colour::kBlood, .icon = "cross"});
+                                 round_icon(colour::kBlood, "cross"));
   on_click(close, [panel = engine::Ref<engine::Node>(panel)] {
     if (panel) panel->set_active(false);
   });
@@ -72,7 +72,7 @@ void build_settings(SceneBuild& s, engine::Node& start) {
   });
 
   engine::Button& privacy = button(w, card, "btnPrivacy", kBottom, {0.0f, -40.0f}, {340.0f, 80.0f},
-                                   {.color = colour::kBlue, .icon = "info", .caption = "Privacy Policy", .font_size = 30.0f});
+                                   captioned(colour::kBlue, "info", "Privacy Policy", 30.0f));
   bind(privacy, settings, &game::SettlingScript::PrivacyPolicy);
 }
 
@@ -110,13 +110,13 @@ void build_start_screen(SceneBuild& s) {
   image(w, hint, "TapHand", "hand", colour::kWhite, kLeft, {-10.0f, 18.0f}, {74.0f, 74.0f});
 
   engine::Button& skins = button(w, start, names::kSkins, kBottomLeft, {24.0f, -24.0f}, {210.0f, 92.0f},
-                                 {.color = colour::kPurple, .icon = "mosquito_white", .caption = "SKINS", .font_size = 34.0f});
+                                 captioned(colour::kPurple, "mosquito_white", "SKINS", 34.0f));
   bind(skins, input, &game::UIInputScript::Skin);
   engine::Button& info = button(w, start, names::kInfo, kBottomLeft, {250.0f, -24.0f}, {92.0f, 92.0f},
-                                {.sprite = "circle", .color = colour::kBlue, .icon = "info"});
+                                round_icon(colour::kBlue, "info"));
   bind(info, input, &game::UIInputScript::InFo);
   engine::Button& settings = button(w, start, names::kOpenSettings, kBottomLeft, {358.0f, -24.0f}, {92.0f, 92.0f},
-                                    {.sprite = "circle", .color = colour::kGrey, .icon = "gear"});
+                                    round_icon(colour::kGrey, "gear"));
   engine::Button& vibrate = vibration_button(w, start, kBottomLeft, {466.0f, -24.0f}, 92.0f);
   input.btnVibret = vibrate;
   input.sprt_off = kVibrationOn;
@@ -125,7 +125,7 @@ void build_start_screen(SceneBuild& s) {
 
   // The speed-up: lightning, the speed level on two lines, the price in coins.
   engine::Button& speed = button(w, start, names::kSpeedUp, kBottomRight, {-24.0f, -24.0f}, {360.0f, 110.0f},
-                                 {.color = colour::kOrange});
+                                 ButtonStyle{});
   image(w, speed.node(), "Lightning", "lightning", colour::kWhite, kLeft, {14.0f, 0.0f}, {70.0f, 70.0f});
   hub.txt_levelspeedup = &label(w, speed.node(), "txtSpeedLevel", "SPEED\nLEVEL X1", 26.0f, colour::kWhite, kLeft,
                                 {88.0f, 0.0f}, {150.0f, 80.0f}, true);

@@ -1,6 +1,7 @@
 #include "content/ui_kit.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/audio_source.h"
 #include "engine/node.h"
@@ -37,7 +38,9 @@ engine::Image& image(engine::World& w, engine::Node& parent, const std::string& 
   img.sprite = engine::Sprite{sprite};
   img.color = color;
   img.raycast_target = blocks;
-  img.preserve_aspect = true;
+  // Icons keep their shape; frames and glows stretch to the rect.
+  static const char* const kStretched[] = {"", "white", "rounded_rect", "rounded_rect_outline", "panel", "button", "glow"};
+  img.preserve_aspect = std::none_of(std::begin(kStretched), std::end(kStretched), [&](const char* s) { return sprite == s; });
   return img;
 }
 
@@ -82,6 +85,23 @@ engine::Button& button(engine::World& w, engine::Node& parent, const std::string
           {size.x - left - 12.0f, size.y * 0.8f}, true);
   }
   return b;
+}
+
+ButtonStyle round_icon(Vec4 color, const std::string& icon) {
+  ButtonStyle s;
+  s.sprite = "circle";
+  s.color = color;
+  s.icon = icon;
+  return s;
+}
+
+ButtonStyle captioned(Vec4 color, const std::string& icon, const std::string& caption, float font_size) {
+  ButtonStyle s;
+  s.color = color;
+  s.icon = icon;
+  s.caption = caption;
+  s.font_size = font_size;
+  return s;
 }
 
 void set_click_sound(engine::AudioSource* sound) { click_sound() = sound; }

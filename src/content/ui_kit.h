@@ -74,6 +74,9 @@ struct ButtonStyle {
   float font_size = 30.0f;
   Vec4 caption_color = colour::kWhite;
 };
+// A round button holding an icon, and a rounded one with an icon and a caption.
+ButtonStyle round_icon(Vec4 color, const std::string& icon);
+ButtonStyle captioned(Vec4 color, const std::string& icon, const std::string& caption, float font_size);
 engine::Button& button(engine::World& w, engine::Node& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                        const ButtonStyle& style);
 

@@ -52,7 +52,7 @@ void RandomObstaclsScript::ObstaclsShow(std::int32_t total) {
       ++pass;
       if (pass == total) return;
     }
-    total -= pass;
+    total -= counter;
     if (total <= 0) return;
   }
 }
