@@ -1,6 +1,7 @@
 #include "game/humans/RandomHumanScript.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/world.h"
