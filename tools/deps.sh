@@ -38,10 +38,12 @@ mosquito_ensure_packages() {
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}" >&2
 }
 
-# Configures the preset once (Ninja re-runs CMake itself when the build files change).
+# Configures the preset when it has not been, or when the presets changed since; otherwise Ninja
+# re-runs CMake by itself whenever a CMakeLists.txt changes.
 mosquito_configure() {
   local preset=$1
-  if [[ ! -f "build/$preset/build.ninja" ]]; then
-    cmake --preset "$preset" >&2
+  local stamp="build/$preset/.configured"
+  if [[ ! -f "build/$preset/build.ninja" || ! -f "$stamp" || CMakePresets.json -nt "$stamp" ]]; then
+    cmake --preset "$preset" >&2 && touch "$stamp"
   fi
 }

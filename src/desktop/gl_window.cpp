@@ -62,6 +62,11 @@ bool GlWindow::open(const Config& config, std::string* error) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = renderer ? renderer : "";
+  software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+              name.find("swrast") != std::string::npos;
   if (SDL_GL_SetSwapInterval(-1) == 0)
     sync_ = "adaptive";
   else if (SDL_GL_SetSwapInterval(1) == 0)
@@ -87,7 +92,10 @@ bool GlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WI
 
 void GlWindow::toggle_fullscreen() { SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
 
-void GlWindow::swap() { SDL_GL_SwapWindow(window_); }
+void GlWindow::swap() {
+  SDL_GL_SwapWindow(window_);
+  if (software_) glFinish();
+}
 
 std::string GlWindow::renderer_name() const {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

@@ -40,7 +40,10 @@ class GlWindow {
   engine::Vec2 window_size() const;
   void toggle_fullscreen();
   bool fullscreen() const;
+  // Shows the frame. On software GL it also waits for the frame to be done: the CPU draws it
+  // anyway, and frames queued behind one another would each hold their own memory.
   void swap();
+  bool software() const { return software_; }
   // "adaptive", "vsync" or "none".
   const std::string& sync_mode() const { return sync_; }
   std::string renderer_name() const;
@@ -50,6 +53,7 @@ class GlWindow {
   void* context_ = nullptr;
   GlFlavour flavour_ = GlFlavour::Core33;
   std::string sync_;
+  bool software_ = false;
   bool video_started_ = false;
 };
 
