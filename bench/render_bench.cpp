@@ -61,46 +61,43 @@ Context& context() {
   return c;
 }
 
-// Both frames end in a swap and a finish, so the software rasteriser's deferred work is counted.
-void EmptyFrame(benchmark::State& state) {
-  Context& c = context();
-  if (!c.ready) {
-    state.SkipWithError(c.error.c_str());
-    return;
-  }
-  bench::Samples samples(1 << 14);
-  for (auto _ : state)
-    samples.time([&] {
-      glViewport(0, 0, kWidth, kHeight);
-      glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      c.window->swap();
-      glFinish();
-    });
-  bench::record("render_empty_frame_ms", samples.median() / 1000.0, "ms");
+void empty_frame(Context& c) {
+  glViewport(0, 0, kWidth, kHeight);
+  glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  c.window->swap();
+  glFinish();
 }
-BENCHMARK(EmptyFrame)->UseRealTime()->MinTime(1.0);
 
-void RenderFrame(benchmark::State& state) {
+void rendered_frame(Context& c) {
+  c.renderer->render(c.world, kWidth, kHeight);
+  c.window->swap();
+  glFinish();
+}
+
+// Both frames end in a swap and a finish, so the software rasteriser's deferred work is counted.
+// They alternate within one loop, so a machine busy with something else weighs on both alike.
+void RenderVersusEmptyFrame(benchmark::State& state) {
   Context& c = context();
   if (!c.ready) {
     state.SkipWithError(c.error.c_str());
     return;
   }
-  bench::Samples samples(1 << 14);
-  for (auto _ : state)
-    samples.time([&] {
-      c.renderer->render(c.world, kWidth, kHeight);
-      c.window->swap();
-      glFinish();
-    });
+  bench::Samples empty(1 << 14), rendered(1 << 14);
+  for (auto _ : state) {
+    empty.time([&] { empty_frame(c); });
+    rendered.time([&] { rendered_frame(c); });
+  }
   const desktop::FrameStats& stats = c.renderer->last_frame();
   state.counters["draw_calls"] = stats.draw_calls;
   state.counters["meshes"] = stats.mesh_instances;
   state.counters["triangles"] = static_cast<double>(stats.triangles);
-  bench::record("render_frame_ms", samples.median() / 1000.0, "ms");
+  const double empty_ms = empty.median() / 1000.0, rendered_ms = rendered.median() / 1000.0;
+  bench::record("render_empty_frame_ms", empty_ms, "ms");
+  bench::record("render_frame_ms", rendered_ms, "ms");
+  if (empty_ms > 0.0) bench::record("render_frame_ratio", rendered_ms / empty_ms, "x");
 }
-BENCHMARK(RenderFrame)->UseRealTime()->MinTime(2.0);
+BENCHMARK(RenderVersusEmptyFrame)->UseRealTime()->MinTime(3.0);
 
 double resident_mb() {
   std::ifstream status("/proc/self/status");
@@ -120,9 +117,6 @@ double resident_mb() {
 
 int main(int argc, char** argv) {
   return bench::run(argc, argv, [] {
-    auto& f = bench::figures();
-    if (f.count("render_frame_ms") && f.count("render_empty_frame_ms") && f["render_empty_frame_ms"].value > 0.0)
-      bench::record("render_frame_ratio", f["render_frame_ms"].value / f["render_empty_frame_ms"].value, "x");
     // The renderer's peak resident memory with the whole level drawn, the window's share of the game's.
     bench::record("render_peak_rss_mb", resident_mb(), "MB");
   });

@@ -30,30 +30,47 @@ void FlightGrid::build(const engine::Node& room, const engine::Vec3& size, const
   ny_ = static_cast<int>(std::ceil(size.y / kCell));
   nz_ = static_cast<int>(std::ceil(size.z / kCell));
   cells_.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_) * static_cast<std::size_t>(nz_), kFree);
+  const glm::mat3 turn_to_local{to_local_};
 
   for (const engine::Collider* c : const_cast<engine::World&>(world).physics().colliders()) {
     if (!c->participates() || !under(&c->node(), room)) continue;
     const bool obstacle = c->node().compare_tag(kObstacleTag);
     if (c->is_trigger && !obstacle) continue;
-    const float margin = obstacle ? kObstacleMargin : kSolidMargin;
-    engine::Vec3 centre;
-    float radius = 0.0f;
-    c->bounding_sphere(centre, radius);
-    const engine::Vec3 local = engine::Vec3(to_local_ * engine::Vec4(centre, 1.0f));
-    const float reach = radius + margin + kCell;
-    const Cell lo = cell_of(engine::Vec3(to_world_ * engine::Vec4(local - engine::Vec3{reach}, 1.0f)));
-    const Cell hi = cell_of(engine::Vec3(to_world_ * engine::Vec4(local + engine::Vec3{reach}, 1.0f)));
-    const int x0 = std::max(0, std::min(lo.x, hi.x)), x1 = std::min(nx_ - 1, std::max(lo.x, hi.x));
-    const int y0 = std::max(0, std::min(lo.y, hi.y)), y1 = std::min(ny_ - 1, std::max(lo.y, hi.y));
-    const int z0 = std::max(0, std::min(lo.z, hi.z)), z1 = std::min(nz_ - 1, std::max(lo.z, hi.z));
+    // The collider as a box in the room's axes (a sphere as a round box of no extent).
+    engine::Vec3 centre, half{0.0f}, axes[3] = {engine::kRight, engine::kUp, engine::kForward};
+    float round = 0.0f;
+    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(c)) {
+      box->world_box(centre, half, axes);
+    } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(c)) {
+      centre = sphere->world_center();
+      round = sphere->world_radius();
+    } else {
+      continue;
+    }
+    centre = engine::Vec3(to_local_ * engine::Vec4(centre, 1.0f));
+    engine::Vec3 extent{round};
+    for (int i = 0; i < 3; ++i) {
+      axes[i] = turn_to_local * axes[i];
+      extent += glm::abs(axes[i]) * half[i];
+    }
+    const float margin = (obstacle ? kObstacleMargin : kSolidMargin) + round;
+    const engine::Vec3 lo = (centre - extent - engine::Vec3{margin} - min_) / kCell;
+    const engine::Vec3 hi = (centre + extent + engine::Vec3{margin} - min_) / kCell;
+    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x))), x1 = std::min(nx_ - 1, static_cast<int>(std::floor(hi.x)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y))), y1 = std::min(ny_ - 1, static_cast<int>(std::floor(hi.y)));
+    const int z0 = std::max(0, static_cast<int>(std::floor(lo.z))), z1 = std::min(nz_ - 1, static_cast<int>(std::floor(hi.z)));
     for (int y = y0; y <= y1; ++y)
       for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
-          const Cell cell{x, y, z};
-          std::uint8_t& mark = cells_[index(cell)];
+          std::uint8_t& mark = cells_[index({x, y, z})];
           if (mark == kObstacle || (mark == kSolid && !obstacle)) continue;
-          const engine::Vec3 p = centre_of(cell);
-          if (glm::length(c->closest_point(p) - p) <= margin) mark = obstacle ? kObstacle : kSolid;
+          const engine::Vec3 p = min_ + (engine::Vec3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)} +
+                                         engine::Vec3{0.5f}) *
+                                            kCell;
+          const engine::Vec3 d = p - centre;
+          engine::Vec3 nearest = centre;
+          for (int i = 0; i < 3; ++i) nearest += axes[i] * std::clamp(glm::dot(d, axes[i]), -half[i], half[i]);
+          if (glm::length(p - nearest) <= margin) mark = obstacle ? kObstacle : kSolid;
         }
   }
 }

@@ -4,7 +4,10 @@
 //
 // The bite moves  0.02 s * strength * 100  blood units per frame, so at 60 frames a second a skin
 // of strength s drains 120 * s units a second. A level-1 human holds 4 units (a bar of 8 shared by
-// two), so skin 0 at 1/60 drains it in 2 s; later skins are faster by the factors their cells show.
+// two), so skin 0 at 1/64 (1/32 of a unit a frame) drains it in 2.1 s; later skins are faster by
+// the factors their cells show. Strengths are sums of powers of two: the amount of a frame is then
+// exact in floating point, so the bar adds up to exactly its capacity when every human is drained
+// (an amount like 1/30 leaves it a hair short, and the level is never won).
 
 #include <array>
 #include <string>
@@ -24,7 +27,7 @@ inline constexpr float kControllerHeight = 0.12f;
 inline constexpr float kTriggerRadius = 0.09f;
 
 // sucking, per skin index
-inline const std::array<float, 4> kSuckStrength{1.0f / 60.0f, 1.5f / 60.0f, 2.0f / 60.0f, 2.5f / 60.0f};
+inline const std::array<float, 4> kSuckStrength{1.0f / 64.0f, 3.0f / 128.0f, 1.0f / 32.0f, 5.0f / 128.0f};
 inline const std::array<std::string, 4> kSuckingText{"x1", "x1.5", "x2", "x2.5"};
 
 // The warning comes at the third whole second of a bite and the hand at the fifth: two seconds to

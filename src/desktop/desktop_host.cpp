@@ -108,6 +108,8 @@ int run(engine::World& world, const Options& options) {
     double last = now_seconds();
     double deadline = last;
     while (options.frames < 0 || frames < options.frames) {
+      // Pointer positions are turned into drawable pixels with the window's current size.
+      pointer.set_geometry(window.window_size(), window.drawable_size());
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         if (pointer.handle(e, world.input()) || controllers.handle(e)) continue;
@@ -151,7 +153,6 @@ int run(engine::World& world, const Options& options) {
 
       drawable = window.drawable_size();
       world.set_screen_size(drawable);
-      pointer.set_geometry(window.window_size(), drawable);
       world.input().set_axis_scale(pointer_axis_scale(drawable.x));
       if (!options.screenshot.empty() && options.frames >= 0 && frames + 1 >= options.frames) capture = true;
 

@@ -9,7 +9,6 @@
 #include <set>
 
 #include "content/demo_room.h"
-#include "content/scenes.h"
 #include "desktop/desktop_host.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -26,8 +25,8 @@ TEST(Screenshot, OneFrameOfTheGameWithoutADisplayIsAPictureNotABlank) {
   const std::string why = offscreen_gl::unavailable_reason();
   if (!why.empty()) GTEST_SKIP() << why;
   engine::World world;
-  content::register_scenes(world);
-  world.load_scene(content::first_scene());
+  content::register_demo_room(world);
+  world.load_scene("DemoRoom");
   desktop::Options options;
   options.frames = 2;  // the scene is built at the end of the first
   options.width = 640;
