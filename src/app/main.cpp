@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/run_features.h"
+#include "content/room_file.h"
 #include "content/scenes.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -55,7 +56,7 @@ int run_headless(engine::World& world, const app::Options& options) {
   const int limit = options.frames.value_or(-1);
   for (int frame = 0; limit < 0 || frame < limit; ++frame) {
     if (limit < 0 && (!features.finished || features.finished())) break;
-    world.run_frames(1);
+    world.frame(features.frame_dt ? features.frame_dt() : engine::World::kHeadlessFrame);
     if (limit >= 0 && features.finished && features.finished()) break;
   }
   const int status = features.finish ? features.finish() : 0;
@@ -118,7 +119,15 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::PrefStore> store = open_store(options, &problem);
   if (!store) return usage_error("mosquito: cannot use the preference store " + problem);
 
-  const int status = run(*store, options);
+  int status = 0;
+  try {
+    status = run(*store, options);
+  } catch (const content::ContentError& e) {
+    // A room file that cannot be used: say which and where, and do not play a broken room.
+    std::cerr << "mosquito: " << e.what() << '\n';
+    store->save();
+    return kUsageError;
+  }
   if (!store->save()) return status != 0 ? status : 1;
   return status;
 }

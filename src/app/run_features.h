@@ -20,6 +20,9 @@ struct RunFeatures {
   std::function<bool()> finished;
   // Called once after the last frame (writes the recording); returns the run's exit status.
   std::function<int()> finish;
+  // The length of the coming frame when a replay dictates it (a recording made in a window);
+  // absent: the host's own.
+  std::function<float()> frame_dt;
 };
 
 RunFeatures attach_run_features(engine::World& world, const Options& options);

@@ -421,7 +421,7 @@ RoomSet load_room_set(const std::string& dir) {
 }
 
 std::string assets_dir() {
-  if (const char* env = std::getenv("MOSQUITO_ASSETS"); env && *env) return env;
+  if (const char* env = std::getenv("MOSQUITO_ASSETS_DIR"); env && *env) return env;
   return MOSQUITO_ASSETS_DIR;
 }
 
