@@ -21,7 +21,7 @@ using engine::Vec3;
 // A surface seen from inside the room only: a plane facing `inward`, so from outside (where the
 // trailing camera may swing for a moment) it is not drawn and the room stays in view.
 void surface(engine::World& w, engine::Node& parent, const std::string& name, const Vec3& at, const Vec3& inward,
-             float width, float height, const engine::Vec4& color) {
+             float width, float height, const engine::Vec4& color, bool unlit = false) {
   engine::Node& n = w.create_node(name, &parent);
   n.set_local_position(at);
   const Vec3 along = std::abs(inward.y) > 0.5f ? engine::kForward : engine::kUp;
@@ -30,6 +30,7 @@ void surface(engine::World& w, engine::Node& parent, const std::string& name, co
   auto& mesh = n.add_component<engine::MeshRenderer>();
   mesh.shape = engine::MeshShape::Plane;
   mesh.color = color;
+  mesh.unlit = unlit;
 }
 
 void slab(engine::World& w, engine::Node& parent, const std::string& name, const Vec3& centre, const Vec3& size) {
@@ -42,7 +43,8 @@ void build_shell(engine::World& w, engine::Node& room, const RoomPlan& plan) {
   engine::Node& shell = w.create_node("Shell", &room);
   const float W = plan.size.x, H = plan.size.y, D = plan.size.z;
   surface(w, shell, "Floor", {0.0f, 0.0f, 0.0f}, engine::kUp, W, D, plan.floor);
-  surface(w, shell, "Ceiling", {0.0f, H, 0.0f}, -engine::kUp, W, D, plan.ceiling);
+  // The light comes from above, so a lit ceiling would only ever show its shadowed side.
+  surface(w, shell, "Ceiling", {0.0f, H, 0.0f}, -engine::kUp, W, D, plan.ceiling * engine::Vec4(0.9f, 0.9f, 0.9f, 1.0f), true);
   surface(w, shell, "WallNorth", {0.0f, H * 0.5f, D * 0.5f}, {0.0f, 0.0f, -1.0f}, W, H, plan.walls);
   surface(w, shell, "WallSouth", {0.0f, H * 0.5f, -D * 0.5f}, {0.0f, 0.0f, 1.0f}, W, H, plan.walls);
   surface(w, shell, "WallEast", {W * 0.5f, H * 0.5f, 0.0f}, {-1.0f, 0.0f, 0.0f}, D, H, plan.walls);

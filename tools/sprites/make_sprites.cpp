@@ -1,0 +1,186 @@
+// Makes the pictures the game needs beyond the ones the renderer paints at start:
+//   vibrate_off      the vibration button while vibration is off
+//   skin_0 .. skin_3 each mosquito skin in its colours
+//   <room picture>   a view into each room of assets/rooms, rendered by the game's own renderer
+// Usage: make_sprites OUTPUT_DIR   (without a display: SDL_VIDEODRIVER=offscreen make_sprites ...)
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/mosquito_model.h"
+#include "content/room_builder.h"
+#include "content/room_file.h"
+#include "desktop/desktop_host.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/world.h"
+#include "game/core/PPS.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec4;
+
+// A canvas of straight-alpha RGBA painted with soft-edged signed-distance shapes.
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), Vec4{0.0f}) {}
+
+  // Fills where sdf (in pixels, negative inside) says, in colour c.
+  void paint(const std::function<float(Vec2)>& sdf, Vec4 c) {
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) {
+        const float d = sdf({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+        const float cover = std::clamp(0.5f - d, 0.0f, 1.0f) * c.w;
+        if (cover <= 0.0f) continue;
+        Vec4& p = px_[static_cast<std::size_t>(y * w_ + x)];
+        const float a = cover + p.w * (1.0f - cover);
+        const engine::Vec3 rgb = (engine::Vec3(c) * cover + engine::Vec3(p) * p.w * (1.0f - cover)) / std::max(a, 1e-6f);
+        p = Vec4{rgb, a};
+      }
+  }
+
+  bool save(const std::string& path) const {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    auto* bytes = static_cast<std::uint8_t*>(s->pixels);
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) {
+        const Vec4& p = px_[static_cast<std::size_t>(y * w_ + x)];
+        std::uint8_t* o = bytes + y * s->pitch + x * 4;
+        for (int i = 0; i < 4; ++i) o[i] = static_cast<std::uint8_t>(std::lround(std::clamp(p[i], 0.0f, 1.0f) * 255.0f));
+      }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+  }
+
+ private:
+  int w_, h_;
+  std::vector<Vec4> px_;
+};
+
+float ellipse(Vec2 p, Vec2 c, Vec2 r, float turn_deg = 0.0f) {
+  const float a = turn_deg * 0.0174533f;
+  const Vec2 d = p - c;
+  const Vec2 q{d.x * std::cos(a) + d.y * std::sin(a), -d.x * std::sin(a) + d.y * std::cos(a)};
+  const float k = glm::length(q / r);
+  return (k - 1.0f) * std::min(r.x, r.y);
+}
+
+float segment(Vec2 p, Vec2 a, Vec2 b, float radius) {
+  const Vec2 pa = p - a, ba = b - a;
+  const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+  return glm::length(pa - ba * h) - radius;
+}
+
+float box(Vec2 p, Vec2 c, Vec2 half, float round) {
+  const Vec2 q = glm::abs(p - c) - half + Vec2{round};
+  return glm::length(glm::max(q, Vec2{0.0f})) + std::min(std::max(q.x, q.y), 0.0f) - round;
+}
+
+Vec4 colour(Vec4 c, float alpha = 1.0f) { return {c.x, c.y, c.z, c.w * alpha}; }
+
+// A mosquito seen from the side, facing right, in a skin's colours.
+void paint_skin(const content::SkinLook& look, const std::string& path) {
+  Canvas c(256, 256);
+  const Vec4 legs = colour(look.body * Vec4(0.75f, 0.75f, 0.75f, 1.0f));
+  for (int i = 0; i < 3; ++i) {
+    const float x = 118.0f + 16.0f * static_cast<float>(i);
+    const Vec2 knee{x - 26.0f + 22.0f * static_cast<float>(i), 170.0f};
+    c.paint([&](Vec2 p) { return segment(p, {x, 132.0f}, knee, 3.0f); }, legs);
+    c.paint([&](Vec2 p) { return segment(p, knee, knee + Vec2{-10.0f + 12.0f * static_cast<float>(i), 42.0f}, 2.5f); }, legs);
+  }
+  const Vec4 rim = colour(look.body * Vec4(0.6f, 0.6f, 0.6f, 1.0f), 0.7f);
+  const Vec4 wing = Vec4{glm::mix(engine::Vec3(look.wings), engine::Vec3{0.75f, 0.85f, 1.0f}, 0.5f), 0.75f};
+  c.paint([&](Vec2 p) { return ellipse(p, {118.0f, 70.0f}, {66.0f, 22.0f}, -28.0f) - 2.5f; }, rim);
+  c.paint([&](Vec2 p) { return ellipse(p, {118.0f, 70.0f}, {64.0f, 20.0f}, -28.0f); }, wing);
+  c.paint([&](Vec2 p) { return ellipse(p, {100.0f, 84.0f}, {58.0f, 18.0f}, -12.0f) - 2.5f; }, rim);
+  c.paint([&](Vec2 p) { return ellipse(p, {100.0f, 84.0f}, {56.0f, 16.0f}, -12.0f); }, wing);
+  c.paint([&](Vec2 p) { return ellipse(p, {72.0f, 128.0f}, {58.0f, 22.0f}, 12.0f); }, look.body);
+  for (int i = 0; i < 3; ++i) {
+    const float x = 44.0f + 20.0f * static_cast<float>(i);
+    c.paint([&](Vec2 p) { return std::max(ellipse(p, {72.0f, 128.0f}, {58.0f, 22.0f}, 12.0f), std::abs(p.x - x) - 5.0f); },
+            look.stripes);
+  }
+  c.paint([&](Vec2 p) { return ellipse(p, {140.0f, 124.0f}, {30.0f, 24.0f}); }, look.body);
+  c.paint([&](Vec2 p) { return ellipse(p, {180.0f, 116.0f}, {18.0f, 17.0f}); }, look.body);
+  c.paint([&](Vec2 p) { return ellipse(p, {188.0f, 110.0f}, {9.0f, 10.0f}); }, look.eyes);
+  c.paint([&](Vec2 p) { return ellipse(p, {191.0f, 107.0f}, {3.0f, 3.0f}); }, Vec4{1.0f, 1.0f, 1.0f, 0.9f});
+  c.paint([&](Vec2 p) { return segment(p, {194.0f, 124.0f}, {244.0f, 150.0f}, 2.5f); }, legs);
+  c.paint([&](Vec2 p) { return segment(p, {186.0f, 101.0f}, {214.0f, 74.0f}, 2.0f); }, legs);
+  if (!c.save(path)) std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), IMG_GetError());
+}
+
+// The vibration button while the phone does not vibrate: the phone, still, struck through.
+void paint_vibrate_off(const std::string& path) {
+  Canvas c(128, 128);
+  const Vec4 white{1.0f};
+  c.paint([](Vec2 p) { return std::abs(box(p, {64.0f, 64.0f}, {20.0f, 34.0f}, 7.0f)) - 4.5f; }, white);
+  c.paint([](Vec2 p) { return box(p, {64.0f, 88.0f}, {6.0f, 2.5f}, 2.0f); }, white);
+  c.paint([](Vec2 p) { return segment(p, {28.0f, 28.0f}, {100.0f, 100.0f}, 6.0f); }, Vec4{0.16f, 0.13f, 0.22f, 1.0f});
+  c.paint([](Vec2 p) { return segment(p, {28.0f, 28.0f}, {100.0f, 100.0f}, 4.5f); }, white);
+  if (!c.save(path)) std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), IMG_GetError());
+}
+
+// A view into a room from a high corner, with a level's worth of people in it.
+int render_room(const content::RoomPlan& plan, const std::string& path) {
+  engine::World world;
+  world.prefs().set_int(game::PPS::LevelNumber, 5);
+  world.prefs().set_int(game::PPS::BloodBarCapecity, 40);
+  world.random().seed(7);
+  world.build([&](engine::World& w) {
+    engine::Node& root = w.create_node("Rooms");
+    content::RoomNodes room = content::build_room(w, root, plan);
+    room.room->set_active(true);
+    engine::Node& eye = w.create_node("Eye");
+    eye.set_position({-plan.size.x * 0.5f + 0.7f, plan.size.y - 0.45f, -plan.size.z * 0.5f + 0.7f});
+    eye.look_at({0.6f, 0.6f, 0.8f});
+    eye.add_component<engine::Camera>().field_of_view = 62.0f;
+  });
+  desktop::Options options;
+  options.frames = 3;
+  options.width = 400;
+  options.height = 250;
+  options.screenshot = path;
+  return desktop::run(world, options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_sprites OUTPUT_DIR\n");
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  std::filesystem::create_directories(out);
+  engine::log_to_stderr(false);
+  if (SDL_Init(0) != 0) return 1;
+
+  paint_vibrate_off((out / "vibrate_off.png").string());
+  for (std::size_t i = 0; i < content::kSkinCount; ++i)
+    paint_skin(content::skin_looks()[i], (out / ("skin_" + std::to_string(i) + ".png")).string());
+
+  int status = 0;
+  try {
+    const content::RoomSet rooms = content::load_room_set(content::assets_dir());
+    for (const content::RoomPlan& plan : rooms.rooms)
+      status |= render_room(plan, (out / (plan.picture + ".png")).string());
+  } catch (const content::ContentError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    status = 2;
+  }
+  SDL_Quit();
+  return status;
+}
