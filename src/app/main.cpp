@@ -77,6 +77,7 @@ int run_windowed(engine::World& world, const app::Options& options) {
   window.height = options.height;
   window.online = options.online;
   window.fullscreen = options.fullscreen;
+  window.finished = features.finished;
   const int status = desktop::run(world, window);
   const int finished = features.finish ? features.finish() : 0;
   return status != 0 ? status : finished;

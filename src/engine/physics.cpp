@@ -32,6 +32,8 @@ bool both_participate(const Ref<Collider>& a, const Ref<Collider>& b) {
 }  // namespace
 
 void Physics::sync() const {
+  if (synced_registrations_ == world_.registrations()) return;
+  synced_registrations_ = world_.registrations();
   for (Collider* c : world_.components_of_type<Collider>()) {
     if (c->physics_) continue;
     c->physics_ = const_cast<Physics*>(this);

@@ -9,6 +9,7 @@
 // destroyed ends without exit.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/math.h"
@@ -52,6 +53,7 @@ class Physics {
 
   World& world_;
   mutable std::vector<Collider*> colliders_;
+  mutable std::uint64_t synced_registrations_ = ~std::uint64_t{0};
   std::vector<Contact> contacts_;
 };
 

@@ -151,6 +151,7 @@ Camera* World::main_camera() const {
 void World::register_component(Component& c) {
   c.registry_index_ = components_.size();
   components_.push_back(&c);
+  ++registrations_;
 }
 
 void World::unregister_component(Component& c) {

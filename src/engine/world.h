@@ -7,6 +7,7 @@
 // drags); frame updates; timed routines resume; animation; late updates; draw; deferred destroys;
 // a requested scene load, so the new scene's first frame is the next one.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,6 +109,10 @@ class World {
     }
   }
 
+  // Grows with every component registered; subsystems that index components by type rescan only
+  // when it changed.
+  std::uint64_t registrations() const { return registrations_; }
+
   // Every registered component of type T (live or not), in registration order.
   template <class T>
   std::vector<T*> components_of_type() const {
@@ -166,6 +171,7 @@ class World {
   std::vector<Ref<Node>> held_tops_;  // first nodes made by the running build, in creation order
   bool registry_has_holes_ = false;
   std::size_t node_count_ = 0;
+  std::uint64_t registrations_ = 0;
   int build_depth_ = 0;
   double physics_accumulator_ = 0.0;
 
