@@ -53,7 +53,7 @@ void build_target_instruction(SceneBuild& s, engine::Node& game) {
                          "Drag again to lift off before the hand", "comes down on you!"};
   float y = 110.0f;
   for (const char* line : lines) {
-    label(w, card, "Line", line, 30.0f, colour::kInk, kTop, {30.0f, y}, {560.0f, 44.0f});
+    label(w, card, "Line", line, 30.0f, colour::kInk, kTopLeft, {100.0f, y}, {560.0f, 44.0f}, false, engine::TextAlign::Left);
     y += 50.0f;
   }
   image(w, card, "Icon", "blood_drop", colour::kBlood, kTopLeft, {36.0f, 112.0f}, {46.0f, 46.0f});
@@ -95,11 +95,14 @@ void build_play_screen(SceneBuild& s) {
   hub.BloodBar = blood_bar;
   image(w, game, "BloodIcon", "blood_drop", colour::kBlood, kTop, {-262.0f, 10.0f}, {62.0f, 62.0f});
 
-  engine::Node& grid = rect(w, game, "TargetGrid", kTop, {0.0f, 76.0f}, {8 * 46.0f, 44.0f});
+  // One icon per human left to bite, each on a little round backing.
+  engine::Node& grid = rect(w, game, "TargetGrid", kTop, {20.0f, 74.0f}, {8 * 58.0f, 54.0f});
   hub.TargetGrid = grid;
-  for (int i = 0; i < 8; ++i)
-    image(w, grid, "Target" + std::to_string(i), "human", Vec4{1.0f, 0.93f, 0.85f, 1.0f}, kLeft, {i * 46.0f + 3.0f, 0.0f},
-          {40.0f, 40.0f});
+  for (int i = 0; i < 8; ++i) {
+    engine::Node& icon = image(w, grid, "Target" + std::to_string(i), "circle", Vec4{0.1f, 0.06f, 0.2f, 0.6f}, kLeft,
+                               {static_cast<float>(i) * 58.0f + 2.0f, 0.0f}, {52.0f, 52.0f}).node();
+    image(w, icon, "Human", "human", Vec4{1.0f, 0.85f, 0.75f, 1.0f}, kCentre, {0.0f, 0.0f}, {40.0f, 40.0f});
+  }
 
   engine::Button& restart = button(w, game, "btnRestart", kTopRight, {-20.0f, 18.0f}, {70.0f, 70.0f},
                                    round_icon(Vec4{0.1f, 0.06f, 0.2f, 0.6f}, "restart"));

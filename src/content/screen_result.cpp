@@ -34,7 +34,7 @@ void build_result_screen(SceneBuild& s) {
   result.sprt_fail = {"skull"};
 
   backdrop(w, panel, "Dim", colour::kDim, true);
-  engine::Node& card = image(w, panel, "Card", "panel", colour::kCard, kCentre, {0.0f, 30.0f}, {600.0f, 570.0f}, true).node();
+  engine::Node& card = image(w, panel, "Card", "panel", colour::kCard, kCentre, {0.0f, 20.0f}, {600.0f, 640.0f}, true).node();
   result.img_result = image(w, card, "imgResult", "star", colour::kGold, kTop, {0.0f, -84.0f}, {160.0f, 160.0f});
   result.txt_result = label(w, card, names::kResultText, "", 64.0f, colour::kOrange, kTop, {0.0f, 84.0f}, {560.0f, 80.0f}, true);
   result.txt_level = label(w, card, "txtLevel", "Level : 1", 36.0f, colour::kInk, kTop, {0.0f, 158.0f}, {400.0f, 48.0f});
@@ -45,7 +45,7 @@ void build_result_screen(SceneBuild& s) {
   result.RewardgetUI = reward;
 
   // What a win unlocks: the next room and the next skin, filling up as levels are won.
-  engine::Node& unlock = rect(w, card, "UnlockInfo", kTop, {0.0f, 282.0f}, {540.0f, 170.0f});
+  engine::Node& unlock = rect(w, card, "UnlockInfo", kTop, {0.0f, 286.0f}, {540.0f, 190.0f});
   engine::Node& world_frame = image(w, unlock, "WorldFrame", "rounded_rect", colour::kInk, kLeft, {10.0f, -10.0f},
                                     {236.0f, 144.0f}).node();
   result.img_world = image(w, world_frame, "imgWorld", s.rooms.rooms.size() > 1 ? s.rooms.rooms[1].picture : "white",
@@ -63,7 +63,7 @@ void build_result_screen(SceneBuild& s) {
   label(w, unlock, "SkinCaption", "NEXT SKIN", 24.0f, colour::kInk, kBottomRight, {-38.0f, 14.0f}, {160.0f, 34.0f});
   result.FalseAtLose.emplace_back(unlock);
 
-  engine::Node& fail = rect(w, card, "failImg", kTop, {0.0f, 236.0f}, {540.0f, 210.0f});
+  engine::Node& fail = rect(w, card, "failImg", kTop, {0.0f, 250.0f}, {540.0f, 210.0f});
   image(w, fail, "Squashed", "mosquito", Vec4{0.6f, 0.6f, 0.62f, 1.0f}, kTop, {-140.0f, 10.0f}, {130.0f, 130.0f});
   image(w, fail, "Hand", "hand", Vec4{1.0f, 0.8f, 0.65f, 1.0f}, kTop, {-90.0f, 0.0f}, {110.0f, 110.0f});
   label(w, fail, "Tip", "Lift off before the hand", 30.0f, colour::kInk, kTop, {70.0f, 36.0f}, {360.0f, 40.0f});

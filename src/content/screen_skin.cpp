@@ -43,7 +43,7 @@ void build_skin_screen(SceneBuild& s) {
                                   cell_style);
     image(w, cell.node(), "Icon", "mosquito_white", look.body, kCentre, {0.0f, -14.0f}, {130.0f, 130.0f});
     label(w, cell.node(), "Name", look.name, 28.0f, colour::kInk, kBottom, {0.0f, -8.0f}, {180.0f, 36.0f});
-    image(w, cell.node(), "ring", "ring", colour::kGold, kCentre, {0.0f, 0.0f}, {212.0f, 212.0f});
+    image(w, cell.node(), "ring", "rounded_rect_outline", colour::kGold, kCentre, {0.0f, 0.0f}, {216.0f, 216.0f});
     engine::Node& lock = rect(w, cell.node(), "lock", kCentre, {0.0f, 0.0f}, {200.0f, 200.0f});
     image(w, lock, "Shade", "rounded_rect", Vec4{0.1f, 0.08f, 0.16f, 0.6f}, kCentre, {0.0f, 0.0f}, {196.0f, 196.0f});
     image(w, lock, "Lock", "lock", colour::kWhite, kCentre, {0.0f, -10.0f}, {90.0f, 90.0f});
@@ -60,11 +60,11 @@ void build_skin_screen(SceneBuild& s) {
   // The chosen skin in 3D, to the right of the card, slowly turning.
   engine::Node& preview = w.create_node("Preview", &panel);
   auto& anchor = preview.add_component<CameraAnchor>();
-  anchor.offset = {0.34f, -0.04f, 0.9f};
-  anchor.turn = {-15.0f, 150.0f, 0.0f};
+  anchor.offset = {0.36f, -0.02f, 1.15f};
+  anchor.turn = {25.0f, 140.0f, 0.0f};
   for (std::size_t i = 0; i < kSkinCount; ++i) {
     engine::Node& holder = w.create_node("Preview" + std::to_string(i), &preview);
-    holder.set_local_scale(engine::Vec3{2.6f});
+    holder.set_local_scale(engine::Vec3{2.1f});
     holder.add_component<Spinner>().degrees_per_second = {0.0f, 45.0f, 0.0f};
     build_mosquito_model(w, holder, i, false);
     skins.Mosquito_Model.emplace_back(holder);

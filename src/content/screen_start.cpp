@@ -91,8 +91,8 @@ void build_start_screen(SceneBuild& s) {
   bind(tap.add_component<engine::Button>(), input, &game::UIInputScript::Tap);
 
   image(w, start, "TitleShade", "glow", Vec4{0.05f, 0.02f, 0.12f, 0.45f}, kTop, {0.0f, -40.0f}, {1100.0f, 330.0f});
-  image(w, start, "TitleIcon", "mosquito", colour::kWhite, kTop, {-410.0f, 34.0f}, {120.0f, 120.0f});
-  label(w, start, "Title", "MOSQUITO BITE", 96.0f, colour::kWhite, kTop, {30.0f, 36.0f}, {760.0f, 120.0f}, true);
+  image(w, start, "TitleIcon", "mosquito", colour::kWhite, kTop, {-340.0f, 40.0f}, {110.0f, 110.0f});
+  label(w, start, "Title", "MOSQUITO BITE", 82.0f, colour::kWhite, kTop, {40.0f, 44.0f}, {640.0f, 104.0f}, true);
   engine::Node& pill = image(w, start, "LevelPill", "rounded_rect", Vec4{0.1f, 0.06f, 0.2f, 0.6f}, kTop, {0.0f, 166.0f},
                              {280.0f, 58.0f}).node();
   s.start_level = &label(w, pill, "txtLevel", "Level : 1", 36.0f, colour::kWhite, kCentre, {0.0f, 0.0f}, {260.0f, 50.0f});
@@ -106,8 +106,8 @@ void build_start_screen(SceneBuild& s) {
 
   engine::Node& hint = rect(w, start, "TapHint", kCentre, {0.0f, 150.0f}, {560.0f, 90.0f});
   hint.add_component<Pulse>();
-  label(w, hint, "TapText", "TAP TO PLAY", 62.0f, colour::kWhite, kCentre, {20.0f, 0.0f}, {460.0f, 84.0f}, true);
-  image(w, hint, "TapHand", "hand", colour::kWhite, kLeft, {-10.0f, 18.0f}, {74.0f, 74.0f});
+  label(w, hint, "TapText", "TAP TO PLAY", 62.0f, colour::kWhite, kCentre, {0.0f, 0.0f}, {460.0f, 84.0f}, true);
+  image(w, hint, "TapHand", "hand", colour::kWhite, kRight, {-20.0f, 46.0f}, {74.0f, 74.0f});
 
   engine::Button& skins = button(w, start, names::kSkins, kBottomLeft, {24.0f, -24.0f}, {210.0f, 92.0f},
                                  captioned(colour::kPurple, "mosquito_white", "SKINS", 34.0f));

@@ -1,0 +1,205 @@
+// The scenes as a player meets them: the loading bar opens the game, the hub has every field
+// bound, the controls call their handlers, the rooms hold the camera at every turn, and a reload
+// leaves nothing behind.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/room_builder.h"
+#include "content/room_library.h"
+#include "content/try_watcher.h"
+#include "content/tuning.h"
+#include "engine/camera.h"
+#include "engine/collider.h"
+#include "engine/text.h"
+#include "game/humans/HumanMoveScript.h"
+#include "game/humans/LevelSettingScript.h"
+#include "game/humans/RandomHumanScript.h"
+#include "game/mosquito/MosquitoMovement.h"
+#include "support/content_world.h"
+
+namespace {
+
+using content_test::GameWorld;
+namespace names = content::names;
+
+std::size_t component_count(const engine::World& w) { return w.components_of_type<engine::Component>().size(); }
+
+TEST(LoadingScene, TheBarFillsForAboutSevenSecondsThenOpensTheGameScene) {
+  GameWorld g;
+  ASSERT_TRUE(g.world.load_scene_now(content::first_scene()));
+  EXPECT_EQ(g.world.scene_name(), content::kLoadingScene);
+  g.world.run_frames(390);
+  EXPECT_EQ(g.world.scene_name(), content::kLoadingScene);
+  g.world.run_frames(20);
+  EXPECT_EQ(g.world.scene_name(), content::kGameScene);
+}
+
+TEST(GameScene, EveryFieldOfTheHubIsBound) {
+  GameWorld g;
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  const game::AllObjectInstance* hub = game::AllObjectInstance::instance.get();
+  ASSERT_NE(hub, nullptr);
+  EXPECT_TRUE(hub->player && hub->start_screen && hub->game_screen && hub->gameover_screen && hub->skin_screen &&
+              hub->info_screen && hub->cam_follower && hub->BloodBar && hub->Smesh3DHand && hub->txt_smeshWarrning &&
+              hub->mosquito_property && hub->over_cam && hub->Mos_blood && hub->TargetGrid && hub->txt_ScreenLevel &&
+              hub->txt_levelspeedup && hub->txt_speedupCoin && hub->camShake && hub->WhacedSound && hub->FailSound &&
+              hub->WinSound && hub->camera_Main && hub->BloodCrossFill && hub->Control_Instruction && hub->HumanBloodBar &&
+              hub->GO_HumanBloodBar && hub->target_instru && hub->DragCollider && hub->btn_speedUp);
+  EXPECT_FALSE(hub->SpeedCoinArray.empty());
+  EXPECT_FALSE(hub->url_privacypolicy.empty());
+  EXPECT_EQ(hub->TargetGrid->child_count(), 8u);
+  const std::string panels[] = {hub->start_screen->name(), hub->game_screen->name(), hub->gameover_screen->name(),
+                                hub->skin_screen->name(), hub->info_screen->name()};
+  EXPECT_EQ(std::set<std::string>(std::begin(panels), std::end(panels)).size(), 5u) << "five panels, five names";
+}
+
+TEST(GameScene, AFreshGameShowsTheStartScreenTheFirstRoomAndItsFirstLevel) {
+  GameWorld g;
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  g.world.run_frames(2);
+  EXPECT_NE(g.find(names::kStartPanel), nullptr);
+  for (const char* hidden : {names::kGamePanel, names::kResultPanel, names::kSkinPanel, names::kInfoPanel, names::kMosquito})
+    EXPECT_EQ(g.find(hidden), nullptr) << hidden;
+  engine::Node* room = content::active_room(g.world);
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->sibling_index(), 0u);
+  int shown = 0;
+  for (engine::Node* r : g.find(names::kEnvParent)->children()) shown += r->active_self() ? 1 : 0;
+  EXPECT_EQ(shown, 1);
+  int humans = 0;
+  for (engine::Node* h : room->find_child(content::kHumansNode)->children()) humans += h->active_self() ? 1 : 0;
+  EXPECT_EQ(humans, 2);
+  const engine::Node* level = g.find(names::kStartPanel)->find_descendant("txtLevel");
+  EXPECT_EQ(level->get_component<engine::Text>()->text, "Level : 1");
+  EXPECT_EQ(g.world.prefs().get_int(game::PPS::TotalRewardCoin), 500);
+}
+
+TEST(GameScene, TheStartScreenControlsOpenTheirPanelsAndBuySpeed) {
+  GameWorld g;
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  g.world.run_frames(2);
+  engine::PrefStore& prefs = g.world.prefs();
+
+  ASSERT_TRUE(g.tap(names::kSkins));
+  EXPECT_NE(g.find(names::kSkinPanel), nullptr);
+  ASSERT_TRUE(g.tap("btnCloseSkins"));
+  ASSERT_TRUE(g.tap(names::kInfo));
+  engine::Node* info = g.find(names::kInfoPanel);
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(g.tap("btnNextPage"));
+  EXPECT_TRUE(info->find_descendant("Page2")->active_self());
+  ASSERT_TRUE(g.tap("btnCloseInfo"));
+  EXPECT_NE(g.find(names::kStartPanel), nullptr);
+
+  ASSERT_TRUE(g.tap(names::kOpenSettings));
+  engine::Node* settings = g.find(names::kSettings);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(g.tap("btnVibret", settings));
+  EXPECT_EQ(prefs.get_int(game::PPS::VibrationSetting), 1);
+  ASSERT_TRUE(g.tap("btnPrivacy", settings));
+  EXPECT_EQ(g.device.opened_urls.size(), 1u);
+  ASSERT_TRUE(g.tap("btnCloseSettings", settings));
+  EXPECT_FALSE(settings->active_self());
+
+  ASSERT_TRUE(g.tap(names::kSpeedUp));
+  EXPECT_EQ(prefs.get_int(game::PPS::TotalRewardCoin), 480);
+  EXPECT_EQ(prefs.get_int(game::PPS::SpeedUpLevel), 2);
+
+  ASSERT_TRUE(g.tap(names::kTap));
+  EXPECT_NE(g.find(names::kGamePanel), nullptr);
+  EXPECT_NE(g.find(names::kMosquito), nullptr);
+}
+
+TEST(GameScene, AHundredReloadsLeaveNoNodeBehind) {
+  GameWorld g;
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  g.world.run_frames(2);
+  const std::size_t nodes = g.world.node_count();
+  const std::size_t components = component_count(g.world);
+  for (int i = 0; i < 100; ++i) {
+    g.world.load_scene(content::kGameScene);
+    g.world.run_frames(2);
+  }
+  EXPECT_EQ(g.world.scene_loads(), 101);
+  EXPECT_EQ(g.world.node_count(), nodes);
+  EXPECT_EQ(component_count(g.world), components);
+}
+
+// Builds the game scene with the room and its turn chosen, before anything becomes active.
+void build_turned(engine::World& world, const content::RoomSet& rooms, int room, float angle) {
+  world.prefs().set_int(game::PPS::EnvironmentNumber, room);
+  world.build([&](engine::World& w) {
+    content::build_game_scene(w, rooms);
+    for (game::LevelSettingScript* level : w.components_of_type<game::LevelSettingScript>()) level->EnvAngle = {angle};
+  });
+}
+
+TEST(GameScene, InEveryRoomAtEveryTurnTheCameraStartsInsideTheRoomAndInNoFurniture) {
+  content::RoomLibrary library(content::assets_dir());
+  const content::RoomSet& rooms = library.current();
+  for (std::size_t r = 0; r < rooms.rooms.size(); ++r)
+    for (float angle : content::tuning::kRoomAngles) {
+      SCOPED_TRACE(rooms.rooms[r].name + " turned by " + std::to_string(angle));
+      content_test::reset_statics();
+      engine::World world;
+      build_turned(world, rooms, static_cast<int>(r), angle);
+      const engine::Node* room = content::active_room(world);
+      ASSERT_NE(room, nullptr);
+      const engine::Vec3 eye = world.main_camera()->node().position();
+      const engine::Vec3 local = room->inverse_transform_point(eye);
+      const engine::Vec3 half = rooms.rooms[r].size * 0.5f;
+      EXPECT_LT(std::abs(local.x), half.x - 0.1f);
+      EXPECT_LT(std::abs(local.z), half.z - 0.1f);
+      for (const engine::Collider* c : world.physics().colliders()) {
+        if (!c->participates() || c->is_trigger) continue;
+        EXPECT_GT(glm::length(c->closest_point(eye) - eye), 0.05f) << "inside " << c->node().name();
+      }
+    }
+}
+
+// Every walker of every room, in every turn of it, reaches the far end of its walk and comes back.
+TEST(WalkingHumans, EveryLegEndsInEveryTurnOfTheRoom) {
+  content::RoomLibrary library(content::assets_dir());
+  for (const content::RoomPlan& plan : library.current().rooms)
+    for (float angle : content::tuning::kRoomAngles) {
+      SCOPED_TRACE(plan.name + " turned by " + std::to_string(angle));
+      engine::LogCapture quiet;
+      content_test::reset_statics();
+      engine::World world;
+      content::RoomNodes nodes;
+      world.build([&](engine::World& w) {
+        engine::Node& turn = w.create_node("Turn");
+        turn.set_local_euler({0.0f, angle, 0.0f});
+        nodes = content::build_room(w, turn, plan);
+        nodes.room->set_active(true);
+      });
+      std::vector<engine::Node*> walkers;
+      for (engine::Node* h : nodes.population->node().children())
+        if (h->get_component<game::HumanMoveScript>()) {
+          h->set_active(true);
+          walkers.push_back(h);
+        }
+      ASSERT_FALSE(walkers.empty());
+      world.run_frames(1);
+      std::vector<engine::Vec3> a, b;
+      for (engine::Node* h : walkers) {
+        a.push_back(h->position());
+        b.push_back(h->position() + h->get_component<game::HumanMoveScript>()->MoveBy);
+      }
+      std::vector<bool> reached_b(walkers.size(), false), back_at_a(walkers.size(), false);
+      for (int frame = 0; frame < 60 * 40; ++frame) {
+        world.run_frames(1);
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+          const engine::Vec3 p = walkers[i]->position();
+          // A leg ends where the walk's own test says, by x (and y, which a walk keeps).
+          if (std::abs(p.x - b[i].x) < 0.25f) reached_b[i] = true;
+          if (reached_b[i] && std::abs(p.x - a[i].x) < 0.25f) back_at_a[i] = true;
+        }
+      }
+      for (std::size_t i = 0; i < walkers.size(); ++i) EXPECT_TRUE(back_at_a[i]) << walkers[i]->name();
+    }
+}
+
+}  // namespace

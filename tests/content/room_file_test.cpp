@@ -1,0 +1,198 @@
+// The room files: the game's own rooms hold what the levels need, and a malformed file is reported
+// with its name, the place in it and what is wrong.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/room_file.h"
+#include "content/room_library.h"
+#include "content/scenes.h"
+#include "engine/world.h"
+
+namespace {
+
+using nlohmann::json;
+
+namespace fs = std::filesystem;
+
+const char* const kFile = "fixture.json";
+
+// A small room that is valid: ten humans of every kind, their groups and six obstacles.
+json valid_room() {
+  json humans = json::array();
+  const char* poses[] = {"standing", "sitting", "sleeping", "walking"};
+  for (int i = 0; i < 10; ++i) {
+    json h = {{"name", "H" + std::to_string(i)}, {"pose", poses[i % 4]}, {"at", {i * 0.5 - 2.0, 0, 1.0}}};
+    if (i % 4 == 3) h["walk"] = {{"to", {1.0, 0, 1.0}}, {"speed", 0.5}, {"wait", 1.0}};
+    humans.push_back(h);
+  }
+  json obstacles = json::array();
+  for (int i = 0; i < 6; ++i) obstacles.push_back({{"piece", "lamp"}, {"at", {i - 3.0, 3.0, 2.0}}});
+  return {{"name", "Fixture"},
+          {"picture", "room_fixture"},
+          {"size", {10, 3, 10}},
+          {"floor", "#808080"},
+          {"walls", "#ffffff"},
+          {"ceiling", "#ffffff"},
+          {"player_point", {0, 1.4, 0}},
+          {"furniture", {{{"piece", "table"}, {"at", {1, 0, 1}}}}},
+          {"humans", humans},
+          {"groups",
+           {{"2", {{0, 1}, {2, 3}, {4, 5}, {6, 7}}},
+            {"4", {{0, 1, 2, 3}, {4, 5, 6, 7}, {2, 3, 8, 9}, {0, 5, 6, 9}}},
+            {"8", {{0, 1, 2, 3, 4, 5, 6, 7}, {2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 3, 5, 6, 7, 8, 9}}}}},
+          {"obstacles", obstacles}};
+}
+
+content::Catalog catalog() {
+  return content::parse_catalog(R"({"pieces": {
+      "table": {"parts": [{"shape": "box", "at": [0, 0.7, 0], "size": [1, 0.05, 1], "color": "#aa8866"}]},
+      "lamp": {"hit": {"at": [0, -0.5, 0], "size": [0.4, 0.6, 0.4]},
+               "parts": [{"shape": "cone", "at": [0, -0.5, 0], "size": [0.4, 0.3, 0.4], "color": "#ff8800"}]}}})",
+                                "catalog.json");
+}
+
+struct BadRoom {
+  const char* what;
+  std::function<void(json&)> spoil;
+  const char* place;
+  const char* problem;
+};
+
+const BadRoom kBadRooms[] = {
+    {"a missing member", [](json& r) { r.erase("humans"); }, "/", "needs \"humans\""},
+    {"a misspelt key", [](json& r) { r["humans"][0]["tunr"] = 90; }, "/humans/0/tunr", "is not a known key"},
+    {"an unknown pose", [](json& r) { r["humans"][2]["pose"] = "lying"; }, "/humans/2/pose", "must be one of"},
+    {"a human outside the room", [](json& r) { r["humans"][1]["at"] = {7, 0, 0}; }, "/humans/1/at", "outside the room"},
+    {"a walk along z only", [](json& r) { r["humans"][3]["walk"]["to"] = {0, 0, 2}; }, "/humans/3/walk/to", "both x and z"},
+    {"a walk without a speed", [](json& r) { r["humans"][3]["walk"].erase("speed"); }, "/humans/3/walk", "needs \"speed\""},
+    {"a standing human that walks", [](json& r) { r["humans"][0]["walk"] = r["humans"][3]["walk"]; }, "/humans/0/walk",
+     "only a walking human walks"},
+    {"too few humans", [](json& r) { r["humans"].erase(9); r["humans"].erase(8); r["humans"].erase(7); }, "/humans",
+     "at least 8 humans"},
+    {"a group naming no human", [](json& r) { r["groups"]["4"][1][2] = 12; }, "/groups/4/1/2", "names no human"},
+    {"a group of the wrong size", [](json& r) { r["groups"]["2"][0] = {0, 1, 2}; }, "/groups/2/0", "must hold 2 humans"},
+    {"a human twice in a group", [](json& r) { r["groups"]["8"][0][7] = 0; }, "/groups/8/0/7", "twice"},
+    {"three groups of two", [](json& r) { r["groups"]["2"].erase(3); }, "/groups/2", "must hold 4 groups"},
+    {"too few obstacles", [](json& r) { r["obstacles"].erase(0); }, "/obstacles", "at least 6 obstacles"},
+    {"an obstacle with no hit box", [](json& r) { r["obstacles"][4] = {{"piece", "table"}, {"at", {0, 0, 0}}}; },
+     "/obstacles/4", "needs a \"hit\" box"},
+    {"an unknown piece", [](json& r) { r["furniture"][0]["piece"] = "piano"; }, "/furniture/0/piece", "names no piece"},
+    {"a colour without #", [](json& r) { r["walls"] = "white"; }, "/walls", "#rrggbb"},
+    {"a size of two numbers", [](json& r) { r["size"] = {10, 3}; }, "/size", "three numbers"},
+    {"a start point near a wall", [](json& r) { r["player_point"] = {2.5, 1.4, 0}; }, "/player_point", "too close to a wall"},
+};
+
+class MalformedRoom : public testing::TestWithParam<BadRoom> {};
+
+TEST_P(MalformedRoom, IsReportedWithTheFileThePlaceAndWhatIsWrong) {
+  const BadRoom& bad = GetParam();
+  json room = valid_room();
+  ASSERT_NO_THROW(content::parse_room(room.dump(), kFile, catalog()));
+  bad.spoil(room);
+  try {
+    content::parse_room(room.dump(), kFile, catalog());
+    FAIL() << bad.what << " was accepted";
+  } catch (const content::ContentError& e) {
+    EXPECT_EQ(e.file(), kFile);
+    EXPECT_EQ(e.place(), bad.place) << e.what();
+    EXPECT_NE(e.problem().find(bad.problem), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).find(std::string(kFile) + ": " + bad.place + ": "), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedRoom, testing::ValuesIn(kBadRooms));
+
+TEST(RoomFile, TextThatIsNoJsonIsReportedWithItsLineAndColumn) {
+  const std::string text = "{\n  \"name\": \"Broken\",\n  \"size\": [10, 3 10]\n}\n";
+  try {
+    content::parse_room(text, kFile, catalog());
+    FAIL() << "accepted";
+  } catch (const content::ContentError& e) {
+    // Where the parser gave up: the end of the number that should have been a comma.
+    EXPECT_EQ(e.place(), "line 3, column 19");
+    EXPECT_EQ(e.problem(), "is not valid JSON");
+  }
+}
+
+TEST(RoomFile, ACatalogPivotWithAShapeIsRefused) {
+  const char* text = R"({"pieces": {"fan": {"parts": [{"shape": "box", "size": [1, 1, 1], "color": "#ffffff",
+                       "parts": [{"shape": "box", "size": [1, 1, 1], "color": "#ffffff"}]}]}}})";
+  try {
+    content::parse_catalog(text, "catalog.json");
+    FAIL() << "accepted";
+  } catch (const content::ContentError& e) {
+    EXPECT_EQ(e.place(), "/pieces/fan/parts/0");
+    EXPECT_NE(e.problem().find("pivot"), std::string::npos);
+  }
+}
+
+// The game's rooms: each one holds what every level can ask of it.
+TEST(GameRooms, EveryRoomHoldsHumansOfEveryKindTheirElevenGroupsAndSixObstacles) {
+  const content::RoomSet set = content::load_room_set(content::assets_dir());
+  ASSERT_GE(set.rooms.size(), 4u);
+  std::set<std::string> pictures;
+  for (const content::RoomPlan& room : set.rooms) {
+    SCOPED_TRACE(room.file);
+    pictures.insert(room.picture);
+    std::set<content::Pose> kinds;
+    for (const content::HumanPlan& h : room.humans) kinds.insert(h.pose);
+    EXPECT_EQ(kinds.size(), 4u) << "standing, sitting, sleeping and walking";
+    for (std::size_t g = 0; g < content::kGroupSizes.size(); ++g) {
+      ASSERT_EQ(room.groups[g].size(), content::kGroupCounts[g]);
+      for (const auto& group : room.groups[g]) EXPECT_EQ(group.size(), static_cast<std::size_t>(content::kGroupSizes[g]));
+    }
+    EXPECT_GE(room.obstacles.size(), content::kMinObstacles);
+  }
+  EXPECT_EQ(pictures.size(), set.rooms.size()) << "each room has a picture of its own";
+}
+
+class AssetsFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("mosquito-rooms-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "rooms");
+    fs::copy_file(fs::path(content::assets_dir()) / "furniture.json", dir_ / "furniture.json");
+    fs::copy_file(fs::path(content::assets_dir()) / "rooms" / "1_bedroom.json", dir_ / "rooms" / "1_bedroom.json");
+  }
+  void TearDown() override {
+    ::unsetenv("MOSQUITO_ASSETS_DIR");
+    fs::remove_all(dir_);
+  }
+  void write(const fs::path& relative, const std::string& text) { std::ofstream(dir_ / relative) << text; }
+  fs::path dir_;
+};
+
+TEST_F(AssetsFolder, ABrokenRoomStopsTheScenesFromBeingRegistered) {
+  write("rooms/2_broken.json", "{\"name\": ");
+  ::setenv("MOSQUITO_ASSETS_DIR", dir_.c_str(), 1);
+  engine::World world;
+  try {
+    content::register_scenes(world);
+    FAIL() << "registered";
+  } catch (const content::ContentError& e) {
+    EXPECT_EQ(e.file(), (dir_ / "rooms" / "2_broken.json").string());
+  }
+}
+
+TEST_F(AssetsFolder, ARoomFileChangedAfterTheStartIsReadAgainAndABrokenOneIsRefused) {
+  content::RoomLibrary library(dir_.string());
+  ASSERT_EQ(library.current().rooms.size(), 1u);
+  json extra = json::parse(std::ifstream(dir_ / "rooms" / "1_bedroom.json"));
+  extra["name"] = "Guest room";
+  write("rooms/2_guest.json", extra.dump());
+  ASSERT_EQ(library.current().rooms.size(), 2u);
+  EXPECT_EQ(library.current().rooms[1].name, "Guest room");
+  write("rooms/2_guest.json", "[]");
+  EXPECT_THROW(library.current(), content::ContentError);
+}
+
+}  // namespace
