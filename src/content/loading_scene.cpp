@@ -1,11 +1,15 @@
 // The loading scene: the title picture over a dusky sky and the loading bar that opens the game.
 
+#include <string>
+
 #include "content/game_scene.h"
+#include "content/tuning.h"
 #include "content/ui_kit.h"
 #include "engine/camera.h"
 #include "engine/canvas.h"
 #include "engine/node.h"
 #include "engine/world.h"
+#include "game/screens/AnimatedGIFScript.h"
 #include "game/screens/MainScreenScript.h"
 
 namespace content {
@@ -31,7 +35,12 @@ void build_loading_scene(engine::World& w) {
 
   // The title picture: the mosquito over a drop of blood, and the name.
   image(w, screen, "Drop", "blood_drop", colour::kBlood, kCentre, {150.0f, -110.0f}, {170.0f, 170.0f});
-  image(w, screen, "Mosquito", "mosquito", colour::kWhite, kCentre, {-40.0f, -150.0f}, {300.0f, 300.0f});
+  // The mosquito beats its wings, frame by frame.
+  auto& flyer = image(w, screen, "Mosquito", "mosquito_fly_0", colour::kWhite, kCentre, {-40.0f, -150.0f}, {300.0f, 300.0f});
+  auto& beat = flyer.node().add_component<game::AnimatedGIFScript>();
+  beat.explosion = flyer;
+  for (int i = 0; i < 4; ++i) beat.frames.push_back({"mosquito_fly_" + std::to_string(i)});
+  beat.frameRate = tuning::kWingFrameSeconds;
   label(w, screen, "Title", "MOSQUITO BITE", 110.0f, colour::kWhite, kCentre, {0.0f, 70.0f}, {1000.0f, 130.0f}, true);
   label(w, screen, "Tagline", "Suck it up!", 40.0f, colour::kGold, kCentre, {0.0f, 150.0f}, {600.0f, 56.0f}, true);
 

@@ -7,6 +7,7 @@
 #include "content/game_scene.h"
 #include "content/pulse.h"
 #include "content/screens.h"
+#include "content/tuning.h"
 #include "content/ui_kit.h"
 #include "engine/drag_area.h"
 #include "engine/indicator_overlay.h"
@@ -15,6 +16,8 @@
 #include "engine/world.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/mosquito/PlayerRotateCollider.h"
+#include "game/screens/DisableObject.h"
+#include "game/screens/EmojiChangeScript.h"
 #include "game/screens/UIInputScript.h"
 
 namespace content {
@@ -117,6 +120,11 @@ void build_play_screen(SceneBuild& s) {
   human_fill.fill_method = engine::FillMethod::Horizontal;
   hub.HumanBloodBar = human_fill;
   image(w, human_bar, "Heart", "heart", colour::kWhite, kLeft, {-30.0f, 0.0f}, {52.0f, 52.0f});
+  // The bitten human's face follows what is left of its blood.
+  auto& face = image(w, human_bar, "Emoji", "emoji_0", colour::kWhite, kRight, {46.0f, 0.0f}, {70.0f, 70.0f});
+  auto& mood = human_fill.node().add_component<game::EmojiChangeScript>();
+  mood.img_emoji = face;
+  for (int i = 0; i < 5; ++i) mood.emoji.push_back({"emoji_" + std::to_string(i)});
 
   auto& cross = image(w, game, "BloodCross", "blood_drop", Vec4{0.9f, 0.08f, 0.15f, 0.9f}, kCentre, {0.0f, -40.0f},
                       {170.0f, 170.0f});
@@ -135,6 +143,11 @@ void build_play_screen(SceneBuild& s) {
   image(w, control, "Left", "chevron_left", colour::kWhite, kBottom, {-230.0f, -56.0f}, {60.0f, 60.0f});
   image(w, control, "Right", "chevron_right", colour::kWhite, kBottom, {230.0f, -56.0f}, {60.0f, 60.0f});
   image(w, control, "Hand", "hand", colour::kWhite, kBottom, {0.0f, -40.0f}, {90.0f, 90.0f}).node().add_component<SwipeHint>();
+
+  // A call to action each time play begins; it goes by itself.
+  engine::Node& banner = rect(w, game, "GoBanner", kCentre, {0.0f, -40.0f}, {900.0f, 110.0f});
+  label(w, banner, "Text", "BITE THEM ALL!", 84.0f, colour::kWhite, kCentre, {0.0f, 0.0f}, {900.0f, 110.0f}, true);
+  banner.add_component<game::DisableObject>().DisableTime = tuning::kBannerSeconds;
 
   build_target_instruction(s, game);
 }

@@ -55,8 +55,8 @@ inline constexpr float kWalkWait = 2.5f;    // seconds at each end
 inline const std::vector<int> kSpeedCoinSteps{10, 15, 20, 25};
 
 // screens
-inline constexpr float kWarningShowSeconds = 1.5f;
-inline constexpr float kSplashFrameSeconds = 0.08f;
+inline constexpr float kBannerSeconds = 1.8f;      // the call to action as play begins
+inline constexpr float kWingFrameSeconds = 0.06f;  // the loading screen's wing beat
 
 // the pilot
 inline constexpr float kPilotLiftOffAfter = 3.3f;  // seconds of contact; before the hand's second

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/room_builder.h"
@@ -189,7 +190,8 @@ TEST(WalkingHumans, EveryLegEndsInEveryTurnOfTheRoom) {
         b.push_back(h->position() + h->get_component<game::HumanMoveScript>()->MoveBy);
       }
       std::vector<bool> reached_b(walkers.size(), false), back_at_a(walkers.size(), false);
-      for (int frame = 0; frame < 60 * 40; ++frame) {
+      auto all_back = [&] { return std::all_of(back_at_a.begin(), back_at_a.end(), [](bool b) { return b; }); };
+      for (int frame = 0; frame < 60 * 30 && !all_back(); ++frame) {
         world.run_frames(1);
         for (std::size_t i = 0; i < walkers.size(); ++i) {
           const engine::Vec3 p = walkers[i]->position();

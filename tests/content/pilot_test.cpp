@@ -70,15 +70,16 @@ INSTANTIATE_TEST_SUITE_P(Rooms, PilotInRoom, testing::Values(0, 1, 2, 3));
 // What the store must say after the lines, by the rules of the result screen: a win pays 15 and
 // moves the unlock counter, next raises the level and the multiplier, a win at counter 3 opens the
 // next room.
-TEST(Pilot, TwelveTriesLeaveTheStoreAsTheirLinesSay) {
+// Six tries reach a room unlock (the win at counter 3) and a skin offer (counter 4).
+TEST(Pilot, ItsTriesLeaveTheStoreAsTheirLinesSay) {
   GameWorld g(1);
   engine::LogCapture quiet;
   ASSERT_TRUE(g.world.load_scene_now(content::first_scene()));
   std::ostringstream out;
-  content::Pilot pilot(g.world, 12, out);
-  play(g, pilot, 90000);
+  content::Pilot pilot(g.world, 6, out);
+  play(g, pilot, 60000);
   const auto& reports = pilot.reports();
-  ASSERT_EQ(reports.size(), 12u) << out.str();
+  ASSERT_EQ(reports.size(), 6u) << out.str();
 
   std::istringstream lines(out.str());
   std::string line;

@@ -91,8 +91,9 @@ float box(Vec2 p, Vec2 c, Vec2 half, float round) {
 
 Vec4 colour(Vec4 c, float alpha = 1.0f) { return {c.x, c.y, c.z, c.w * alpha}; }
 
-// A mosquito seen from the side, facing right, in a skin's colours.
-void paint_skin(const content::SkinLook& look, const std::string& path) {
+// A mosquito seen from the side, facing right, in a skin's colours; wing_lift turns the wings up
+// (positive) or down, for the frames of a wing beat.
+void paint_skin(const content::SkinLook& look, const std::string& path, float wing_lift = 0.0f) {
   Canvas c(256, 256);
   const Vec4 legs = colour(look.body * Vec4(0.75f, 0.75f, 0.75f, 1.0f));
   for (int i = 0; i < 3; ++i) {
@@ -103,10 +104,12 @@ void paint_skin(const content::SkinLook& look, const std::string& path) {
   }
   const Vec4 rim = colour(look.body * Vec4(0.6f, 0.6f, 0.6f, 1.0f), 0.7f);
   const Vec4 wing = Vec4{glm::mix(engine::Vec3(look.wings), engine::Vec3{0.75f, 0.85f, 1.0f}, 0.5f), 0.75f};
-  c.paint([&](Vec2 p) { return ellipse(p, {118.0f, 70.0f}, {66.0f, 22.0f}, -28.0f) - 2.5f; }, rim);
-  c.paint([&](Vec2 p) { return ellipse(p, {118.0f, 70.0f}, {64.0f, 20.0f}, -28.0f); }, wing);
-  c.paint([&](Vec2 p) { return ellipse(p, {100.0f, 84.0f}, {58.0f, 18.0f}, -12.0f) - 2.5f; }, rim);
-  c.paint([&](Vec2 p) { return ellipse(p, {100.0f, 84.0f}, {56.0f, 16.0f}, -12.0f); }, wing);
+  const float up = wing_lift * 40.0f;
+  const Vec2 far{118.0f + wing_lift * 6.0f, 70.0f - wing_lift * 18.0f}, near{100.0f, 84.0f - wing_lift * 10.0f};
+  c.paint([&](Vec2 p) { return ellipse(p, far, {66.0f, 22.0f}, -28.0f - up) - 2.5f; }, rim);
+  c.paint([&](Vec2 p) { return ellipse(p, far, {64.0f, 20.0f}, -28.0f - up); }, wing);
+  c.paint([&](Vec2 p) { return ellipse(p, near, {58.0f, 18.0f}, -12.0f - up * 0.8f) - 2.5f; }, rim);
+  c.paint([&](Vec2 p) { return ellipse(p, near, {56.0f, 16.0f}, -12.0f - up * 0.8f); }, wing);
   c.paint([&](Vec2 p) { return ellipse(p, {72.0f, 128.0f}, {58.0f, 22.0f}, 12.0f); }, look.body);
   for (int i = 0; i < 3; ++i) {
     const float x = 44.0f + 20.0f * static_cast<float>(i);
@@ -119,6 +122,44 @@ void paint_skin(const content::SkinLook& look, const std::string& path) {
   c.paint([&](Vec2 p) { return ellipse(p, {191.0f, 107.0f}, {3.0f, 3.0f}); }, Vec4{1.0f, 1.0f, 1.0f, 0.9f});
   c.paint([&](Vec2 p) { return segment(p, {194.0f, 124.0f}, {244.0f, 150.0f}, 2.5f); }, legs);
   c.paint([&](Vec2 p) { return segment(p, {186.0f, 101.0f}, {214.0f, 74.0f}, 2.0f); }, legs);
+  if (!c.save(path)) std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), IMG_GetError());
+}
+
+// The face of a bitten human by the blood left: 0 fine, 1 unsure, 2 worried, 3 scared, 4 fainting.
+void paint_emoji(int mood, const std::string& path) {
+  Canvas c(128, 128);
+  const Vec4 face = Vec4{1.0f, 0.82f - 0.06f * static_cast<float>(mood), 0.25f + 0.08f * static_cast<float>(mood), 1.0f};
+  const Vec4 ink{0.25f, 0.14f, 0.1f, 1.0f};
+  c.paint([](Vec2 p) { return glm::length(p - Vec2{64.0f, 64.0f}) - 58.0f; }, Vec4{0.55f, 0.3f, 0.1f, 1.0f});
+  c.paint([](Vec2 p) { return glm::length(p - Vec2{64.0f, 64.0f}) - 54.0f; }, face);
+  for (float side : {-1.0f, 1.0f}) {
+    const Vec2 eye{64.0f + side * 20.0f, 52.0f};
+    if (mood == 4) {
+      // Crosses for eyes.
+      c.paint([&](Vec2 p) { return segment(p, eye - Vec2{7.0f}, eye + Vec2{7.0f}, 3.0f); }, ink);
+      c.paint([&](Vec2 p) { return segment(p, eye + Vec2{-7.0f, 7.0f}, eye + Vec2{7.0f, -7.0f}, 3.0f); }, ink);
+    } else {
+      const float open = 7.0f + 2.5f * static_cast<float>(mood);
+      c.paint([&](Vec2 p) { return ellipse(p, eye, {7.0f, open}); }, ink);
+      c.paint([&](Vec2 p) { return ellipse(p, eye + Vec2{2.0f, -3.0f}, {2.0f, 2.0f}); }, Vec4{1.0f});
+    }
+    if (mood >= 2 && mood <= 3)
+      c.paint([&](Vec2 p) { return segment(p, eye + Vec2{-9.0f * side, -18.0f}, eye + Vec2{9.0f * side, -13.0f}, 2.5f); }, ink);
+  }
+  switch (mood) {
+    case 0:
+      c.paint([](Vec2 p) { return std::max(std::abs(glm::length(p - Vec2{64.0f, 70.0f}) - 26.0f) - 4.0f, 78.0f - p.y); }, ink);
+      break;
+    case 1: c.paint([](Vec2 p) { return segment(p, {46.0f, 88.0f}, {82.0f, 86.0f}, 4.0f); }, ink); break;
+    case 2:
+      c.paint([](Vec2 p) { return std::max(std::abs(glm::length(p - Vec2{64.0f, 112.0f}) - 24.0f) - 4.0f, p.y - 94.0f); }, ink);
+      break;
+    case 3: c.paint([](Vec2 p) { return ellipse(p, {64.0f, 90.0f}, {12.0f, 15.0f}); }, ink); break;
+    default:
+      c.paint([](Vec2 p) { return segment(p, {46.0f, 90.0f}, {82.0f, 90.0f}, 4.0f); }, ink);
+      c.paint([](Vec2 p) { return ellipse(p, {74.0f, 98.0f}, {7.0f, 9.0f}); }, Vec4{0.9f, 0.3f, 0.4f, 1.0f});
+      break;
+  }
   if (!c.save(path)) std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), IMG_GetError());
 }
 
@@ -171,6 +212,10 @@ int main(int argc, char** argv) {
   paint_vibrate_off((out / "vibrate_off.png").string());
   for (std::size_t i = 0; i < content::kSkinCount; ++i)
     paint_skin(content::skin_looks()[i], (out / ("skin_" + std::to_string(i) + ".png")).string());
+  const float beat[] = {0.0f, 0.7f, 0.0f, -0.5f};
+  for (int i = 0; i < 4; ++i)
+    paint_skin(content::skin_looks()[0], (out / ("mosquito_fly_" + std::to_string(i) + ".png")).string(), beat[i]);
+  for (int mood = 0; mood < 5; ++mood) paint_emoji(mood, (out / ("emoji_" + std::to_string(mood) + ".png")).string());
 
   int status = 0;
   try {

@@ -1,0 +1,72 @@
+// Building the level scene, which every retry and every next level does, and the memory of a
+// headless pilot run of twelve tries.
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "content/game_scene.h"
+#include "content/pilot.h"
+#include "content/scenes.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "figures.h"
+#include "game/core/GameOver.h"
+#include "platform/headless_device.h"
+
+namespace {
+
+// The process's peak resident memory so far, in MB (Linux).
+double peak_rss_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0.0;
+}
+
+void BuildGameScene(benchmark::State& state) {
+  engine::log_to_stderr(false);
+  engine::World world;
+  platform::HeadlessDevice device;
+  world.provide<platform::Device>(&device);
+  content::register_scenes(world);
+  world.load_scene_now(content::kGameScene);
+  bench::Samples samples(4096);
+  // A build includes clearing the scene before it, as a retry does.
+  for (auto _ : state) samples.time([&] { world.load_scene_now(content::kGameScene); });
+  state.counters["nodes"] = static_cast<double>(world.node_count());
+  bench::record("scene_build_ms", samples.median() / 1000.0, "ms");
+  world.provide<platform::Device>(nullptr);
+}
+BENCHMARK(BuildGameScene)->UseRealTime()->MinTime(1.0);
+
+// Last, so the peak it reads is the pilot's own and not an earlier benchmark's.
+void PilotTwelveTries(benchmark::State& state) {
+  for (auto _ : state) {
+    engine::log_to_stderr(false);
+    engine::World world;
+    platform::HeadlessDevice device;
+    world.provide<platform::Device>(&device);
+    world.random().seed(1);
+    content::register_scenes(world);
+    world.load_scene_now(content::first_scene());
+    std::ostringstream lines;
+    content::Pilot pilot(world, 12, lines);
+    long frames = 0;
+    while (!pilot.finished() && frames < 200000) {
+      world.run_frames(1);
+      ++frames;
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["tries"] = static_cast<double>(pilot.reports().size());
+    world.provide<platform::Device>(nullptr);
+  }
+  bench::record("pilot_peak_rss_mb", peak_rss_mb(), "MB");
+}
+BENCHMARK(PilotTwelveTries)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::run(argc, argv); }
