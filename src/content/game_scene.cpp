@@ -49,7 +49,8 @@ engine::Node& build_hand(engine::World& w, engine::Node& mosquito) {
   hand.add_component<game::LookAtCamera>();
   MeshLook skin;
   skin.color = rgb(0xf0c09a);
-  add_mesh(w, hand, "Palm", MeshShape::Box, {0.0f, 0.0f, 0.0f}, {0.26f, 0.28f, 0.08f}, skin);
+  add_mesh(w, hand, "Palm", MeshShape::Sphere, {0.0f, 0.0f, 0.0f}, {0.3f, 0.32f, 0.11f}, skin);
+  add_mesh(w, hand, "Wrist", MeshShape::Capsule, {0.0f, -0.2f, -0.01f}, {0.17f, 0.26f, 0.1f}, skin);
   for (int f = 0; f < 4; ++f)
     add_mesh(w, hand, "Finger", MeshShape::Capsule, {-0.095f + 0.063f * static_cast<float>(f), 0.22f - 0.012f * std::abs(f - 1.5f), 0.0f},
              {0.058f, 0.2f - 0.015f * std::abs(f - 1.5f), 0.058f}, skin);

@@ -30,12 +30,12 @@ void build_result_screen(SceneBuild& s) {
   const std::size_t rooms = s.rooms.rooms.size();
   for (std::size_t i = 0; i < rooms; ++i) result.sprt_world.push_back({s.rooms.rooms[(i + 1) % rooms].picture});
   for (std::size_t n = 0; n < kSkinCount; ++n) result.sprt_skin.push_back({skin_sprite(std::min(n + 1, kSkinCount - 1))});
-  result.sprt_finish = {"star"};
-  result.sprt_fail = {"skull"};
+  result.sprt_finish = {"result_win"};
+  result.sprt_fail = {"result_fail"};
 
   backdrop(w, panel, "Dim", colour::kDim, true);
   engine::Node& card = image(w, panel, "Card", "panel", colour::kCard, kCentre, {0.0f, 20.0f}, {600.0f, 640.0f}, true).node();
-  result.img_result = image(w, card, "imgResult", "star", colour::kGold, kTop, {0.0f, -84.0f}, {160.0f, 160.0f});
+  result.img_result = image(w, card, "imgResult", "result_win", colour::kWhite, kTop, {0.0f, -84.0f}, {170.0f, 170.0f});
   result.txt_result = label(w, card, names::kResultText, "", 64.0f, colour::kOrange, kTop, {0.0f, 84.0f}, {560.0f, 80.0f}, true);
   result.txt_level = label(w, card, "txtLevel", "Level : 1", 36.0f, colour::kInk, kTop, {0.0f, 158.0f}, {400.0f, 48.0f});
 
@@ -63,11 +63,12 @@ void build_result_screen(SceneBuild& s) {
   label(w, unlock, "SkinCaption", "NEXT SKIN", 24.0f, colour::kInk, kBottomRight, {-38.0f, 14.0f}, {160.0f, 34.0f});
   result.FalseAtLose.emplace_back(unlock);
 
-  engine::Node& fail = rect(w, card, "failImg", kTop, {0.0f, 250.0f}, {540.0f, 210.0f});
-  image(w, fail, "Squashed", "mosquito", Vec4{0.6f, 0.6f, 0.62f, 1.0f}, kTop, {-140.0f, 10.0f}, {130.0f, 130.0f});
-  image(w, fail, "Hand", "hand", Vec4{1.0f, 0.8f, 0.65f, 1.0f}, kTop, {-90.0f, 0.0f}, {110.0f, 110.0f});
-  label(w, fail, "Tip", "Lift off before the hand", 30.0f, colour::kInk, kTop, {70.0f, 36.0f}, {360.0f, 40.0f});
-  label(w, fail, "Tip2", "and mind the obstacles!", 30.0f, colour::kInk, kTop, {70.0f, 80.0f}, {360.0f, 40.0f});
+  engine::Node& fail = rect(w, card, "failImg", kTop, {0.0f, 236.0f}, {540.0f, 270.0f});
+  image(w, fail, "Impact", "star", colour::kGold, kTop, {10.0f, 40.0f}, {120.0f, 120.0f});
+  image(w, fail, "Squashed", "mosquito", Vec4{0.7f, 0.7f, 0.72f, 1.0f}, kTop, {0.0f, 70.0f}, {150.0f, 150.0f});
+  image(w, fail, "Splat", "blood_drop", colour::kWhite, kTop, {70.0f, 110.0f}, {46.0f, 46.0f});
+  label(w, fail, "Tip", "Lift off before the hand comes", 30.0f, colour::kInk, kTop, {0.0f, 196.0f}, {520.0f, 38.0f});
+  label(w, fail, "Tip2", "and mind the obstacles!", 30.0f, colour::kInk, kTop, {0.0f, 234.0f}, {520.0f, 38.0f});
   result.failImg = fail;
 
   engine::Button& next = button(w, card, names::kNext, kBottom, {0.0f, -34.0f}, {300.0f, 96.0f},

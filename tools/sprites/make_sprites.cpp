@@ -163,6 +163,57 @@ void paint_emoji(int mood, const std::string& path) {
   if (!c.save(path)) std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), IMG_GetError());
 }
 
+// The result screen's headline pictures: a gold star for a win, a cracked red heart for a loss.
+void paint_results(const std::filesystem::path& out) {
+  auto star = [](Vec2 p, float r_out, float r_in) {
+    // A five-pointed star as the nearest of its ten edges, signed by a winding test.
+    Vec2 v[10];
+    for (int i = 0; i < 10; ++i) {
+      const float a = -1.5708f + static_cast<float>(i) * 0.6283185f;
+      const float r = i % 2 == 0 ? r_out : r_in;
+      v[i] = Vec2{128.0f + std::cos(a) * r, 134.0f + std::sin(a) * r};
+    }
+    float d = 1e9f;
+    bool inside = false;
+    for (int i = 0, j = 9; i < 10; j = i++) {
+      d = std::min(d, segment(p, v[j], v[i], 0.0f));
+      if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
+        inside = !inside;
+    }
+    return inside ? -d : d;
+  };
+  Canvas win(256, 256);
+  win.paint([&](Vec2 p) { return star(p, 120.0f, 52.0f) - 5.0f; }, Vec4{0.72f, 0.4f, 0.02f, 1.0f});
+  win.paint([&](Vec2 p) { return star(p, 114.0f, 49.0f); }, Vec4{1.0f, 0.76f, 0.1f, 1.0f});
+  win.paint([&](Vec2 p) { return std::max(star(p, 114.0f, 49.0f), p.y - 120.0f); }, Vec4{1.0f, 0.88f, 0.35f, 1.0f});
+  win.paint([](Vec2 p) { return ellipse(p, {100.0f, 96.0f}, {14.0f, 8.0f}, -30.0f); }, Vec4{1.0f, 1.0f, 1.0f, 0.8f});
+  if (!win.save((out / "result_win.png").string())) std::fprintf(stderr, "cannot write result_win.png\n");
+
+  // Inigo Quilez's heart: tip at the origin, one unit high; scaled to the picture.
+  auto heart = [](Vec2 p, float grow) {
+    const float scale = 196.0f;
+    Vec2 q{std::abs(p.x - 128.0f) / scale, (228.0f - p.y) / scale};
+    float d;
+    if (q.x + q.y > 1.0f)
+      d = glm::length(q - Vec2{0.25f, 0.75f}) - std::sqrt(2.0f) / 4.0f;
+    else
+      d = std::sqrt(std::min(glm::dot(q - Vec2{0.0f, 1.0f}, q - Vec2{0.0f, 1.0f}),
+                             glm::dot(q - Vec2{0.5f * std::max(q.x + q.y, 0.0f)}, q - Vec2{0.5f * std::max(q.x + q.y, 0.0f)}))) *
+          (q.x - q.y > 0.0f ? 1.0f : -1.0f);
+    return d * scale - grow;
+  };
+  auto crack = [](Vec2 p) {
+    return std::min({segment(p, {128.0f, 70.0f}, {112.0f, 120.0f}, 5.0f), segment(p, {112.0f, 120.0f}, {142.0f, 158.0f}, 5.0f),
+                     segment(p, {142.0f, 158.0f}, {122.0f, 214.0f}, 5.0f)});
+  };
+  Canvas lose(256, 256);
+  lose.paint([&](Vec2 p) { return heart(p, 6.0f); }, Vec4{0.45f, 0.02f, 0.08f, 1.0f});
+  lose.paint([&](Vec2 p) { return heart(p, 0.0f); }, Vec4{0.86f, 0.12f, 0.2f, 1.0f});
+  lose.paint([&](Vec2 p) { return std::max(heart(p, 0.0f), p.y - 110.0f); }, Vec4{0.95f, 0.32f, 0.38f, 1.0f});
+  lose.paint(crack, Vec4{1.0f, 0.98f, 0.95f, 1.0f});
+  if (!lose.save((out / "result_fail.png").string())) std::fprintf(stderr, "cannot write result_fail.png\n");
+}
+
 // The vibration button while the phone does not vibrate: the phone, still, struck through.
 void paint_vibrate_off(const std::string& path) {
   Canvas c(128, 128);
@@ -215,6 +266,7 @@ int main(int argc, char** argv) {
   const float beat[] = {0.0f, 0.7f, 0.0f, -0.5f};
   for (int i = 0; i < 4; ++i)
     paint_skin(content::skin_looks()[0], (out / ("mosquito_fly_" + std::to_string(i) + ".png")).string(), beat[i]);
+  paint_results(out);
   for (int mood = 0; mood < 5; ++mood) paint_emoji(mood, (out / ("emoji_" + std::to_string(mood) + ".png")).string());
 
   int status = 0;

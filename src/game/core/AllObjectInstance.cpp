@@ -23,6 +23,13 @@ std::string SpeedLevelText(int level) {
   return text;
 }
 
+// Built by appending: GCC 12 at -O3 reports a false overlap for "$" + std::string.
+std::string PriceText(int price) {
+  std::string text = "$";
+  text += std::to_string(price);
+  return text;
+}
+
 }  // namespace
 
 void AllObjectInstance::on_enable() {
@@ -54,7 +61,7 @@ void AllObjectInstance::on_enable() {
     prefs.set_int(PPS::SpeedUpLevel, 1);
     prefs.save();
   }
-  txt_speedupCoin->text = "$" + std::to_string(prefs.get_int(PPS::SpeedUpCoin));
+  txt_speedupCoin->text = PriceText(prefs.get_int(PPS::SpeedUpCoin));
   txt_levelspeedup->text = SpeedLevelText(prefs.get_int(PPS::SpeedUpLevel));
 
   camera_Main->field_of_view = 60.0f;
@@ -129,7 +136,7 @@ void AllObjectInstance::SpeedupCoin() {
   prefs.set_int(PPS::SpeedUpLevel, prefs.get_int(PPS::SpeedUpLevel) + 1);
   prefs.save();
   txt_levelspeedup->text = SpeedLevelText(prefs.get_int(PPS::SpeedUpLevel));
-  txt_speedupCoin->text = "$" + std::to_string(prefs.get_int(PPS::SpeedUpCoin));
+  txt_speedupCoin->text = PriceText(prefs.get_int(PPS::SpeedUpCoin));
 }
 
 void AllObjectInstance::UpdateSpeedUpButton() {
