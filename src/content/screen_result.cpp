@@ -63,12 +63,12 @@ void build_result_screen(SceneBuild& s) {
   label(w, unlock, "SkinCaption", "NEXT SKIN", 24.0f, colour::kInk, kBottomRight, {-38.0f, 14.0f}, {160.0f, 34.0f});
   result.FalseAtLose.emplace_back(unlock);
 
-  engine::Node& fail = rect(w, card, "failImg", kTop, {0.0f, 236.0f}, {540.0f, 270.0f});
-  image(w, fail, "Impact", "star", colour::kGold, kTop, {10.0f, 40.0f}, {120.0f, 120.0f});
-  image(w, fail, "Squashed", "mosquito", Vec4{0.7f, 0.7f, 0.72f, 1.0f}, kTop, {0.0f, 70.0f}, {150.0f, 150.0f});
-  image(w, fail, "Splat", "blood_drop", colour::kWhite, kTop, {70.0f, 110.0f}, {46.0f, 46.0f});
-  label(w, fail, "Tip", "Lift off before the hand comes", 30.0f, colour::kInk, kTop, {0.0f, 196.0f}, {520.0f, 38.0f});
-  label(w, fail, "Tip2", "and mind the obstacles!", 30.0f, colour::kInk, kTop, {0.0f, 234.0f}, {520.0f, 38.0f});
+  engine::Node& fail = rect(w, card, "failImg", kTop, {0.0f, 226.0f}, {540.0f, 270.0f});
+  image(w, fail, "Impact", "star", colour::kGold, kTop, {10.0f, 0.0f}, {130.0f, 130.0f});
+  image(w, fail, "Squashed", "mosquito", Vec4{0.7f, 0.7f, 0.72f, 1.0f}, kTop, {0.0f, 20.0f}, {160.0f, 160.0f});
+  image(w, fail, "Splat", "blood_drop", colour::kWhite, kTop, {76.0f, 70.0f}, {46.0f, 46.0f});
+  label(w, fail, "Tip", "Lift off before the hand comes", 30.0f, colour::kInk, kTop, {0.0f, 184.0f}, {520.0f, 38.0f});
+  label(w, fail, "Tip2", "and mind the obstacles!", 30.0f, colour::kInk, kTop, {0.0f, 222.0f}, {520.0f, 38.0f});
   result.failImg = fail;
 
   engine::Button& next = button(w, card, names::kNext, kBottom, {0.0f, -34.0f}, {300.0f, 96.0f},
