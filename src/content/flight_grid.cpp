@@ -93,11 +93,6 @@ bool FlightGrid::blocked(const engine::Vec3& world_point) const {
   return !inside(c) || cells_[index(c)] != kFree;
 }
 
-bool FlightGrid::near_obstacle(const engine::Vec3& world_point) const {
-  const Cell c = cell_of(world_point);
-  return inside(c) && cells_[index(c)] == kObstacle;
-}
-
 bool FlightGrid::clear(const engine::Vec3& a, const engine::Vec3& b) const {
   const float length = glm::length(b - a);
   const int steps = std::max(1, static_cast<int>(std::ceil(length / (kCell * 0.5f))));

@@ -29,7 +29,6 @@ class FlightGrid {
 
   bool ready() const { return !cells_.empty(); }
   bool blocked(const engine::Vec3& world_point) const;
-  bool near_obstacle(const engine::Vec3& world_point) const;
   // No blocked cell on the segment (sampled every half cell).
   bool clear(const engine::Vec3& a, const engine::Vec3& b) const;
 

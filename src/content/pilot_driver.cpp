@@ -144,7 +144,6 @@ void PilotDriver::new_try() {
   target_skin_.reset();
   path_.clear();
   replan_in_ = 0;
-  was_biting_ = false;
   contact_frames_ = 0;
   phase_frames_ = 0;
   since_progress_ = 0;
@@ -230,7 +229,7 @@ bool PilotDriver::heading_hits_target(const engine::Vec3& from, const engine::Ve
   return grid_.clear(from, from + forward * std::max(0.0f, t - FlightGrid::kCell));
 }
 
-bool PilotDriver::touching_target() const {
+bool PilotDriver::touching_skin() const {
   const engine::Node* mosquito = game::AllObjectInstance::instance ? game::AllObjectInstance::instance->player.get() : nullptr;
   const auto* sphere = mosquito ? mosquito->get_component<engine::SphereCollider>() : nullptr;
   if (!sphere || !room_) return false;
@@ -308,15 +307,9 @@ engine::Vec3 PilotDriver::aim_point(const engine::Vec3& from) {
       nearest = i;
     }
   }
-  engine::Vec3 aim = path_.back();
-  for (std::size_t i = path_.size(); i-- > nearest;) {
-    if (glm::length(path_[i] - from) <= kLookAhead && grid_.clear(from, path_[i])) {
-      aim = path_[i];
-      break;
-    }
-    aim = path_[std::min(nearest + 1, path_.size() - 1)];
-  }
-  return aim;
+  for (std::size_t i = path_.size(); i-- > nearest;)
+    if (glm::length(path_[i] - from) <= kLookAhead && grid_.clear(from, path_[i])) return path_[i];
+  return path_[std::min(nearest + 1, path_.size() - 1)];
 }
 
 void PilotDriver::steer_towards(const engine::Vec3& aim) {
@@ -362,7 +355,7 @@ void PilotDriver::fly() {
 
   const engine::Vec3 pos = mosquito->position();
   const float dt = w.time().delta();
-  contact_frames_ = touching_target() ? contact_frames_ + 1 : 0;
+  contact_frames_ = touching_skin() ? contact_frames_ + 1 : 0;
   const float contact = static_cast<float>(contact_frames_) * std::max(dt, 1e-3f);
   ++phase_frames_;
 

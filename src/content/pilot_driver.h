@@ -45,7 +45,8 @@ class PilotDriver : public engine::Component {
   engine::Vec3 aim_point(const engine::Vec3& from);
   engine::Vec3 escape_point(const engine::Vec3& from);
   bool heading_hits_target(const engine::Vec3& from, const engine::Vec3& forward) const;
-  bool touching_target() const;
+  // The mosquito's trigger is on the skin of some human of the room.
+  bool touching_skin() const;
   void force_room();
 
   engine::Vec2 centre() const;
@@ -64,7 +65,6 @@ class PilotDriver : public engine::Component {
   engine::Ref<engine::BoxCollider> target_skin_;
   std::vector<engine::Vec3> path_;
   int replan_in_ = 0;
-  bool was_biting_ = false;
   int contact_frames_ = 0;
   int phase_frames_ = 0;
   engine::Vec3 escape_{0.0f};

@@ -23,15 +23,4 @@ void Pulse::update() {
   r->size = rest_ * (1.0f + amount * std::sin(phase));
 }
 
-void SwipeHint::start() {
-  if (auto* r = node().get_component<engine::UiRect>()) rest_ = r->position;
-}
-
-void SwipeHint::update() {
-  auto* r = node().get_component<engine::UiRect>();
-  if (!r) return;
-  const float phase = static_cast<float>(world().time().unscaled_time()) * per_second * kTau;
-  r->position = rest_ + engine::Vec2{distance * std::sin(phase), 0.0f};
-}
-
 }  // namespace content

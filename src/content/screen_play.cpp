@@ -5,7 +5,7 @@
 #include <string>
 
 #include "content/game_scene.h"
-#include "content/pulse.h"
+#include "content/swipe_hint.h"
 #include "content/screens.h"
 #include "content/tuning.h"
 #include "content/ui_kit.h"
