@@ -129,8 +129,8 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   if (online) o.online = true;
   if (offline) o.online = false;
 
-  if (o.headless && !o.frames && !o.autoplay)
-    return failure("--headless needs --frames N or --autoplay N to know when to stop");
+  if (o.headless && !o.frames && !o.autoplay && o.replay_path.empty())
+    return failure("--headless needs --frames N, --autoplay N or --replay FILE to know when to stop");
   if (o.headless && !o.screenshot_path.empty())
     return failure("--screenshot draws the window's last frame; leave out --headless");
   if (!size.empty()) {
