@@ -20,21 +20,12 @@
 #include "game/screens/UIGameover.h"
 #include "game/services/AdsManagerScript.h"
 #include "platform/headless_device.h"
+#include "support/game_statics.h"
 
 namespace content_test {
 
 // The game's statics outlive worlds; each test starts from a fresh game.
-inline void reset_statics() {
-  game::GameOver::isBiting = false;
-  game::GameOver::isDown = false;
-  game::GameOver::isGameOver = false;
-  game::GameOver::isLevelFinish = false;
-  game::UIGameover::Gameover_result.clear();
-  game::UIGameover::instance.reset();
-  game::AllObjectInstance::instance.reset();
-  game::SoundManagerScript::instance.reset();
-  game::AdsManagerScript::Instance.reset();
-}
+inline void reset_statics() { game_test::ResetGameStatics(); }
 
 struct GameWorld {
   engine::World world;

@@ -4,6 +4,7 @@
 
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
+#include "game/screens/SoundManagerScript.h"
 #include "game/screens/UIGameover.h"
 #include "game/services/AdsManagerScript.h"
 
@@ -17,6 +18,7 @@ inline void ResetGameStatics() {
   game::UIGameover::Gameover_result.clear();
   game::UIGameover::instance.reset();
   game::AllObjectInstance::instance.reset();
+  game::SoundManagerScript::instance.reset();
   game::AdsManagerScript::Instance.reset();
 }
 
