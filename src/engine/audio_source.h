@@ -15,6 +15,12 @@ class AudioSource : public Component {
   bool loop = false;
   bool play_on_enable = false;
 
+  AudioSource() = default;
+  // A copy keeps the clip, loop and volume but is not playing: nothing has asked it to yet.
+  AudioSource(const AudioSource& other)
+      : Component(other), clip(other.clip), loop(other.loop), play_on_enable(other.play_on_enable),
+        volume_(other.volume_) {}
+
   float volume() const { return volume_; }
   void set_volume(float v);
   void play();

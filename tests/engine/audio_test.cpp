@@ -81,3 +81,25 @@ TEST(AudioSourcePlayback, WithoutADeviceSourcesStillCountTheirPlays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioSourceCopy, ACopyKeepsItsSettingsButIsNotPlaying) {
+  engine::World world;
+  engine::Node& node = world.create_node("speaker");
+  auto& source = node.add_component<engine::AudioSource>();
+  source.clip = "buzz";
+  source.loop = true;
+  source.set_volume(0.4f);
+  source.play();
+  engine::Node& copy = node.copy();
+  auto* copied = copy.get_component<engine::AudioSource>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->clip, "buzz");
+  EXPECT_TRUE(copied->loop);
+  EXPECT_FLOAT_EQ(copied->volume(), 0.4f);
+  EXPECT_FALSE(copied->playing());
+  EXPECT_EQ(copied->play_count(), 0);
+}
+
+}  // namespace
