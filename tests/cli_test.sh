@@ -53,6 +53,7 @@ usage_errors=(
   "--headless --frames 1 --record $work/missing-dir/out.replay|missing-dir"
   "--headless --frames 1 --screenshot $work/shot.png|--screenshot"
   "--size 10x10|--size"
+  "--headless --frames 1 --prefs $work/same.sqlite3 --record $work/./same.sqlite3|same file"
   "stray-word|stray-word"
 )
 for case in "${usage_errors[@]}"; do

@@ -14,6 +14,23 @@ namespace app {
 
 namespace {
 
+// Whether two paths name one file, also through "./", "..", links or another spelling.
+bool same_file(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+  const fs::path ca = fs::weakly_canonical(a, ec);
+  if (ec) return a == b;
+  const fs::path cb = fs::weakly_canonical(b, ec);
+  if (ec) return a == b;
+  return ca == cb;
+}
+
+}  // namespace
+
+namespace {
+
 namespace fs = std::filesystem;
 
 constexpr const char* kGameDir = "mosquito-bite";
@@ -144,8 +161,6 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
     if (auto p = readable_file_problem(o.config_path); !p.empty()) return failure("--config: " + p);
   if (!o.replay_path.empty())
     if (auto p = readable_file_problem(o.replay_path); !p.empty()) return failure("--replay: " + p);
-  if (!o.record_path.empty() && o.record_path == o.replay_path)
-    return failure("--record and --replay name the same file");
   for (const auto& [name, path] : {std::pair{"--screenshot", &o.screenshot_path}, {"--record", &o.record_path}})
     if (!path->empty())
       if (auto p = writable_place_problem(*path); !p.empty()) return failure(std::string(name) + ": " + p);
@@ -158,6 +173,18 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
     if (o.prefs_path.empty())
       return failure("no place for the preference store: set HOME or XDG_DATA_HOME, or pass --prefs FILE");
   }
+  // A file the run writes must not be one it reads: that would overwrite the progress or the
+  // recording being replayed.
+  const std::pair<const char*, const std::string*> written[] = {{"--record", &o.record_path},
+                                                                 {"--screenshot", &o.screenshot_path}};
+  const std::pair<const char*, const std::string*> read[] = {{"--prefs", &o.prefs_path}, {"--replay", &o.replay_path}};
+  for (const auto& [wname, wpath] : written)
+    for (const auto& [rname, rpath] : read)
+      if (same_file(*wpath, *rpath))
+        return failure(std::string(wname) + " and " + (o.default_prefs_path && *rpath == o.prefs_path ? "the preference store" : rname) +
+                       " name the same file: " + *wpath);
+  if (same_file(o.record_path, o.screenshot_path))
+    return failure("--record and --screenshot name the same file: " + o.record_path);
   return {std::move(o), 0, {}};
 }
 

@@ -67,7 +67,10 @@ class Field {
   }
   int integer() const {
     if (!value_.is_number_integer()) fail("must be an integer");
-    return value_.get<int>();
+    // Read wide first: a narrowing read would turn 2^32 into 0 without a word.
+    const double v = value_.get<double>();
+    if (std::abs(v) > 1e6) fail("must be an integer of reasonable size");
+    return static_cast<int>(value_.get<long long>());
   }
   bool boolean() const {
     if (!value_.is_boolean()) fail("must be true or false");
@@ -309,10 +312,16 @@ json parse_json(const std::string& text, const std::string& file) {
     const std::size_t line = line_of(text, byte, &column);
     throw ContentError(file, "line " + std::to_string(line) + ", column " + std::to_string(column),
                        "is not valid JSON");
+  } catch (const json::exception& e) {
+    throw ContentError(file, "/", std::string("cannot be read as JSON (") + e.what() + ")");
   }
 }
 
 std::string read_file(const std::string& path) {
+  // A pipe or a device under a .json name would block the start for ever.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) throw ContentError(path, "/", "is not a regular file");
+  if (std::filesystem::file_size(path, ec) > 16u * 1024 * 1024) throw ContentError(path, "/", "is larger than 16 MiB");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(path, "/", "cannot be read");
   std::ostringstream s;

@@ -1,6 +1,9 @@
 #include "content/room_library.h"
 
 #include <algorithm>
+#include <string>
+
+#include "engine/log.h"
 
 namespace content {
 
@@ -12,8 +15,13 @@ RoomLibrary::RoomLibrary(std::string assets_dir) : dir_(std::move(assets_dir)) {
 const RoomSet& RoomLibrary::current() {
   std::vector<Stamp> now = stamps();
   if (now != loaded_) {
-    rooms_ = load_room_set(dir_);
     loaded_ = std::move(now);
+    try {
+      rooms_ = load_room_set(dir_);
+    } catch (const ContentError& e) {
+      // Mid-game the rooms already loaded stay; only the start refuses a broken room.
+      engine::log_line(std::string("room files changed but cannot be used, keeping the loaded rooms: ") + e.what());
+    }
   }
   return rooms_;
 }

@@ -132,6 +132,20 @@ int step_once(sqlite3_stmt* statement) {
 
 // Checks, reading only, that the file holds the prefs table with the schema's columns or no table at
 // all; nothing is written before the file is known to be a store.
+// A damaged index reads fine but makes every later save fail, so it counts as unreadable.
+OpenResult check_integrity(sqlite3* db) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
+  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "checking the file");
+  rc = sqlite3_step(s);
+  const auto* text = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : nullptr;
+  const std::string verdict = text ? text : "";
+  sqlite3_finalize(s);
+  if (rc != SQLITE_ROW) return sqlite_failure(db, rc, "checking the file");
+  if (verdict != "ok") return {Failure::NotAStore, "it is damaged (" + verdict + ")"};
+  return {};
+}
+
 OpenResult inspect_schema(sqlite3* db, bool* has_table) {
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(db, "SELECT name, type FROM sqlite_master", -1, &s, nullptr);
@@ -307,6 +321,7 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& path, std::string*
 bool PrefStore::attach(std::string* reason, bool* not_a_store) {
   bool has_table = false;
   OpenResult result = inspect_schema(db_, &has_table);
+  if (result.failure == Failure::None && has_table) result = check_integrity(db_);
   if (result.failure == Failure::None && has_table) result = load_rows(db_, values_);
   if (result.failure == Failure::None) result = configure(db_, !has_table);
   if (result.failure == Failure::None) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/log.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +91,8 @@ const BadRoom kBadRooms[] = {
     {"a colour without #", [](json& r) { r["walls"] = "white"; }, "/walls", "#rrggbb"},
     {"a size of two numbers", [](json& r) { r["size"] = {10, 3}; }, "/size", "three numbers"},
     {"a start point near a wall", [](json& r) { r["player_point"] = {2.5, 1.4, 0}; }, "/player_point", "too close to a wall"},
+    {"a group index past 32 bits", [](json& r) { r["groups"]["2"][0][0] = 4294967296LL; }, "/groups/2/0/0",
+     "reasonable size"},
 };
 
 class MalformedRoom : public testing::TestWithParam<BadRoom> {};
@@ -120,6 +124,17 @@ TEST(RoomFile, TextThatIsNoJsonIsReportedWithItsLineAndColumn) {
     // Where the parser gave up: the end of the number that should have been a comma.
     EXPECT_EQ(e.place(), "line 3, column 19");
     EXPECT_EQ(e.problem(), "is not valid JSON");
+  }
+}
+
+TEST(RoomFile, ANumberTooLargeToReadIsReportedNotFatal) {
+  const std::string text = "{\"name\": \"Huge\", \"size\": [1e999, 3, 10]}";
+  try {
+    content::parse_room(text, kFile, catalog());
+    FAIL() << "accepted";
+  } catch (const content::ContentError& e) {
+    EXPECT_EQ(e.file(), kFile);
+    EXPECT_NE(e.problem().find("cannot be read as JSON"), std::string::npos) << e.what();
   }
 }
 
@@ -192,7 +207,23 @@ TEST_F(AssetsFolder, ARoomFileChangedAfterTheStartIsReadAgainAndABrokenOneIsRefu
   ASSERT_EQ(library.current().rooms.size(), 2u);
   EXPECT_EQ(library.current().rooms[1].name, "Guest room");
   write("rooms/2_guest.json", "[]");
-  EXPECT_THROW(library.current(), content::ContentError);
+  engine::LogCapture log;
+  ASSERT_NO_THROW(library.current());
+  EXPECT_EQ(library.current().rooms.size(), 2u) << "a broken change mid-game keeps the rooms already loaded";
+  EXPECT_EQ(library.current().rooms[1].name, "Guest room");
+  EXPECT_TRUE(log.contains("2_guest.json"));
+}
+
+TEST_F(AssetsFolder, SomethingThatIsNoRegularFileIsRefusedNotWaitedOn) {
+  fs::create_directories(dir_ / "rooms" / "2_folder.json");
+  ::setenv("MOSQUITO_ASSETS_DIR", dir_.c_str(), 1);
+  engine::World world;
+  try {
+    content::register_scenes(world);
+    FAIL() << "registered";
+  } catch (const content::ContentError& e) {
+    EXPECT_EQ(e.problem(), "is not a regular file");
+  }
 }
 
 }  // namespace

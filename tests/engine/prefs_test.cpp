@@ -335,7 +335,33 @@ void make_with_sql(const std::string& path, const char* sql) {
   sqlite3_close(db);
 }
 
+// A store whose rows read fine but whose key index is garbage: every later write would fail.
+void make_with_damaged_index(const std::string& path) {
+  make_with_sql(path, (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 1);"
+                                              " INSERT INTO prefs VALUES('mosquito.total.coin.reward', 'int', 515)")
+                          .c_str());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  auto number = [&](const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
+    const long long v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    return v;
+  };
+  const long long page = number("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'");
+  const long long page_size = number("PRAGMA page_size");
+  sqlite3_close(db);
+  ASSERT_GT(page, 1);
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp((page - 1) * page_size);
+  std::string damage(static_cast<std::size_t>(page_size), '\xff');
+  damage[0] = '\x0d';
+  f.write(damage.data(), static_cast<std::streamsize>(damage.size()));
+}
+
 const Unreadable kUnreadable[] = {
+    {"DamagedIndex", make_with_damaged_index},
     {"GarbageBytes",
      [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(5000, '\x5a') << "not sqlite"; }},
     {"TextFile", [](const std::string& p) { std::ofstream(p) << "<map><int name=\"start\" value=\"1\" /></map>\n"; }},
