@@ -37,6 +37,7 @@ schema_of() {
 expected_schema="CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','float','string')), value NOT NULL)"
 
 # option words | what the one error line must mention
+printf 'not a recording\n' >"$work/garbage.replay"
 usage_errors=(
   "--no-such-option|--no-such-option"
   "--headless|--frames"
@@ -54,6 +55,8 @@ usage_errors=(
   "--headless --frames 1 --screenshot $work/shot.png|--screenshot"
   "--size 10x10|--size"
   "--headless --frames 1 --prefs $work/same.sqlite3 --record $work/./same.sqlite3|same file"
+  "--headless --autoplay 1 --replay $work/garbage.replay|--replay"
+  "--headless --prefs $work/untouched.sqlite3 --replay $work/garbage.replay|--replay"
   "stray-word|stray-word"
 )
 for case in "${usage_errors[@]}"; do
@@ -68,6 +71,7 @@ for case in "${usage_errors[@]}"; do
   [[ -z "$out" ]] || fail "'$args': wrote to stdout: $out"
   [[ -z "$(files_under "$work/env")" ]] || fail "'$args': wrote files: $(files_under "$work/env")"
 done
+[[ ! -e "$work/untouched.sqlite3" && ! -e "$work/same.sqlite3" ]] || fail "a refused run created its store"
 
 # A headless run with a chosen store.
 store="$work/chosen.sqlite3"

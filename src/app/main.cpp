@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/run_features.h"
+#include "content/pilot.h"
 #include "content/room_file.h"
 #include "content/scenes.h"
 #include "engine/log.h"
@@ -117,6 +118,9 @@ int main(int argc, char** argv) {
   const app::Options& options = *parsed.options;
 
   std::string problem;
+  // A replay that cannot be read is a bad file like any other: refused before the store is touched.
+  if (!options.replay_path.empty() && !content::Recording::load(options.replay_path, &problem))
+    return usage_error("mosquito: --replay: " + problem);
   std::unique_ptr<engine::PrefStore> store = open_store(options, &problem);
   if (!store) return usage_error("mosquito: cannot use the preference store " + problem);
 

@@ -146,6 +146,8 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   if (online) o.online = true;
   if (offline) o.online = false;
 
+  if (o.autoplay && !o.replay_path.empty())
+    return failure("--autoplay and --replay cannot go together: a replay plays the recorded input");
   if (o.headless && !o.frames && !o.autoplay && o.replay_path.empty())
     return failure("--headless needs --frames N, --autoplay N or --replay FILE to know when to stop");
   if (o.headless && !o.screenshot_path.empty())
