@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/node.h"
-#include "engine/world.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 #include "figures.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <variant>
 
-#include "engine/format.h"
-#include "engine/prefs.h"
+#include "engine/base/format.h"
+#include "engine/store/prefs.h"
 #include "figures.h"
 
 namespace {

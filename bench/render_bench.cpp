@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "content/demo_room.h"
-#include "desktop/gl_window.h"
-#include "desktop/renderer.h"
-#include "engine/world.h"
+#include "support/demo_room.h"
+#include "desktop/window/gl_window.h"
+#include "desktop/render/renderer.h"
+#include "engine/scene/world.h"
 #include "figures.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <sstream>
 #include <string>
 
-#include "content/game_scene.h"
-#include "content/pilot.h"
-#include "content/scenes.h"
-#include "engine/log.h"
-#include "engine/world.h"
+#include "content/scenes/game_scene.h"
+#include "pilot/pilot.h"
+#include "content/scenes/scenes.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 #include "figures.h"
 #include "game/core/GameOver.h"
 #include "platform/headless_device.h"
@@ -53,7 +53,7 @@ void PilotTwelveTries(benchmark::State& state) {
     content::register_scenes(world);
     world.load_scene_now(content::first_scene());
     std::ostringstream lines;
-    content::Pilot pilot(world, 12, lines);
+    pilot::Pilot pilot(world, 12, lines);
     long frames = 0;
     while (!pilot.finished() && frames < 200000) {
       world.run_frames(1);

@@ -11,16 +11,16 @@
 
 #include "app/options.h"
 #include "app/run_features.h"
-#include "content/pilot.h"
-#include "content/room_file.h"
-#include "content/scenes.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/world.h"
+#include "pilot/pilot.h"
+#include "content/rooms/room_file.h"
+#include "content/scenes/scenes.h"
+#include "engine/base/log.h"
+#include "engine/store/prefs.h"
+#include "engine/scene/world.h"
 #include "platform/headless_device.h"
 
 #if MOSQUITO_HAS_DESKTOP
-#include "desktop/desktop_host.h"
+#include "desktop/window/desktop_host.h"
 #endif
 
 namespace {
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
 
   std::string problem;
   // A replay that cannot be read is a bad file like any other: refused before the store is touched.
-  if (!options.replay_path.empty() && !content::Recording::load(options.replay_path, &problem))
+  if (!options.replay_path.empty() && !pilot::Recording::load(options.replay_path, &problem))
     return usage_error("mosquito: --replay: " + problem);
   std::unique_ptr<engine::PrefStore> store = open_store(options, &problem);
   if (!store) return usage_error("mosquito: cannot use the preference store " + problem);

@@ -4,18 +4,18 @@
 #include <memory>
 #include <random>
 
-#include "content/pilot.h"
-#include "engine/log.h"
-#include "engine/world.h"
+#include "pilot/pilot.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 
 namespace app {
 
 namespace {
 
 struct Attached {
-  std::unique_ptr<content::Pilot> pilot;
-  std::unique_ptr<content::Replayer> replayer;
-  std::unique_ptr<content::Recorder> recorder;
+  std::unique_ptr<pilot::Pilot> pilot;
+  std::unique_ptr<pilot::Replayer> replayer;
+  std::unique_ptr<pilot::Recorder> recorder;
   std::string record_path;
   int status = 0;
 };
@@ -29,7 +29,7 @@ RunFeatures attach_run_features(engine::World& world, const Options& options) {
 
   if (!options.replay_path.empty()) {
     std::string error;
-    std::optional<content::Recording> recording = content::Recording::load(options.replay_path, &error);
+    std::optional<pilot::Recording> recording = pilot::Recording::load(options.replay_path, &error);
     if (!recording) {
       std::cerr << "mosquito: --replay: " << error << '\n';
       a->status = 2;
@@ -37,11 +37,11 @@ RunFeatures attach_run_features(engine::World& world, const Options& options) {
       features.finish = [a] { return a->status; };
       return features;
     }
-    a->replayer = std::make_unique<content::Replayer>(world, std::move(*recording), std::cout);
+    a->replayer = std::make_unique<pilot::Replayer>(world, std::move(*recording), std::cout);
     features.finished = [a] { return a->replayer->finished(); };
     features.frame_dt = [a] { return a->replayer->next_frame_dt(); };
   } else if (options.autoplay) {
-    a->pilot = std::make_unique<content::Pilot>(world, *options.autoplay, std::cout);
+    a->pilot = std::make_unique<pilot::Pilot>(world, *options.autoplay, std::cout);
     features.finished = [a] { return a->pilot->finished(); };
   }
   // The try lines go to standard output; the game's chatter would bury them on a terminal.
@@ -49,7 +49,7 @@ RunFeatures attach_run_features(engine::World& world, const Options& options) {
 
   if (!options.record_path.empty()) {
     const std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();
-    a->recorder = std::make_unique<content::Recorder>(world, seed);
+    a->recorder = std::make_unique<pilot::Recorder>(world, seed);
     a->record_path = options.record_path;
   }
   features.finish = [a] {

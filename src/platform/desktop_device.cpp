@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace platform {
 

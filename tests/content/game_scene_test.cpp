@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/room_builder.h"
-#include "content/room_library.h"
-#include "content/try_watcher.h"
-#include "content/tuning.h"
-#include "engine/camera.h"
-#include "engine/collider.h"
-#include "engine/text.h"
+#include "content/rooms/room_builder.h"
+#include "content/rooms/room_library.h"
+#include "pilot/try_watcher.h"
+#include "content/scenes/tuning.h"
+#include "engine/scene/camera.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/text.h"
 #include "game/humans/HumanMoveScript.h"
 #include "game/humans/LevelSettingScript.h"
 #include "game/humans/RandomHumanScript.h"
@@ -63,7 +63,7 @@ TEST(GameScene, AFreshGameShowsTheStartScreenTheFirstRoomAndItsFirstLevel) {
   EXPECT_NE(g.find(names::kStartPanel), nullptr);
   for (const char* hidden : {names::kGamePanel, names::kResultPanel, names::kSkinPanel, names::kInfoPanel, names::kMosquito})
     EXPECT_EQ(g.find(hidden), nullptr) << hidden;
-  engine::Node* room = content::active_room(g.world);
+  engine::Node* room = pilot::active_room(g.world);
   ASSERT_NE(room, nullptr);
   EXPECT_EQ(room->sibling_index(), 0u);
   int shown = 0;
@@ -146,7 +146,7 @@ TEST(GameScene, InEveryRoomAtEveryTurnTheCameraStartsInsideTheRoomAndInNoFurnitu
       content_test::reset_statics();
       engine::World world;
       build_turned(world, rooms, static_cast<int>(r), angle);
-      const engine::Node* room = content::active_room(world);
+      const engine::Node* room = pilot::active_room(world);
       ASSERT_NE(room, nullptr);
       const engine::Vec3 eye = world.main_camera()->node().position();
       const engine::Vec3 local = room->inverse_transform_point(eye);

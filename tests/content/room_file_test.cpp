@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,10 +14,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/room_file.h"
-#include "content/room_library.h"
-#include "content/scenes.h"
-#include "engine/world.h"
+#include "content/rooms/room_file.h"
+#include "content/rooms/room_library.h"
+#include "content/scenes/scenes.h"
+#include "engine/scene/world.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "content/tuning.h"
-#include "engine/time.h"
+#include "content/scenes/tuning.h"
+#include "engine/scene/time.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "desktop/mesh_data.h"
+#include "desktop/render/mesh_data.h"
 
 namespace {
 

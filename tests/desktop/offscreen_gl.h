@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "desktop/gl_window.h"
-#include "desktop/renderer.h"
-#include "engine/world.h"
+#include "desktop/window/gl_window.h"
+#include "desktop/render/renderer.h"
+#include "engine/scene/world.h"
 
 namespace offscreen_gl {
 

@@ -2,13 +2,13 @@
 
 #include <SDL2/SDL.h>
 
-#include "desktop/pointer_input.h"
-#include "engine/canvas.h"
-#include "engine/drag_area.h"
-#include "engine/input.h"
-#include "engine/node.h"
-#include "engine/ui_rect.h"
-#include "engine/world.h"
+#include "desktop/window/pointer_input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/drag_area.h"
+#include "engine/ui/input.h"
+#include "engine/scene/node.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/scene/world.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "desktop/scene_collect.h"
-#include "engine/mesh_renderer.h"
-#include "engine/node.h"
-#include "engine/world.h"
+#include "desktop/render/scene_collect.h"
+#include "engine/scene/mesh_renderer.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 
 namespace {
 

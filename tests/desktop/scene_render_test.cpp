@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/camera.h"
-#include "engine/mesh_renderer.h"
-#include "engine/node.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/mesh_renderer.h"
+#include "engine/scene/node.h"
 #include "offscreen_gl.h"
 
 namespace {

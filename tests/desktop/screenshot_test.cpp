@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <set>
 
-#include "content/demo_room.h"
-#include "desktop/desktop_host.h"
-#include "engine/log.h"
-#include "engine/world.h"
+#include "support/demo_room.h"
+#include "desktop/window/desktop_host.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 #include "offscreen_gl.h"
 #include "platform/device.h"
 

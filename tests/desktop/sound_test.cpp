@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cmath>
 
-#include "desktop/audio_mixer.h"
-#include "desktop/sound_synth.h"
-#include "engine/audio_source.h"
-#include "engine/node.h"
-#include "engine/world.h"
+#include "desktop/audio/audio_mixer.h"
+#include "desktop/audio/sound_synth.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "desktop/ui_geometry.h"
+#include "desktop/render/ui_geometry.h"
 
 namespace {
 

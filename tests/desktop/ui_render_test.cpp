@@ -8,17 +8,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/sprite_painter.h"
-#include "engine/button.h"
-#include "engine/camera.h"
-#include "engine/canvas.h"
-#include "engine/image.h"
-#include "engine/indicator_overlay.h"
-#include "engine/log.h"
-#include "engine/slider.h"
-#include "engine/target_marker.h"
-#include "engine/text.h"
-#include "engine/ui_rect.h"
+#include "desktop/pictures/sprite_painter.h"
+#include "engine/ui/button.h"
+#include "engine/scene/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/indicator_overlay.h"
+#include "engine/base/log.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/target_marker.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "offscreen_gl.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation_clip.h"
-#include "engine/animator.h"
-#include "engine/clip_player.h"
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/animation/animation_clip.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/clip_player.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 
 namespace {
 

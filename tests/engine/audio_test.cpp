@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/audio_device.h"
-#include "engine/audio_source.h"
-#include "engine/world.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/world.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/camera.h"
-#include "engine/node.h"
-#include "engine/world.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 
 namespace {
 

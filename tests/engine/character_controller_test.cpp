@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/character_controller.h"
-#include "engine/collider.h"
-#include "engine/node.h"
-#include "engine/world.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/math.h"
-#include "engine/world.h"
+#include "engine/base/math.h"
+#include "engine/scene/world.h"
 
 namespace {
 

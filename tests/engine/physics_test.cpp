@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/character_controller.h"
-#include "engine/collider.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/physics.h"
-#include "engine/world.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/base/log.h"
+#include "engine/scene/node.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/world.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <regex>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/base/log.h"
+#include "engine/store/prefs.h"
 
 namespace {
 

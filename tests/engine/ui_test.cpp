@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/button.h"
-#include "engine/canvas.h"
-#include "engine/drag_area.h"
-#include "engine/image.h"
-#include "engine/log.h"
-#include "engine/slider.h"
-#include "engine/ui_rect.h"
-#include "engine/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/drag_area.h"
+#include "engine/ui/image.h"
+#include "engine/base/log.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/scene/world.h"
 #include "support/ui_pointer.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/format.h"
-#include "engine/log.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "support/bite_scene.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/format.h"
-#include "engine/log.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/scene/time.h"
+#include "engine/scene/world.h"
 #include "game/core/PPS.h"
 #include "game/humans/HumanMoveScript.h"
 #include "support/level_scene.h"

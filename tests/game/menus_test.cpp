@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 #include "game/core/PPS.h"
 #include "platform/headless_device.h"
 #include "support/level_scene.h"

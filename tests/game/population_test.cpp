@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/scene/world.h"
 #include "game/core/PPS.h"
 #include "support/level_scene.h"
 

@@ -5,8 +5,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
 #include "game/screens/UIGameover.h"

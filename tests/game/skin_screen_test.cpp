@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "game/core/PPS.h"
 #include "game/screens/SkinScreenScript.h"
 #include "support/screens_hub.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "content/game_scene.h"
-#include "content/scenes.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/ui_rect.h"
-#include "engine/world.h"
+#include "content/scenes/game_scene.h"
+#include "content/scenes/scenes.h"
+#include "engine/base/log.h"
+#include "engine/scene/node.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/scene/world.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "engine/node.h"
-#include "engine/ui_rect.h"
-#include "engine/world.h"
+#include "engine/scene/node.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/scene/world.h"
 
 namespace ui_pointer {
 

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "content/mosquito_model.h"
-#include "content/room_builder.h"
-#include "content/room_file.h"
-#include "desktop/desktop_host.h"
-#include "engine/camera.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/world.h"
+#include "content/mosquito/mosquito_model.h"
+#include "content/rooms/room_builder.h"
+#include "content/rooms/room_file.h"
+#include "desktop/window/desktop_host.h"
+#include "engine/scene/camera.h"
+#include "engine/base/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 #include "game/core/PPS.h"
 
 namespace {

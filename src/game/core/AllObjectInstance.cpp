@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 #include "game/core/CameraShake.h"
 #include "game/core/PPS.h"
 #include "game/mosquito/CameraFollower.h"

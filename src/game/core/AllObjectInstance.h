@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio_source.h"
-#include "engine/button.h"
-#include "engine/camera.h"
-#include "engine/component.h"
-#include "engine/drag_area.h"
-#include "engine/image.h"
-#include "engine/node.h"
-#include "engine/ref.h"
-#include "engine/routine.h"
-#include "engine/slider.h"
-#include "engine/text.h"
+#include "engine/audio/audio_source.h"
+#include "engine/ui/button.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/component.h"
+#include "engine/ui/drag_area.h"
+#include "engine/ui/image.h"
+#include "engine/scene/node.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/routine.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/core/CameraShake.h"
 
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace game {
 

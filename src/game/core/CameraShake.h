@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/node.h"
-#include "engine/ref.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/scene/node.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/animator.h"
-#include "engine/camera.h"
-#include "engine/node.h"
-#include "engine/slider.h"
-#include "engine/text.h"
-#include "engine/world.h"
+#include "engine/animation/animator.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/node.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/scene/world.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/CameraShake.h"
 #include "game/core/PPS.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/collider.h"
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/routine.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/routine.h"
 
 namespace game {
 

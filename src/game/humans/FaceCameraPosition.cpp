@@ -1,6 +1,6 @@
 #include "game/humans/FaceCameraPosition.h"
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "game/humans/HumanAnimationScript.h"
 
 namespace game {

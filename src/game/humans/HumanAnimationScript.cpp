@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/collider.h"
-#include "engine/image.h"
-#include "engine/log.h"
-#include "engine/target_marker.h"
-#include "engine/world.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/image.h"
+#include "engine/base/log.h"
+#include "engine/ui/target_marker.h"
+#include "engine/scene/world.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"

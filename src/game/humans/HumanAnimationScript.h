@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation_clip.h"
-#include "engine/clip_player.h"
-#include "engine/component.h"
-#include "engine/node.h"
-#include "engine/ref.h"
-#include "engine/routine.h"
+#include "engine/animation/animation_clip.h"
+#include "engine/animation/clip_player.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/routine.h"
 
 namespace game {
 

@@ -2,10 +2,10 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/format.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/world.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 
 namespace game {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/node.h"
-#include "engine/ref.h"
-#include "engine/text.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/ref.h"
+#include "engine/ui/text.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/humans/LookAtCamera.h"
 
-#include "engine/camera.h"
-#include "engine/world.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/world.h"
 
 namespace game {
 

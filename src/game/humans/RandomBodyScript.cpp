@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/node.h"
-#include "engine/ref.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/node.h"
-#include "engine/ref.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

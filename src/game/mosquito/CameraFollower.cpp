@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/math.h"
-#include "engine/world.h"
+#include "engine/base/math.h"
+#include "engine/scene/world.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/component.h"
-#include "engine/node.h"
-#include "engine/ref.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/character_controller.h"
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/physics/character_controller.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/mosquito/MosquitoProperty.h"
 
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 #include "game/core/PPS.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/screens/EmojiChangeScript.h"
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 
 namespace game {
 

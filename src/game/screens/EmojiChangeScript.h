@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/image.h"
-#include "engine/ref.h"
-#include "engine/sprite.h"
+#include "engine/scene/component.h"
+#include "engine/ui/image.h"
+#include "engine/scene/ref.h"
+#include "engine/ui/sprite.h"
 
 namespace game {
 

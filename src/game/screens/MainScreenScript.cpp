@@ -1,6 +1,6 @@
 #include "game/screens/MainScreenScript.h"
 
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace game {
 

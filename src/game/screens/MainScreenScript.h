@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/component.h"
-#include "engine/image.h"
-#include "engine/ref.h"
+#include "engine/scene/component.h"
+#include "engine/ui/image.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/screens/SkinScreenScript.h"
 
-#include "engine/image.h"
-#include "engine/world.h"
+#include "engine/ui/image.h"
+#include "engine/scene/world.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/PPS.h"
 

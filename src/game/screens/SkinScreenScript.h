@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/button.h"
-#include "engine/component.h"
-#include "engine/node.h"
-#include "engine/ref.h"
-#include "engine/text.h"
+#include "engine/ui/button.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/ref.h"
+#include "engine/ui/text.h"
 
 namespace game {
 

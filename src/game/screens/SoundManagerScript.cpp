@@ -1,8 +1,8 @@
 #include "game/screens/SoundManagerScript.h"
 
-#include "engine/format.h"
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 #include "game/core/PPS.h"
 
 namespace game {

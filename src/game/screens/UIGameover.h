@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/image.h"
-#include "engine/node.h"
-#include "engine/ref.h"
-#include "engine/sprite.h"
-#include "engine/text.h"
+#include "engine/scene/component.h"
+#include "engine/ui/image.h"
+#include "engine/scene/node.h"
+#include "engine/scene/ref.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
 
 namespace game {
 

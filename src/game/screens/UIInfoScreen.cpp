@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "game/core/AllObjectInstance.h"
 
 namespace game {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/button.h"
-#include "engine/component.h"
-#include "engine/node.h"
-#include "engine/ref.h"
+#include "engine/ui/button.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

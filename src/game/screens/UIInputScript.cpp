@@ -1,8 +1,8 @@
 #include "game/screens/UIInputScript.h"
 
-#include "engine/drag_area.h"
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/ui/drag_area.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/mosquito/CameraFollower.h"
 #include "game/mosquito/MosquitoMovement.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/button.h"
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/ui/sprite.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/screens/VibrationToggle.h"
 
-#include "engine/image.h"
-#include "engine/node.h"
+#include "engine/ui/image.h"
+#include "engine/scene/node.h"
 #include "game/core/PPS.h"
 
 namespace game {

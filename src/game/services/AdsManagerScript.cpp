@@ -1,6 +1,6 @@
 #include "game/services/AdsManagerScript.h"
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace game {
 

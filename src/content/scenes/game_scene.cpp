@@ -1,0 +1,187 @@
+#include "content/scenes/game_scene.h"
+
+#include <cmath>
+
+#include "content/kit/mesh_parts.h"
+#include "content/mosquito/mosquito_model.h"
+#include "content/rooms/room_builder.h"
+#include "content/screens/screens.h"
+#include "content/scenes/tuning.h"
+#include "content/kit/ui_kit.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+#include "game/core/AllObjectInstance.h"
+#include "game/core/CameraShake.h"
+#include "game/core/GameOver.h"
+#include "game/humans/LevelSettingScript.h"
+#include "game/humans/LookAtCamera.h"
+#include "game/mosquito/CameraFollower.h"
+#include "game/mosquito/MosquitoMovement.h"
+#include "game/mosquito/MosquitoProperty.h"
+#include "game/screens/SoundManagerScript.h"
+
+namespace content {
+
+namespace {
+
+using engine::MeshShape;
+using engine::Vec3;
+
+inline constexpr const char* kPrivacyPolicy = "https://mosquitobite.example.com/privacy";
+
+engine::AudioSource& sound(engine::World& w, engine::Node& parent, const std::string& name, const std::string& clip,
+                           SceneBuild& s) {
+  auto& source = w.create_node(name, &parent).add_component<engine::AudioSource>();
+  source.clip = clip;
+  s.sounds.push_back(&source);
+  return source;
+}
+
+// The hand that comes down on a mosquito that stayed too long; it faces the camera.
+engine::Node& build_hand(engine::World& w, engine::Node& mosquito) {
+  engine::Node& hand = w.create_node("Smesh3DHand", &mosquito);
+  hand.set_local_position({0.0f, 0.2f, 0.0f});
+  hand.add_component<game::LookAtCamera>();
+  MeshLook skin;
+  skin.color = rgb(0xf0c09a);
+  add_mesh(w, hand, "Palm", MeshShape::Sphere, {0.0f, 0.0f, 0.0f}, {0.3f, 0.32f, 0.11f}, skin);
+  add_mesh(w, hand, "Wrist", MeshShape::Capsule, {0.0f, -0.2f, -0.01f}, {0.17f, 0.26f, 0.1f}, skin);
+  for (int f = 0; f < 4; ++f)
+    add_mesh(w, hand, "Finger", MeshShape::Capsule, {-0.095f + 0.063f * static_cast<float>(f), 0.22f - 0.012f * std::abs(f - 1.5f), 0.0f},
+             {0.058f, 0.2f - 0.015f * std::abs(f - 1.5f), 0.058f}, skin);
+  add_mesh(w, hand, "Thumb", MeshShape::Capsule, {-0.17f, 0.02f, 0.0f}, {0.062f, 0.17f, 0.062f}, skin, {0.0f, 0.0f, 52.0f});
+  return hand;
+}
+
+engine::Node& build_mosquito(SceneBuild& s) {
+  engine::World& w = s.w;
+  engine::Node& mosquito = w.create_node(names::kMosquito);
+  auto& controller = mosquito.add_component<engine::CharacterController>();
+  controller.radius = tuning::kControllerRadius;
+  controller.height = tuning::kControllerHeight;
+  auto& trigger = mosquito.add_component<engine::SphereCollider>();
+  trigger.is_trigger = true;
+  trigger.radius = tuning::kTriggerRadius;
+  auto& movement = mosquito.add_component<game::MosquitoMovement>();
+  movement.ForwardSpeed = tuning::kForwardSpeed;
+  movement.sensitivity = tuning::kSensitivity;
+  auto& property = mosquito.add_component<game::MosquitoProperty>();
+  auto& bite = mosquito.add_component<game::GameOver>();
+  bite.SmeshTime = tuning::kSmashSecond;
+  bite.SmeshTimeWarrning = tuning::kSmashWarningSecond;
+  auto& buzz = mosquito.add_component<engine::AudioSource>();
+  buzz.clip = "buzz";
+  buzz.loop = true;
+  buzz.play_on_enable = true;
+  s.sounds.push_back(&buzz);
+
+  for (std::size_t i = 0; i < kSkinCount; ++i) {
+    property.FlyModel.emplace_back(build_mosquito_model(w, mosquito, i, true));
+    property.FlySuckStong.push_back(tuning::kSuckStrength[i]);
+  }
+  s.hub.player = mosquito;
+  s.hub.mosquito_property = property;
+  s.hub.Smesh3DHand = build_hand(w, mosquito);
+  return mosquito;
+}
+
+engine::Node& build_camera_rig(SceneBuild& s, engine::Node& mosquito) {
+  engine::World& w = s.w;
+  engine::Node& rig = w.create_node("Camera_Parent");
+  engine::Node& follow = w.create_node("CameraFollow", &rig);
+  auto& follower = follow.add_component<game::CameraFollower>();
+  follower.Target = mosquito;
+  follower.PositionFolowForce = tuning::kPositionFollow;
+  follower.RotationFolowForce = tuning::kRotationFollow;
+  engine::Node& eye = w.create_node("MainCamera", &follow);
+  eye.set_local_position(tuning::kCameraOffset);
+  eye.set_local_euler({tuning::kCameraTilt, 0.0f, 0.0f});
+  auto& camera = eye.add_component<engine::Camera>();
+  camera.field_of_view = 60.0f;
+  camera.near_plane = 0.03f;
+  camera.far_plane = 60.0f;
+  camera.background = {0.55f, 0.75f, 0.92f, 1.0f};
+  auto& shake = eye.add_component<game::CameraShake>();
+  shake.camTransform = eye;
+  shake.shakeAmount = tuning::kShakeAmount;
+  shake.decreaseFactor = tuning::kShakeDecrease;
+  s.hub.cam_follower = follower;
+  s.hub.camera_Main = camera;
+  s.hub.camShake = shake;
+  return rig;
+}
+
+void build_level(SceneBuild& s, engine::Node& camera_parent) {
+  engine::World& w = s.w;
+  engine::Node& level_node = w.create_node(names::kLevel);
+  auto& level = level_node.add_component<game::LevelSettingScript>();
+  level.txt_level = s.start_level;
+  level.EnvAngle = tuning::kRoomAngles;
+  level.Camera_Parent = camera_parent;
+  engine::Node& env = w.create_node(names::kEnvParent, &level_node);
+  level.Env_Parent = env;
+  for (const RoomPlan& room : s.rooms.rooms) build_room(w, env, room);
+}
+
+// The hub and the interface: it comes first among the roots so its instance is set first.
+void build_hub(SceneBuild& s, engine::Node& hub_node) {
+  engine::World& w = s.w;
+  game::AllObjectInstance& hub = s.hub;
+
+  engine::Node& sounds = w.create_node("Sounds", &hub_node);
+  hub.WhacedSound = sound(w, sounds, "Whack", "whack", s);
+  hub.FailSound = sound(w, sounds, "Fail", "fail", s);
+  hub.WinSound = sound(w, sounds, "Win", "win", s);
+  ui::set_click_sound(&sound(w, sounds, "Click", "click", s));
+  hub.over_cam = w.create_node("over_cam", &hub_node);
+  hub.SpeedCoinArray = tuning::kSpeedCoinSteps;
+  hub.Body_Skeleton = "man-skeleton";
+  hub.url_privacypolicy = kPrivacyPolicy;
+
+  auto panel = [&](const char* name) {
+    engine::Node& n = ui::fill(w, s.canvas, name);
+    return &n;
+  };
+  s.start = panel(names::kStartPanel);
+  s.game = panel(names::kGamePanel);
+  s.result = panel(names::kResultPanel);
+  s.skin = panel(names::kSkinPanel);
+  s.info = panel(names::kInfoPanel);
+  hub.start_screen = s.start;
+  hub.game_screen = s.game;
+  hub.gameover_screen = s.result;
+  hub.skin_screen = s.skin;
+  hub.info_screen = s.info;
+
+  build_start_screen(s);
+  build_play_screen(s);
+  build_result_screen(s);
+  build_skin_screen(s);
+  build_info_screen(s);
+}
+
+}  // namespace
+
+void build_game_scene(engine::World& world, const RoomSet& rooms) {
+  engine::Node& hub_node = world.create_node(names::kHub);
+  auto& hub = hub_node.add_component<game::AllObjectInstance>();
+  engine::Node& canvas = world.create_node("Canvas", &hub_node);
+  canvas.add_component<engine::Canvas>();
+  SceneBuild s{world, rooms, hub, canvas, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}};
+  build_hub(s, hub_node);
+
+  engine::Node& mosquito = build_mosquito(s);
+  engine::Node& camera_parent = build_camera_rig(s, mosquito);
+  build_level(s, camera_parent);
+
+  auto& manager = world.create_node("SoundManager").add_component<game::SoundManagerScript>();
+  for (engine::AudioSource* source : s.sounds) manager.audioObject.emplace_back(source);
+  ui::set_click_sound(nullptr);
+}
+
+}  // namespace content

@@ -1,0 +1,36 @@
+#pragma once
+
+// One frame of the window: the scene from the main camera, then the interface over it.
+
+#include <memory>
+#include <string>
+
+#include "desktop/window/frame_stats.h"
+#include "desktop/render/gl_program.h"
+#include "desktop/render/scene_renderer.h"
+#include "desktop/render/ui_renderer.h"
+
+namespace engine {
+class World;
+}
+
+namespace desktop {
+
+class Renderer {
+ public:
+  // Needs a current GL context; sprite_folder holds extra PNG sprites ("" for none).
+  bool init(GlFlavour flavour, const std::string& sprite_folder, std::string* error);
+  void render(engine::World& world, int width, int height);
+  const FrameStats& last_frame() const { return stats_; }
+  UiRenderer& ui() { return ui_; }
+
+ private:
+  SceneRenderer scene_;
+  UiRenderer ui_;
+  FrameStats stats_;
+};
+
+// Where the game's PNG sprites live: assets/sprites beside the build's assets folder.
+std::string default_sprite_folder();
+
+}  // namespace desktop

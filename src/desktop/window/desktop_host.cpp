@@ -1,0 +1,187 @@
+#include "desktop/window/desktop_host.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "desktop/audio/audio_mixer.h"
+#include "desktop/window/controllers.h"
+#include "desktop/window/gl_window.h"
+#include "desktop/window/pointer_input.h"
+#include "desktop/render/renderer.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
+#include "platform/desktop_device.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr double kFramePeriod = 1.0 / 60.0;
+constexpr float kLongestFrame = 0.1f;
+
+double now_seconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Sleeps to the deadline: the coarse part with SDL_Delay, the last millisecond by polling.
+void wait_until(double deadline) {
+  for (double left = deadline - now_seconds(); left > 0.0; left = deadline - now_seconds()) {
+    if (left > 0.002)
+      SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+    else
+      SDL_Delay(0);
+  }
+}
+
+bool is_fullscreen_key(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode k = key.keysym.sym;
+  return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT));
+}
+
+std::string sound_folder(const std::string& sprite_folder) {
+  if (sprite_folder.empty()) return "";
+  return (std::filesystem::path(sprite_folder).parent_path() / "sounds").string();
+}
+
+}  // namespace
+
+int run(engine::World& world, const Options& options) {
+  // One pointer: SDL must not make mouse events out of touches or touches out of the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    engine::log_line(std::string("SDL: ") + SDL_GetError());
+    return 1;
+  }
+
+  int status = 0;
+  {
+    GlWindow window;
+    std::string error;
+    GlWindow::Config config;
+    config.width = options.width;
+    config.height = options.height;
+    config.fullscreen = options.fullscreen;
+    if (!window.open(config, &error)) {
+      engine::log_line("cannot open the window: " + error);
+      SDL_Quit();
+      return 1;
+    }
+    Renderer renderer;
+    const std::string sprites = default_sprite_folder();
+    if (!renderer.init(window.flavour(), sprites, &error)) {
+      engine::log_line("cannot set up drawing: " + error);
+      SDL_Quit();
+      return 1;
+    }
+    AudioMixer mixer;
+    if (mixer.open(sound_folder(sprites), &error))
+      world.set_audio(&mixer);
+    else
+      engine::log_line(error + "; the game runs without sound");
+
+    Controllers controllers;
+    platform::DesktopDevice device(
+        options.package_id, options.online,
+        {[&controllers] { controllers.rumble(); },
+         [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }});
+    world.provide<platform::Device>(&device);
+
+    PointerInput pointer;
+    engine::Vec2 drawable = window.drawable_size();
+    bool capture = false;
+    bool captured = false;
+    world.set_draw_hook([&](engine::World& w) {
+      renderer.render(w, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+      if (!capture) return;
+      std::string why;
+      captured = save_screenshot(options.screenshot, static_cast<int>(drawable.x), static_cast<int>(drawable.y), &why);
+      if (!captured) engine::log_line("cannot write the screenshot " + options.screenshot + ": " + why);
+    });
+
+    bool quit = false;
+    bool minimised = false;
+    int frames = 0;
+    double last = now_seconds();
+    double deadline = last;
+    while (options.frames < 0 || frames < options.frames) {
+      // Pointer positions are turned into drawable pixels with the window's current size.
+      pointer.set_geometry(window.window_size(), window.drawable_size());
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (pointer.handle(e, world.input()) || controllers.handle(e)) continue;
+        if (e.type == SDL_QUIT) quit = true;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+          // Keys steer nothing in the game; the window keeps the ones it uses for itself.
+          if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
+          if (is_fullscreen_key(e.key)) window.toggle_fullscreen();
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+              minimised = true;
+              pointer.release(world.input());
+              mixer.pause(true);
+              break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+              if (minimised) {
+                minimised = false;
+                mixer.pause(false);
+                // The time away is not game time.
+                last = deadline = now_seconds();
+              }
+              break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: pointer.release(world.input()); break;
+            default: break;
+          }
+        }
+      }
+      if (quit) {
+        if (options.screenshot.empty() || frames == 0 || captured) break;
+        // The picture of the last frame is taken by drawing one more.
+        capture = true;
+      } else if (minimised) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        continue;
+      }
+
+      drawable = window.drawable_size();
+      world.set_screen_size(drawable);
+      world.input().set_axis_scale(pointer_axis_scale(drawable.x));
+      if (!options.screenshot.empty() && options.frames >= 0 && frames + 1 >= options.frames) capture = true;
+
+      const double start = now_seconds();
+      const float dt = frames == 0 ? static_cast<float>(kFramePeriod)
+                                   : std::clamp(static_cast<float>(start - last), 0.0f, kLongestFrame);
+      last = start;
+      world.frame(dt);
+      window.swap();
+      mixer.update();
+      ++frames;
+      if (capture) break;
+      if (options.finished && options.finished()) quit = true;
+
+      // The cap holds even where vsync is off or runs faster than 60 Hz.
+      deadline = std::max(deadline + kFramePeriod, now_seconds() - kFramePeriod);
+      wait_until(deadline);
+    }
+
+    if (!options.screenshot.empty() && !captured) {
+      if (frames == 0) engine::log_line("no frame was drawn, so no screenshot was written");
+      status = 1;
+    }
+    world.set_draw_hook(nullptr);
+    world.provide<platform::Device>(nullptr);
+    world.set_audio(nullptr);
+  }
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace desktop

@@ -1,0 +1,44 @@
+#pragma once
+
+// A named animation: keyframed tracks on nodes of a subtree, addressed by a path of child names
+// from the animated root ("" is the root itself, "Hips/Spine" a grandchild).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/math.h"
+
+namespace engine {
+
+class Node;
+
+enum class WrapMode { Loop, Once };
+
+struct Keyframe {
+  float time = 0.0f;
+  Vec3 value{0.0f};
+};
+
+enum class Channel { Position, Rotation /* Euler degrees */, Scale };
+
+struct Track {
+  std::string path;
+  Channel channel = Channel::Rotation;
+  std::vector<Keyframe> keys;  // by time
+};
+
+struct AnimationClip {
+  std::string name;
+  float length = 1.0f;  // seconds
+  WrapMode wrap = WrapMode::Loop;
+  std::vector<Track> tracks;
+
+  // Poses root's subtree at time t (already wrapped into [0, length]); tracks whose path does not
+  // resolve are skipped.
+  void sample(Node& root, float t) const;
+};
+
+using ClipRef = std::shared_ptr<const AnimationClip>;
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#pragma once
+
+// The world: every loaded node, the frame loop, scenes and the engine's subsystems.
+//
+// A frame, in order: pending starts; physics steps (fixed_update, then that step's triggers;
+// accumulator with a step of 0.02 s, at most 1/3 s of steps per frame); pointer events (clicks,
+// drags); frame updates; timed routines resume; animation; late updates; draw; deferred destroys;
+// a requested scene load, so the new scene's first frame is the next one.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/ui/input.h"
+#include "engine/scene/node.h"
+#include "engine/physics/physics.h"
+#include "engine/store/prefs.h"
+#include "engine/base/random.h"
+#include "engine/scene/time.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+class AudioDevice;
+class Camera;
+
+class World {
+ public:
+  using SceneBuilder = std::function<void(World&)>;
+  static constexpr float kHeadlessFrame = 1.0f / 60.0f;
+
+  enum class Phase { Idle, Starts, Physics, Pointer, Update, Routines, Animation, LateUpdate, Draw, Sweep };
+
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // nodes
+  // A new node, active, under parent (nullptr: a root of the current scene).
+  Node& create_node(std::string name, Node* parent = nullptr);
+  std::vector<Node*> roots() const;
+  // First node with this exact name that is active in hierarchy, in tree order.
+  Node* find_active(std::string_view name) const;
+  // Every live node, pending destroys included.
+  std::size_t node_count() const { return node_count_; }
+  // Runs builder with activation held back, then activates the new roots in the order they were
+  // made: the builder sets every field before any awake runs, and fixes the order of activation.
+  void build(const SceneBuilder& builder);
+  bool building() const { return build_depth_ > 0; }
+
+  // scenes
+  void register_scene(std::string name, SceneBuilder builder);
+  bool has_scene(std::string_view name) const;
+  // Loads at the end of this frame. An unknown name is logged and changes nothing.
+  void load_scene(std::string_view name);
+  // Loads now (start-up and tests); false for an unknown name.
+  bool load_scene_now(std::string_view name);
+  const std::string& scene_name() const { return scene_name_; }
+  int scene_loads() const { return scene_loads_; }
+
+  // loop
+  void frame(float unscaled_dt);
+  void run_frames(int count, float unscaled_dt = kHeadlessFrame);
+  void set_draw_hook(std::function<void(World&)> hook) { draw_hook_ = std::move(hook); }
+  Phase phase() const { return phase_; }
+
+  // subsystems
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  Physics& physics() { return physics_; }
+  UiSystem& ui() { return ui_; }
+  // The preference store; an in-memory one until set_prefs gives another (not owned).
+  PrefStore& prefs() { return prefs_ ? *prefs_ : own_prefs_; }
+  void set_prefs(PrefStore* store) { prefs_ = store; }
+  AudioDevice* audio() const { return audio_; }
+  void set_audio(AudioDevice* device) { audio_ = device; }
+  // The enabled camera marked main, else the first enabled camera; nullptr when there is none.
+  Camera* main_camera() const;
+  Vec2 screen_size() const { return screen_size_; }
+  void set_screen_size(Vec2 size) { screen_size_ = size; }
+
+  // Services of the layers above the engine (device, ads, HTTP), looked up by their type.
+  template <class T>
+  void provide(T* service) {
+    services_[std::type_index(typeid(T))] = service;
+  }
+  template <class T>
+  T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // Runs one moment of c; an exception is logged with the moment and the component, and the frame
+  // goes on. Engine subsystems call every moment through this.
+  template <class Fn>
+  void guarded(Component& c, const char* moment, Fn&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      report_failure(c, moment, e.what());
+    }
+  }
+
+  // Grows with every component registered; subsystems that index components by type rescan only
+  // when it changed.
+  std::uint64_t registrations() const { return registrations_; }
+
+  // Every registered component of type T (live or not), in registration order.
+  template <class T>
+  std::vector<T*> components_of_type() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+
+ private:
+  friend class Node;
+  friend class Component;
+
+  struct Scene {
+    std::string name;
+    SceneBuilder builder;
+  };
+
+  // bookkeeping used by Node and Component
+  void register_component(Component& c);
+  void unregister_component(Component& c);
+  void queue_start(Component& c);
+  void queue_destroy(Node& node);
+  void queue_destroy(Component& c);
+  void node_created() { ++node_count_; }
+  void node_gone() { --node_count_; }
+  bool activation_held() const { return build_depth_ > 0; }
+
+  // moments
+  void report_failure(Component& c, const char* moment, const char* what);
+  void run_pending_starts();
+  void run_physics();
+  void run_updates(void (Component::*moment)(), const char* name);
+  void run_routines();
+  void resume(Component& c);
+  void sweep();
+  void destroy_node_now(Node& node);
+  void unload_scene();
+  void compact_registry();
+
+  Time time_;
+  Random random_;
+  Input input_;
+  Physics physics_;
+  UiSystem ui_;
+  PrefStore own_prefs_;
+  PrefStore* prefs_ = nullptr;
+  AudioDevice* audio_ = nullptr;
+  Vec2 screen_size_{1280.0f, 720.0f};
+
+  std::vector<std::unique_ptr<Node>> roots_;
+  std::vector<Component*> components_;  // registration order; nulls are compacted in sweep
+  std::vector<Ref<Component>> pending_starts_;
+  std::vector<Ref<Node>> pending_node_destroys_;
+  std::vector<Ref<Component>> pending_component_destroys_;
+  std::vector<Ref<Node>> held_tops_;  // first nodes made by the running build, in creation order
+  bool registry_has_holes_ = false;
+  std::size_t node_count_ = 0;
+  std::uint64_t registrations_ = 0;
+  int build_depth_ = 0;
+  double physics_accumulator_ = 0.0;
+
+  std::vector<Scene> scenes_;
+  std::string scene_name_;
+  std::string requested_scene_;
+  int scene_loads_ = 0;
+
+  std::function<void(World&)> draw_hook_;
+  Phase phase_ = Phase::Idle;
+  std::unordered_map<std::type_index, void*> services_;
+};
+
+}  // namespace engine

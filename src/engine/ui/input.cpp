@@ -1,0 +1,30 @@
+#include "engine/ui/input.h"
+
+#include <utility>
+
+namespace engine {
+
+void Input::push(const Vec2& position, bool down) {
+  queue_.push_back(PointerSample{position, down});
+}
+
+void Input::begin_frame() {
+  frame_samples_ = std::exchange(queue_, {});
+  motion_ = Vec2{0.0f};
+  if (frame_samples_.empty()) return;
+  // A touch that lands somewhere new is not motion: the jump into a press is left out, so the
+  // frame's motion is the last position minus the previous frame's end (or this frame's last
+  // press).
+  Vec2 reference = position_;
+  bool down = held_;
+  for (const PointerSample& s : frame_samples_) {
+    if (s.down && !down) reference = s.position;
+    down = s.down;
+  }
+  const PointerSample& last = frame_samples_.back();
+  motion_ = last.position - reference;
+  position_ = last.position;
+  held_ = last.down;
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+// The pointer: mouse and touch arrive as one pointer. The host pushes samples as they happen (in
+// window pixels, origin top-left, y down); the world consumes them at the start of each frame's
+// pointer pass. The pointer-motion axes give this frame's motion times the axis scale, x to the
+// right and y upwards, as a phone's touch axes do. The jump to where a new press lands is not
+// motion: a touch that begins somewhere else starts from zero.
+
+#include <vector>
+
+#include "engine/base/math.h"
+
+namespace engine {
+
+struct PointerSample {
+  Vec2 position{0.0f};
+  bool down = false;
+};
+
+class Input {
+ public:
+  // host side
+  void push(const Vec2& position, bool down);
+  // Axis units per window pixel. The desktop host sets it from the window size.
+  void set_axis_scale(float scale) { axis_scale_ = scale; }
+  float axis_scale() const { return axis_scale_; }
+
+  // game side, valid during a frame
+  float motion_x() const { return motion_.x * axis_scale_; }
+  float motion_y() const { return -motion_.y * axis_scale_; }
+  Vec2 motion_pixels() const { return motion_; }
+  bool held() const { return held_; }
+  Vec2 position() const { return position_; }
+
+  // engine side: takes this frame's samples and computes the motion.
+  void begin_frame();
+  const std::vector<PointerSample>& samples() const { return frame_samples_; }
+
+ private:
+  std::vector<PointerSample> queue_;
+  std::vector<PointerSample> frame_samples_;
+  Vec2 position_{0.0f};
+  Vec2 motion_{0.0f};
+  bool held_ = false;
+  float axis_scale_ = 0.1f;
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include "pilot/pilot.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "pilot/pilot_driver.h"
+#include "pilot/recording_components.h"
+#include "pilot/try_watcher.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+#include "game/core/PPS.h"
+
+namespace pilot {
+
+namespace {
+
+// A root that survives scene loads, made outside any scene build so it is active at once.
+engine::Node& surviving_node(engine::World& world, const std::string& name) {
+  engine::Node& node = world.create_node(name);
+  node.survive_loads();
+  return node;
+}
+
+void remove(engine::Ref<engine::Node>& node) {
+  if (engine::Node* n = node.get()) n->destroy();
+}
+
+}  // namespace
+
+std::string TryReport::json() const {
+  nlohmann::ordered_json j;
+  j["level"] = level;
+  j["room"] = room;
+  j["humans"] = humans;
+  j["obstacles"] = obstacles;
+  j["result"] = result;
+  j["coins"] = coins;
+  j["frames"] = frames;
+  return j.dump();
+}
+
+Pilot::Pilot(engine::World& world, int tries, std::ostream& out) : world_(world) {
+  engine::Node& node = surviving_node(world, "Pilot");
+  node_ = node;
+  auto& watcher = node.add_component<TryWatcher>();
+  watcher.out = &out;
+  watcher.tries = std::max(1, tries);
+  watcher_ = watcher;
+  auto& driver = node.add_component<PilotDriver>();
+  driver.watcher = watcher;
+  driver_ = driver;
+  // A host without a window steers as a window of the world's width would (see the desktop's
+  // pointer scale), so the pilot's drags turn the same there.
+  const float width = world.screen_size().x;
+  if (width > 0.0f) world.input().set_axis_scale(1080.0f / width);
+}
+
+Pilot::~Pilot() { remove(node_); }
+
+bool Pilot::finished() const { return watcher_ && watcher_->finished(); }
+
+const std::vector<TryReport>& Pilot::reports() const { return watcher_ ? watcher_->reports() : empty_; }
+
+void Pilot::force_room(int room) {
+  if (PilotDriver* d = driver_.get()) d->forced_room = room;
+  world_.prefs().set_int(game::PPS::EnvironmentNumber, room);
+  world_.prefs().save();
+}
+
+Recorder::Recorder(engine::World& world, std::uint64_t seed) : world_(world) {
+  world.random().seed(seed);
+  engine::Node& node = surviving_node(world, "Recorder");
+  node_ = node;
+  auto& c = node.add_component<RecorderComponent>();
+  c.recording.seed = seed;
+  component_ = c;
+}
+
+Recorder::~Recorder() { remove(node_); }
+
+const Recording& Recorder::recording() const { return component_ ? component_->recording : empty_; }
+
+Replayer::Replayer(engine::World& world, Recording recording, std::ostream& out) : world_(world) {
+  world.random().seed(recording.seed);
+  engine::Node& node = surviving_node(world, "Replayer");
+  node_ = node;
+  auto& watcher = node.add_component<TryWatcher>();
+  watcher.out = &out;
+  watcher_ = watcher;
+  auto& c = node.add_component<ReplayComponent>();
+  c.recording = std::move(recording);
+  component_ = c;
+  c.feed(0);
+}
+
+Replayer::~Replayer() { remove(node_); }
+
+float Replayer::next_frame_dt() const {
+  const ReplayComponent* c = component_.get();
+  if (!c || c->finished()) return engine::World::kHeadlessFrame;
+  return c->recording.frames[c->frames_run].dt;
+}
+
+bool Replayer::finished() const { return !component_ || component_->finished(); }
+
+const std::vector<TryReport>& Replayer::reports() const { return watcher_ ? watcher_->reports() : empty_; }
+
+}  // namespace pilot

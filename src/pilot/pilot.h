@@ -1,0 +1,140 @@
+#pragma once
+
+// The built-in pilot and the pointer recordings of a run.
+//
+// The pilot plays level tries the way a person does, through the pointer only: it taps the start
+// screen, steers by dragging towards the nearest human whose marker is on, lets go to land, lifts
+// off before the hand comes, and presses next after a win or retry after a loss. After each try it
+// writes one JSON line on its stream:
+//   {"level":1,"room":0,"humans":2,"obstacles":2,"result":"Good job !","coins":515,"frames":900}
+//
+// Pilot, Recorder and Replayer each act inside the frame loop from a node that survives scene
+// loads, so a host only creates them after the first scene is loaded and asks finished() after
+// each frame; nothing has to be called around the frames. Pointer samples are pushed during a
+// frame's update for the next frame, exactly as a host pushes them before it.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+class World;
+class Node;
+}  // namespace engine
+
+namespace pilot {
+
+// What the pilot reports about one finished try.
+struct TryReport {
+  int level = 0;
+  int room = 0;
+  int humans = 0;
+  int obstacles = 0;
+  std::string result;
+  int coins = 0;
+  long frames = 0;
+
+  std::string json() const;
+};
+
+class PilotDriver;
+class TryWatcher;
+
+class Pilot {
+ public:
+  // Plays `tries` tries (at least 1) and writes a line to out after each.
+  Pilot(engine::World& world, int tries, std::ostream& out);
+  ~Pilot();
+  Pilot(const Pilot&) = delete;
+  Pilot& operator=(const Pilot&) = delete;
+
+  // True once the last try's line is written.
+  bool finished() const;
+  const std::vector<TryReport>& reports() const;
+
+  // Tests: every try is played in this room (the room index is written to the store before each
+  // try's scene is built).
+  void force_room(int room);
+
+ private:
+  engine::World& world_;
+  engine::Ref<engine::Node> node_;
+  engine::Ref<TryWatcher> watcher_;
+  engine::Ref<PilotDriver> driver_;
+  std::vector<TryReport> empty_;
+};
+
+// One frame of a recording: its length, the view the pointer was seen in, and the samples.
+struct RecordedFrame {
+  float dt = 0.0f;
+  engine::Vec2 screen{0.0f};
+  float axis_scale = 0.0f;
+  struct Sample {
+    engine::Vec2 position{0.0f};
+    bool down = false;
+  };
+  std::vector<Sample> samples;
+};
+
+struct Recording {
+  std::uint64_t seed = 0;
+  std::vector<RecordedFrame> frames;
+
+  // A line-based text file; load reports the line and what is wrong with it.
+  bool save(const std::string& path, std::string* error) const;
+  static std::optional<Recording> load(const std::string& path, std::string* error);
+};
+
+class RecorderComponent;
+
+// Records a run's seed and every frame's pointer input (the pilot's or a person's).
+class Recorder {
+ public:
+  // Seeds the world's generator with seed, so the recording starts from a known draw.
+  Recorder(engine::World& world, std::uint64_t seed);
+  ~Recorder();
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  const Recording& recording() const;
+  bool save(const std::string& path, std::string* error) const { return recording().save(path, error); }
+
+ private:
+  engine::World& world_;
+  engine::Ref<engine::Node> node_;
+  engine::Ref<RecorderComponent> component_;
+  Recording empty_;
+};
+
+class ReplayComponent;
+
+// Plays a recording back: reseeds the world, feeds the recorded pointer input frame by frame and
+// writes the same try lines the recorded run wrote.
+class Replayer {
+ public:
+  Replayer(engine::World& world, Recording recording, std::ostream& out);
+  ~Replayer();
+  Replayer(const Replayer&) = delete;
+  Replayer& operator=(const Replayer&) = delete;
+
+  // The recorded length of the frame about to run; a loop that passes it to World::frame replays
+  // runs recorded in a window exactly (headless recordings are all 1/60 s).
+  float next_frame_dt() const;
+  // True once every recorded frame has run.
+  bool finished() const;
+  const std::vector<TryReport>& reports() const;
+
+ private:
+  engine::World& world_;
+  engine::Ref<engine::Node> node_;
+  engine::Ref<TryWatcher> watcher_;
+  engine::Ref<ReplayComponent> component_;
+  std::vector<TryReport> empty_;
+};
+
+}  // namespace pilot

@@ -1,0 +1,412 @@
+#include "pilot/pilot_driver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/scenes/game_scene.h"
+#include "content/rooms/room_builder.h"
+#include "pilot/try_watcher.h"
+#include "content/scenes/tuning.h"
+#include "engine/scene/node.h"
+#include "engine/ui/target_marker.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/scene/world.h"
+#include "game/core/AllObjectInstance.h"
+#include "game/core/GameOver.h"
+#include "game/core/PPS.h"
+#include "game/mosquito/MosquitoMovement.h"
+
+namespace pilot {
+
+namespace {
+
+constexpr float kDegrees = 57.29578f;
+// A finger moves at most this far in a frame.
+constexpr float kMaxPixelsPerFrame = 42.0f;
+// Let go this far before the skin: the mosquito flies on straight into it.
+constexpr float kGlideReach = 1.1f;
+constexpr float kLookAhead = 1.6f;
+constexpr int kReplanFrames = 18;
+
+float wrap180(float a) {
+  a = std::fmod(a + 180.0f, 360.0f);
+  if (a < 0.0f) a += 360.0f;
+  return a - 180.0f;
+}
+
+bool usable_skin(const engine::BoxCollider* skin) { return skin && skin->participates(); }
+
+engine::BoxCollider* skin_of(const engine::Node* human) {
+  const engine::Node* skin = human ? human->find_child("SkinCollider") : nullptr;
+  return skin ? skin->get_component<engine::BoxCollider>() : nullptr;
+}
+
+bool marked(const engine::Node* human) {
+  const engine::Node* point = human ? human->find_descendant("TargetHuman") : nullptr;
+  const auto* marker = point ? point->get_component<engine::TargetMarker>() : nullptr;
+  return marker && marker->enabled();
+}
+
+// Where a ray from o along unit d first meets the box grown by r; negative when o is inside,
+// infinity when it misses.
+float ray_into(const engine::BoxCollider& box, float r, const engine::Vec3& o, const engine::Vec3& d) {
+  engine::Vec3 c, half, axes[3];
+  box.world_box(c, half, axes);
+  float t_in = -1e9f, t_out = 1e9f;
+  for (int i = 0; i < 3; ++i) {
+    const float oi = glm::dot(o - c, axes[i]);
+    const float di = glm::dot(d, axes[i]);
+    const float h = half[i] + r;
+    if (std::abs(di) < 1e-6f) {
+      if (std::abs(oi) > h) return INFINITY;
+      continue;
+    }
+    float t0 = (-h - oi) / di, t1 = (h - oi) / di;
+    if (t0 > t1) std::swap(t0, t1);
+    t_in = std::max(t_in, t0);
+    t_out = std::min(t_out, t1);
+  }
+  if (t_in > t_out || t_out < 0.0f) return INFINITY;
+  return t_in;
+}
+
+engine::Vec3 box_centre(const engine::BoxCollider& box) {
+  engine::Vec3 c, half, axes[3];
+  box.world_box(c, half, axes);
+  return c;
+}
+
+}  // namespace
+
+engine::Vec2 PilotDriver::centre() const {
+  const engine::Vec2 screen = const_cast<engine::World&>(world()).screen_size();
+  return {screen.x * 0.5f, screen.y * 0.62f};
+}
+
+void PilotDriver::press(engine::Vec2 at) {
+  pointer_ = at;
+  world().input().push(pointer_, true);
+  down_ = true;
+}
+
+void PilotDriver::release() {
+  world().input().push(pointer_, false);
+  down_ = false;
+}
+
+void PilotDriver::hold(engine::Vec2 motion) {
+  if (!down_) {
+    press(centre());
+    return;
+  }
+  const engine::Vec2 screen = world().screen_size();
+  const engine::Vec2 next = pointer_ + motion;
+  // A finger that reaches the edge of the screen lifts and starts again in the middle.
+  if (next.x < screen.x * 0.1f || next.x > screen.x * 0.9f || next.y < screen.y * 0.25f || next.y > screen.y * 0.9f) {
+    release();
+    return;
+  }
+  pointer_ = next;
+  world().input().push(pointer_, true);
+}
+
+bool PilotDriver::tap(const std::string& name) {
+  const engine::Node* node = world().find_active(name);
+  const auto* rect = node ? node->get_component<engine::UiRect>() : nullptr;
+  if (!rect) return false;
+  press(rect->screen_rect().centre());
+  tap_release_ = true;
+  return true;
+}
+
+void PilotDriver::wait_then_tap(const std::string& name, int delay) {
+  if (pending_tap_ != name) {
+    pending_tap_ = name;
+    wait_ = delay;
+  }
+  if (wait_-- > 0) return;
+  pending_tap_.clear();
+  tap(name);
+}
+
+void PilotDriver::force_room() {
+  if (!forced_room) return;
+  engine::PrefStore& prefs = world().prefs();
+  prefs.set_int(game::PPS::EnvironmentNumber, *forced_room);
+  prefs.save();
+}
+
+void PilotDriver::new_try() {
+  phase_ = Phase::Steer;
+  grid_ = FlightGrid{};
+  room_.reset();
+  target_.reset();
+  target_skin_.reset();
+  path_.clear();
+  replan_in_ = 0;
+  contact_frames_ = 0;
+  phase_frames_ = 0;
+  since_progress_ = 0;
+  best_distance_ = 1e9f;
+  detour_frames_ = 0;
+  pending_tap_.clear();
+}
+
+void PilotDriver::update() {
+  engine::World& w = world();
+  if (tap_release_) {
+    release();
+    tap_release_ = false;
+    return;
+  }
+  if (watcher && watcher->finished()) {
+    if (down_) release();
+    return;
+  }
+  if (w.scene_loads() != scene_load_) {
+    scene_load_ = w.scene_loads();
+    if (w.scene_name() == content::kGameScene) new_try();
+  }
+  if (w.scene_name() != content::kGameScene) {
+    if (down_) release();
+    return;
+  }
+  if (w.find_active(content::names::kResultPanel)) {
+    if (down_) {
+      release();
+      return;
+    }
+    if (watcher && !watcher->reported()) return;
+    const std::string next = w.find_active(content::names::kNext) ? content::names::kNext : content::names::kRetry;
+    if (pending_tap_ == next && wait_ <= 0) force_room();
+    wait_then_tap(next, content::tuning::kPilotResultDelayFrames);
+    return;
+  }
+  if (w.find_active(content::names::kTargetInstruction)) {
+    if (down_) {
+      release();
+      return;
+    }
+    wait_then_tap(content::names::kTargetOk, content::tuning::kPilotTapDelayFrames);
+    return;
+  }
+  if (w.find_active(content::names::kStartPanel)) {
+    wait_then_tap(content::names::kTap, content::tuning::kPilotTapDelayFrames);
+    return;
+  }
+  if (w.find_active(content::names::kGamePanel)) fly();
+}
+
+void PilotDriver::pick_target(const engine::Vec3& from) {
+  if (target_ && usable_skin(target_skin_.get()) && marked(target_.get())) return;
+  target_.reset();
+  target_skin_.reset();
+  path_.clear();
+  const engine::Node* humans = room_ ? room_->find_child(content::kHumansNode) : nullptr;
+  if (!humans) return;
+  float best = 1e9f;
+  for (engine::Node* human : humans->children()) {
+    if (!human->active_self() || !marked(human)) continue;
+    engine::BoxCollider* skin = skin_of(human);
+    if (!usable_skin(skin)) continue;
+    const float d = glm::length(skin->closest_point(from) - from);
+    if (d < best) {
+      best = d;
+      target_ = human;
+      target_skin_ = skin;
+    }
+  }
+  best_distance_ = 1e9f;
+  since_progress_ = 0;
+  replan_in_ = 0;
+}
+
+bool PilotDriver::heading_hits_target(const engine::Vec3& from, const engine::Vec3& forward) const {
+  if (!target_skin_) return false;
+  const float t = ray_into(*target_skin_, content::tuning::kTriggerRadius * 0.8f, from, forward);
+  if (t > kGlideReach) return false;
+  if (t <= 0.0f) return true;
+  return grid_.clear(from, from + forward * std::max(0.0f, t - FlightGrid::kCell));
+}
+
+bool PilotDriver::touching_skin() const {
+  const engine::Node* mosquito = game::AllObjectInstance::instance ? game::AllObjectInstance::instance->player.get() : nullptr;
+  const auto* sphere = mosquito ? mosquito->get_component<engine::SphereCollider>() : nullptr;
+  if (!sphere || !room_) return false;
+  const engine::Node* humans = room_->find_child(content::kHumansNode);
+  if (!humans) return false;
+  for (const engine::Node* human : humans->children()) {
+    const engine::BoxCollider* skin = human->active_self() ? skin_of(human) : nullptr;
+    if (usable_skin(skin) && engine::overlaps(*sphere, *skin)) return true;
+  }
+  return false;
+}
+
+engine::Vec3 PilotDriver::escape_point(const engine::Vec3& from) {
+  const engine::Vec3 away = target_skin_ ? from - box_centre(*target_skin_) : engine::Vec3{0.0f, 0.0f, -1.0f};
+  const float base = std::atan2(away.x, away.z) * kDegrees;
+  engine::Vec3 best = from + engine::Vec3{0.0f, 0.5f, 0.0f};
+  float best_score = -1e9f;
+  for (int i = 0; i < 12; ++i) {
+    const float heading = (base + static_cast<float>(i) * 30.0f) / kDegrees;
+    for (float rise : {0.5f, 0.2f, -0.1f}) {
+      const engine::Vec3 p = from + engine::Vec3{std::sin(heading) * 1.3f, rise, std::cos(heading) * 1.3f};
+      if (grid_.blocked(p) || !grid_.clear(from, p)) continue;
+      const float score = -std::abs(wrap180(static_cast<float>(i) * 30.0f)) + rise * 20.0f;
+      if (score > best_score) {
+        best_score = score;
+        best = p;
+      }
+    }
+  }
+  return best;
+}
+
+engine::Vec3 PilotDriver::aim_point(const engine::Vec3& from) {
+  const engine::BoxCollider& skin = *target_skin_;
+  const engine::Vec3 surface = skin.closest_point(from);
+  const engine::Vec3 inside = surface + (box_centre(skin) - surface) * 0.35f;
+  const float distance = glm::length(surface - from);
+
+  // Progress check: a mosquito pressed against furniture makes none.
+  if (distance < best_distance_ - 0.15f) {
+    best_distance_ = distance;
+    since_progress_ = 0;
+  } else if (++since_progress_ > 240 && detour_frames_ == 0) {
+    std::uniform_real_distribution<float> spread(-2.5f, 2.5f);
+    for (int tries = 0; tries < 30; ++tries) {
+      const engine::Vec3 p = from + engine::Vec3{spread(rng_), std::uniform_real_distribution<float>(0.2f, 0.9f)(rng_), spread(rng_)};
+      if (!grid_.blocked(p) && grid_.clear(from, p)) {
+        detour_ = p;
+        detour_frames_ = 90;
+        break;
+      }
+    }
+    since_progress_ = 0;
+    best_distance_ = 1e9f;
+  }
+  if (detour_frames_ > 0) {
+    --detour_frames_;
+    path_.clear();
+    return detour_;
+  }
+
+  if (distance < 2.2f && grid_.clear(from, surface + (from - surface) * 0.05f)) return inside;
+  if (--replan_in_ <= 0 || path_.empty()) {
+    path_ = grid_.path(from, skin, 0.3f);
+    replan_in_ = kReplanFrames;
+  }
+  if (path_.empty()) return inside;
+  // The farthest point of the path ahead that is in plain view.
+  std::size_t nearest = 0;
+  float nearest_d = 1e9f;
+  for (std::size_t i = 0; i < path_.size(); ++i) {
+    const float d = glm::length(path_[i] - from);
+    if (d < nearest_d) {
+      nearest_d = d;
+      nearest = i;
+    }
+  }
+  for (std::size_t i = path_.size(); i-- > nearest;)
+    if (glm::length(path_[i] - from) <= kLookAhead && grid_.clear(from, path_[i])) return path_[i];
+  return path_[std::min(nearest + 1, path_.size() - 1)];
+}
+
+void PilotDriver::steer_towards(const engine::Vec3& aim) {
+  const engine::Node* mosquito = game::AllObjectInstance::instance->player.get();
+  const auto* movement = mosquito->get_component<game::MosquitoMovement>();
+  if (!movement) return;
+  const engine::Vec3 d = aim - mosquito->position();
+  const float horizontal = std::hypot(d.x, d.z);
+  const engine::Vec2 now = movement->current_rotation();
+  const float yaw = std::atan2(d.x, d.z) * kDegrees;
+  const float pitch = std::clamp(-std::atan2(d.y, horizontal) * kDegrees, -28.0f, 28.0f);
+  const float turn = wrap180(yaw - now.x);
+  const float tilt = pitch - now.y;
+
+  engine::World& w = world();
+  const float sensitivity = std::max(1.0f, w.prefs().get_float(game::PPS::SpeedUpSensitivity));
+  const float step = std::max(w.time().smooth_delta(), 1e-3f);
+  const float degrees_per_pixel = sensitivity * std::max(w.input().axis_scale(), 1e-3f) * step;
+  const float gain = 0.55f;
+  const engine::Vec2 motion{std::clamp(turn * gain / degrees_per_pixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame),
+                            std::clamp(tilt * gain / degrees_per_pixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame)};
+  hold(motion);
+}
+
+void PilotDriver::fly() {
+  engine::World& w = world();
+  game::AllObjectInstance* hub = game::AllObjectInstance::instance.get();
+  engine::Node* mosquito = hub ? hub->player.get() : nullptr;
+  if (!mosquito || !mosquito->active_in_hierarchy()) return;
+  if (game::GameOver::isGameOver || game::GameOver::isDown) {
+    if (down_) release();
+    return;
+  }
+  if (!grid_.ready()) {
+    room_ = active_room(w);
+    const engine::Node* shell = room_ ? room_->find_child("Shell") : nullptr;
+    const engine::Node* floor = shell ? shell->find_child("Floor") : nullptr;
+    const engine::Node* ceiling = shell ? shell->find_child("Ceiling") : nullptr;
+    if (!floor || !ceiling) return;
+    const engine::Vec3 size{floor->local_scale().x, ceiling->local_position().y, floor->local_scale().z};
+    grid_.build(*room_, size, w);
+  }
+
+  const engine::Vec3 pos = mosquito->position();
+  const float dt = w.time().delta();
+  contact_frames_ = touching_skin() ? contact_frames_ + 1 : 0;
+  const float contact = static_cast<float>(contact_frames_) * std::max(dt, 1e-3f);
+  ++phase_frames_;
+
+  if (game::GameOver::isBiting && phase_ != Phase::LiftOff) {
+    if (phase_ != Phase::Suck) {
+      phase_ = Phase::Suck;
+      phase_frames_ = 0;
+    }
+  }
+  // Lift off before the hand's second comes, whatever was going on.
+  if (contact >= content::tuning::kPilotLiftOffAfter && phase_ != Phase::LiftOff) {
+    phase_ = Phase::LiftOff;
+    phase_frames_ = 0;
+    escape_ = escape_point(pos);
+  }
+
+  switch (phase_) {
+    case Phase::Suck:
+      if (game::GameOver::isBiting) {
+        if (down_) release();
+        return;
+      }
+      phase_ = Phase::Steer;
+      break;
+    case Phase::LiftOff:
+      if (contact_frames_ == 0 && phase_frames_ > 12) {
+        phase_ = Phase::Steer;
+        path_.clear();
+        break;
+      }
+      steer_towards(escape_);
+      return;
+    case Phase::Steer:
+    case Phase::Glide: break;
+  }
+
+  pick_target(pos);
+  if (!target_) {
+    if (down_) release();
+    return;
+  }
+  // While level 1 holds the mosquito in place, only a drag moves the instructions on.
+  const auto* movement = mosquito->get_component<game::MosquitoMovement>();
+  const bool held_in_place = movement && movement->instructionSpeeed == 0;
+  if (!held_in_place && heading_hits_target(pos, mosquito->forward()) && detour_frames_ == 0) {
+    phase_ = Phase::Glide;
+    if (down_) release();
+    return;
+  }
+  phase_ = Phase::Steer;
+  steer_towards(aim_point(pos));
+}
+
+}  // namespace pilot

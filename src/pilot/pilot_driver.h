@@ -1,0 +1,80 @@
+#pragma once
+
+// The pilot's hands: reads the screen and the room as a player sees them and answers with the
+// pointer only, pushing next frame's samples from this frame's update.
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pilot/flight_grid.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
+
+namespace pilot {
+
+class TryWatcher;
+
+class PilotDriver : public engine::Component {
+ public:
+  engine::Ref<TryWatcher> watcher;
+  // Tests: the room index written to the store before each try's scene is built.
+  std::optional<int> forced_room;
+
+ protected:
+  void update() override;
+
+ private:
+  enum class Phase { Steer, Glide, Suck, LiftOff };
+
+  // pointer
+  void press(engine::Vec2 at);
+  void hold(engine::Vec2 motion);
+  void release();
+  // Taps the centre of a shown control, a press now and a release on the next frame.
+  bool tap(const std::string& name);
+  void wait_then_tap(const std::string& name, int delay);
+
+  void new_try();
+  void fly();
+  void pick_target(const engine::Vec3& from);
+  void steer_towards(const engine::Vec3& aim);
+  engine::Vec3 aim_point(const engine::Vec3& from);
+  engine::Vec3 escape_point(const engine::Vec3& from);
+  bool heading_hits_target(const engine::Vec3& from, const engine::Vec3& forward) const;
+  // The mosquito's trigger is on the skin of some human of the room.
+  bool touching_skin() const;
+  void force_room();
+
+  engine::Vec2 centre() const;
+
+  bool down_ = false;
+  bool tap_release_ = false;
+  engine::Vec2 pointer_{0.0f};
+  int wait_ = 0;
+  std::string pending_tap_;
+  int scene_load_ = -1;
+
+  Phase phase_ = Phase::Steer;
+  FlightGrid grid_;
+  engine::Ref<engine::Node> room_;
+  engine::Ref<engine::Node> target_;
+  engine::Ref<engine::BoxCollider> target_skin_;
+  std::vector<engine::Vec3> path_;
+  int replan_in_ = 0;
+  int contact_frames_ = 0;
+  int phase_frames_ = 0;
+  engine::Vec3 escape_{0.0f};
+  // Progress towards the target, to notice a mosquito stuck against furniture.
+  float best_distance_ = 0.0f;
+  int since_progress_ = 0;
+  int detour_frames_ = 0;
+  engine::Vec3 detour_{0.0f};
+  // The pilot's own draws, so the game's generator sees the same sequence with or without it.
+  std::mt19937 rng_{12345u};
+};
+
+}  // namespace pilot

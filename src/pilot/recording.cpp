@@ -1,0 +1,110 @@
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "pilot/pilot.h"
+
+namespace pilot {
+
+namespace {
+
+constexpr const char* kMagic = "mosquito-recording 1";
+
+std::string number(float v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(v));
+  return buffer;
+}
+
+bool read_float(std::istringstream& in, float& out) {
+  std::string word;
+  if (!(in >> word)) return false;
+  errno = 0;
+  char* end = nullptr;
+  out = std::strtof(word.c_str(), &end);
+  return errno == 0 && end && *end == '\0' && std::isfinite(out);
+}
+
+}  // namespace
+
+bool Recording::save(const std::string& path, std::string* error) const {
+  std::ofstream out(path, std::ios::trunc);
+  if (!out) {
+    if (error) *error = path + ": cannot be written";
+    return false;
+  }
+  out << kMagic << '\n' << "seed " << seed << '\n' << "frames " << frames.size() << '\n';
+  for (const RecordedFrame& f : frames) {
+    out << "f " << number(f.dt) << ' ' << number(f.screen.x) << ' ' << number(f.screen.y) << ' ' << number(f.axis_scale)
+        << ' ' << f.samples.size();
+    for (const RecordedFrame::Sample& s : f.samples)
+      out << ' ' << number(s.position.x) << ' ' << number(s.position.y) << ' ' << (s.down ? 1 : 0);
+    out << '\n';
+  }
+  out.flush();
+  if (!out) {
+    if (error) *error = path + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
+std::optional<Recording> Recording::load(const std::string& path, std::string* error) {
+  auto fail = [&](std::size_t line, const std::string& what) -> std::optional<Recording> {
+    if (error) *error = path + ": line " + std::to_string(line) + ": " + what;
+    return std::nullopt;
+  };
+  std::ifstream in(path);
+  if (!in) {
+    if (error) *error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  std::string text;
+  std::size_t line_no = 1;
+  if (!std::getline(in, text) || text != kMagic) return fail(line_no, "is not a recording of this game (\"" + std::string(kMagic) + "\" expected)");
+
+  Recording r;
+  ++line_no;
+  if (!std::getline(in, text) || std::sscanf(text.c_str(), "seed %" SCNu64, &r.seed) != 1)
+    return fail(line_no, "needs \"seed N\"");
+  ++line_no;
+  unsigned long long count = 0;
+  if (!std::getline(in, text) || std::sscanf(text.c_str(), "frames %llu", &count) != 1 || count > 100000000ull)
+    return fail(line_no, "needs \"frames N\"");
+  r.frames.reserve(static_cast<std::size_t>(std::min<unsigned long long>(count, 1u << 20)));
+  while (std::getline(in, text)) {
+    ++line_no;
+    std::istringstream words(text);
+    std::string tag;
+    words >> tag;
+    if (tag != "f") return fail(line_no, "a frame line begins with \"f\"");
+    RecordedFrame f;
+    std::size_t samples = 0;
+    if (!read_float(words, f.dt) || f.dt < 0.0f || f.dt > 1.0f) return fail(line_no, "frame length must be 0 to 1 s");
+    if (!read_float(words, f.screen.x) || !read_float(words, f.screen.y) || f.screen.x <= 0.0f || f.screen.y <= 0.0f)
+      return fail(line_no, "screen size must be two numbers above 0");
+    if (!read_float(words, f.axis_scale) || f.axis_scale < 0.0f) return fail(line_no, "axis scale must be a number of 0 or more");
+    if (!(words >> samples) || samples > 1000) return fail(line_no, "needs the number of pointer samples (at most 1000)");
+    for (std::size_t i = 0; i < samples; ++i) {
+      RecordedFrame::Sample s;
+      int down = 0;
+      if (!read_float(words, s.position.x) || !read_float(words, s.position.y) || !(words >> down) || (down != 0 && down != 1))
+        return fail(line_no, "pointer sample " + std::to_string(i + 1) + " must be x y and 0 or 1");
+      s.down = down == 1;
+      f.samples.push_back(s);
+    }
+    std::string extra;
+    if (words >> extra) return fail(line_no, "has more than its samples: \"" + extra + "\"");
+    r.frames.push_back(std::move(f));
+  }
+  if (r.frames.size() != count)
+    return fail(line_no, "holds " + std::to_string(r.frames.size()) + " frames, the header says " + std::to_string(count));
+  return r;
+}
+
+}  // namespace pilot

@@ -1,0 +1,66 @@
+#include "pilot/try_watcher.h"
+
+#include <ostream>
+
+#include "content/scenes/game_scene.h"
+#include "content/rooms/room_builder.h"
+#include "engine/scene/node.h"
+#include "engine/ui/text.h"
+#include "engine/scene/world.h"
+#include "game/core/PPS.h"
+
+namespace pilot {
+
+namespace {
+
+int shown_children(const engine::Node* node) {
+  int n = 0;
+  if (node)
+    for (const engine::Node* child : node->children()) n += child->active_self() ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+engine::Node* active_room(engine::World& world) {
+  engine::Node* env = world.find_active(content::names::kEnvParent);
+  if (!env) return nullptr;
+  for (engine::Node* room : env->children())
+    if (room->active_self()) return room;
+  return nullptr;
+}
+
+void TryWatcher::begin_try() {
+  const engine::PrefStore& prefs = world().prefs();
+  current_ = TryReport{};
+  current_.level = prefs.get_int(game::PPS::LevelNumber);
+  current_.room = prefs.get_int(game::PPS::EnvironmentNumber);
+  engine::Node* room = active_room(world());
+  current_.humans = room ? shown_children(room->find_child(content::kHumansNode)) : 0;
+  current_.obstacles = room ? shown_children(room->find_child(content::kObstaclesNode)) : 0;
+  in_try_ = true;
+  reported_ = false;
+}
+
+void TryWatcher::update() {
+  engine::World& w = world();
+  if (w.scene_loads() != scene_load_) {
+    scene_load_ = w.scene_loads();
+    in_try_ = false;
+    if (w.scene_name() == content::kGameScene && !finished()) begin_try();
+  }
+  if (!in_try_ || reported_) return;
+  ++current_.frames;
+  const engine::Node* result = w.find_active(content::names::kResultPanel);
+  if (!result) return;
+  // The screen pays a win as it opens, so the balance read now is the one after it.
+  const engine::Node* headline = result->find_descendant(content::names::kResultText);
+  const engine::Text* text = headline ? headline->get_component<engine::Text>() : nullptr;
+  current_.result = text ? text->text : "";
+  current_.coins = w.prefs().get_int(game::PPS::TotalRewardCoin);
+  reports_.push_back(current_);
+  reported_ = true;
+  if (out) *out << current_.json() << '\n' << std::flush;
+}
+
+}  // namespace pilot

@@ -1,0 +1,42 @@
+#pragma once
+
+// Follows the level tries of a run from the outside: each load of the game scene starts a try,
+// and the first frame that finds the result screen shown ends it with a TryReport, written as one
+// JSON line.
+
+#include <iosfwd>
+#include <vector>
+
+#include "pilot/pilot.h"
+#include "engine/scene/component.h"
+
+namespace pilot {
+
+class TryWatcher : public engine::Component {
+ public:
+  std::ostream* out = nullptr;
+  // Tries after which the watch is over; 0: no end.
+  int tries = 0;
+
+  bool finished() const { return tries > 0 && static_cast<int>(reports_.size()) >= tries; }
+  const std::vector<TryReport>& reports() const { return reports_; }
+  // The try being played has its line written and waits for the next scene.
+  bool reported() const { return reported_; }
+
+ protected:
+  void update() override;
+
+ private:
+  void begin_try();
+
+  std::vector<TryReport> reports_;
+  TryReport current_;
+  int scene_load_ = -1;
+  bool in_try_ = false;
+  bool reported_ = false;
+};
+
+// The room the level is played in: the shown child of Env_Parent, if the game scene is loaded.
+engine::Node* active_room(engine::World& world);
+
+}  // namespace pilot
