@@ -13,7 +13,7 @@
 #include "engine/scene/world.h"
 #include "figures.h"
 #include "game/core/GameOver.h"
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 
 namespace {
 

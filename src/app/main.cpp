@@ -17,7 +17,7 @@
 #include "engine/base/log.h"
 #include "engine/store/prefs.h"
 #include "engine/scene/world.h"
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 
 #if MOSQUITO_HAS_DESKTOP
 #include "desktop/window/desktop_host.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
-#include "platform/desktop_device.h"
+#include "platform/desktop/desktop_device.h"
 
 namespace {
 

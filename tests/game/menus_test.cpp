@@ -8,7 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "game/core/PPS.h"
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 #include "support/level_scene.h"
 
 namespace {

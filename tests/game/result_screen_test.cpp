@@ -11,7 +11,7 @@
 #include "game/core/PPS.h"
 #include "game/screens/UIGameover.h"
 #include "game/services/AdsManagerScript.h"
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 #include "support/game_statics.h"
 #include "support/screens_hub.h"
 

@@ -43,7 +43,7 @@
 #include "game/screens/UIGameover.h"
 #include "game/screens/UIInputScript.h"
 #include "game/services/AdsManagerScript.h"
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 #include "support/game_statics.h"
 
 namespace bite_test {

@@ -19,7 +19,7 @@
 #include "game/screens/SoundManagerScript.h"
 #include "game/screens/UIGameover.h"
 #include "game/services/AdsManagerScript.h"
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 #include "support/game_statics.h"
 
 namespace content_test {

@@ -12,7 +12,7 @@
 #include "desktop/render/renderer.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
-#include "platform/desktop_device.h"
+#include "platform/desktop/desktop_device.h"
 
 namespace desktop {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop_device.h"
+#include "platform/desktop/desktop_device.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>

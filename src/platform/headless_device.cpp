@@ -1,1 +1,0 @@
-#include "platform/headless_device.h"
