@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/base/math.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 
 namespace engine {
 class World;

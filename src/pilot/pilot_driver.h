@@ -12,7 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/component.h"
 #include "engine/base/math.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 
 namespace pilot {
 

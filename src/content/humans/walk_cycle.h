@@ -5,7 +5,7 @@
 #include "engine/animation/clip_player.h"
 #include "engine/scene/component.h"
 #include "engine/base/math.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 
 namespace content {
 

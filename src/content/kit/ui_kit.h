@@ -9,7 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/base/math.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 

@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "engine/audio/audio_device.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 
 struct Mix_Chunk;
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 #include "engine/scene/routine.h"
 
 namespace engine {

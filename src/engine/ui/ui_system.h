@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/math.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include "engine/ui/drag_area.h"
 #include "engine/ui/image.h"
 #include "engine/scene/node.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 #include "engine/scene/routine.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"

@@ -3,7 +3,7 @@
 #include "engine/scene/component.h"
 #include "engine/base/math.h"
 #include "engine/scene/node.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 
 namespace game {
 

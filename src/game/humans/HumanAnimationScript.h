@@ -7,7 +7,7 @@
 #include "engine/animation/clip_player.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 #include "engine/scene/routine.h"
 
 namespace game {

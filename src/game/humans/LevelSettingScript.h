@@ -5,7 +5,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 #include "engine/ui/text.h"
 
 namespace game {

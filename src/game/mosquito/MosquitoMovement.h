@@ -3,7 +3,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/scene/component.h"
 #include "engine/base/math.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 
 namespace game {
 

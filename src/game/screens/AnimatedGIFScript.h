@@ -4,7 +4,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/ui/image.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 #include "engine/ui/sprite.h"
 
 namespace game {

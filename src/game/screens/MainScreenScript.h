@@ -2,7 +2,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/ui/image.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
 

@@ -6,7 +6,7 @@
 #include "engine/scene/component.h"
 #include "engine/ui/image.h"
 #include "engine/scene/node.h"
-#include "engine/scene/ref.h"
+#include "engine/base/ref.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 
