@@ -369,18 +369,6 @@ const Unreadable kUnreadable[] = {
      [](const std::string& p) { make_with_sql(p, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
     {"PrefsTableWithOtherColumns",
      [](const std::string& p) { make_with_sql(p, "CREATE TABLE prefs(name TEXT, data BLOB)"); }},
-    {"IntRowHoldingText",
-     [](const std::string& p) {
-       make_with_sql(p, (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 'one')").c_str());
-     }},
-    {"IntRowOutOfRange",
-     [](const std::string& p) {
-       make_with_sql(p, (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 5000000000)").c_str());
-     }},
-    {"RowWithNullKey",
-     [](const std::string& p) {
-       make_with_sql(p, (std::string(kSchema) + "; INSERT INTO prefs VALUES(NULL, 'int', 1)").c_str());
-     }},
 };
 
 class PrefStoreUnreadableFile : public PrefStoreFile, public ::testing::WithParamInterface<Unreadable> {};
@@ -448,6 +436,145 @@ TEST_F(PrefStoreFile, StoreWrittenByAToolWithTheSameSchemaIsRead) {
   EXPECT_EQ(store->get_int("a"), 5);
   EXPECT_EQ(store->get_float("b"), 2.0f);
   EXPECT_EQ(store->get_string("c"), "x");
+}
+
+// One stored row that cannot be read as its kind, beside a good one.
+struct BadRow {
+  const char* name;
+  const char* insert;       // SQL adding the bad row to a store that holds the good one
+  const char* key;          // the bad row's key, or null when it has none
+  bool without_check = false;  // a tool's table without the type CHECK
+};
+
+const BadRow kBadRows[] = {
+    {"IntHoldingText", "INSERT INTO prefs VALUES('mosquito.level.number', 'int', 'one')", "mosquito.level.number"},
+    {"IntOutOfRange", "INSERT INTO prefs VALUES('mosquito.level.number', 'int', 5000000000)", "mosquito.level.number"},
+    {"IntBelowRange", "INSERT INTO prefs VALUES('mosquito.level.number', 'int', -2147483649)", "mosquito.level.number"},
+    {"IntHoldingReal", "INSERT INTO prefs VALUES('mosquito.level.number', 'int', 2.5)", "mosquito.level.number"},
+    {"FloatHoldingText", "INSERT INTO prefs VALUES('mosquito.vendri.sound.handler.value', 'float', 'loud')",
+     "mosquito.vendri.sound.handler.value"},
+    {"FloatBeyondFloatRange", "INSERT INTO prefs VALUES('mosquito.vendri.sensitivity', 'float', 1e300)",
+     "mosquito.vendri.sensitivity"},
+    {"StringHoldingInteger", "INSERT INTO prefs VALUES('bundle_1', 'string', 7)", "bundle_1"},
+    {"StringHoldingBlob", "INSERT INTO prefs VALUES('bundle_1', 'string', x'00ff')", "bundle_1"},
+    {"UnknownType", "INSERT INTO prefs VALUES('start', 'bool', 1)", "start", true},
+    {"NullKey", "INSERT INTO prefs VALUES(NULL, 'int', 1)", nullptr},
+    {"BlobKey", "INSERT INTO prefs VALUES(x'6b6579', 'int', 1)", nullptr},
+};
+
+class PrefStoreBadRow : public PrefStoreFile, public ::testing::WithParamInterface<BadRow> {};
+
+TEST_P(PrefStoreBadRow, ReadsAsAbsentIsLoggedOnceAndTheNextWriteReplacesIt) {
+  const BadRow& row = GetParam();
+  const std::string schema = row.without_check
+                                 ? "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL)"
+                                 : kSchema;
+  make_with_sql(path_, (schema + "; INSERT INTO prefs VALUES('mosquito.total.coin.reward', 'int', 515); " +
+                        row.insert)
+                           .c_str());
+  {
+    engine::LogCapture log;
+    auto store = open();
+    EXPECT_FALSE(store->moved_aside_to());
+    EXPECT_EQ(store->get_int("mosquito.total.coin.reward"), 515);
+    EXPECT_EQ(store->size(), 1u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains(path_));
+    if (row.key) {
+      EXPECT_TRUE(log.contains(row.key)) << log.lines()[0];
+      EXPECT_EQ(store->get_int(row.key), 0);
+      EXPECT_EQ(store->get_float(row.key), 0.0f);
+      EXPECT_EQ(store->get_string(row.key), "");
+      EXPECT_FALSE(store->has_unsaved_changes());
+      store->set_int(row.key, 3);
+      ASSERT_TRUE(store->save());
+    }
+  }
+  engine::LogCapture log;
+  auto store = open();
+  EXPECT_EQ(store->get_int("mosquito.total.coin.reward"), 515);
+  if (row.key) {
+    EXPECT_EQ(store->get_int(row.key), 3);
+    EXPECT_TRUE(log.lines().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PrefStoreBadRow, ::testing::ValuesIn(kBadRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefStoreFile, DeletingAKeyWhoseRowIsUnreadableRemovesTheRow) {
+  make_with_sql(path_, (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 'one')").c_str());
+  {
+    engine::LogCapture log;
+    auto store = open();
+    store->delete_key("start");
+    ASSERT_TRUE(store->save());
+  }
+  RawDb raw(path_);
+  EXPECT_EQ(raw.text("SELECT count(*) FROM prefs"), "0");
+}
+
+// A backend of another front end, kept in memory, that records what the store hands it.
+class RecordingBackend : public engine::PrefBackend {
+ public:
+  engine::PrefRows rows;
+  std::vector<std::vector<engine::PrefChange>> writes;
+  bool fail = false;
+
+  engine::PrefRows load() override { return rows; }
+  bool write(const std::vector<engine::PrefChange>& changes, std::string* error) override {
+    if (fail) {
+      *error = "quota exceeded";
+      return false;
+    }
+    writes.push_back(changes);
+    return true;
+  }
+  const std::string& location() const override { return name_; }
+
+ private:
+  std::string name_ = "local storage";
+};
+
+TEST(PrefStoreBackend, LoadsRowsLogsProblemsAndWritesOnlyChangedKeys) {
+  auto owned = std::make_unique<RecordingBackend>();
+  RecordingBackend& backend = *owned;
+  backend.rows.values = {{"a", 1}, {"b", 2.5f}, {"c", std::string("x")}};
+  backend.rows.problems = {{"level", "a text where an int belongs"}};
+  engine::LogCapture log;
+  PrefStore store(std::move(owned));
+  EXPECT_EQ(store.path(), "local storage");
+  EXPECT_EQ(store.get_int("a"), 1);
+  EXPECT_EQ(store.get_float("b"), 2.5f);
+  EXPECT_EQ(store.get_string("c"), "x");
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.contains("'level'"));
+
+  EXPECT_TRUE(store.save());
+  EXPECT_TRUE(backend.writes.empty());
+  store.set_int("a", 1);
+  store.set_int("a", 4);
+  store.delete_key("c");
+  store.delete_key("never.set");
+  ASSERT_TRUE(store.save());
+  ASSERT_EQ(backend.writes.size(), 1u);
+  const auto& changes = backend.writes[0];
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].key, "a");
+  EXPECT_TRUE(changes[0].value == engine::PrefValue(4));
+  EXPECT_EQ(changes[1].key, "c");
+  EXPECT_FALSE(changes[1].value);
+  EXPECT_EQ(store.disk_writes(), 1u);
+
+  backend.fail = true;
+  store.set_int("a", 5);
+  EXPECT_FALSE(store.save());
+  EXPECT_TRUE(log.contains("quota exceeded"));
+  EXPECT_TRUE(store.has_unsaved_changes());
+  backend.fail = false;
+  ASSERT_TRUE(store.save());
+  ASSERT_EQ(backend.writes.size(), 2u);
+  EXPECT_TRUE(backend.writes[1][0].value == engine::PrefValue(5));
 }
 
 }  // namespace

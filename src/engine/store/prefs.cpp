@@ -1,337 +1,61 @@
 #include "engine/store/prefs.h"
 
-#include <sqlite3.h>
-#include <unistd.h>
-
 #include <bit>
-#include <cmath>
-#include <ctime>
-#include <filesystem>
-#include <limits>
-#include <system_error>
 
 #include "engine/base/log.h"
+#include "engine/store/sqlite_backend.h"
 
 namespace engine {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr const char* kSchema =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL "
-    "CHECK (type IN ('int','float','string')), value NOT NULL)";
-
-// Why a file could not serve as a store: either it is not one (moved aside, fresh start) or the
-// place cannot be used at all (nothing touched, open fails).
-enum class Failure { None, NotAStore, Unusable };
-
-struct OpenResult {
-  Failure failure = Failure::None;
-  std::string reason;
-};
-
-bool is_not_a_store(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-}
-
-OpenResult sqlite_failure(sqlite3* db, int code, const std::string& what) {
-  std::string reason = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
-  return {is_not_a_store(code) ? Failure::NotAStore : Failure::Unusable, std::move(reason)};
-}
-
-// Runs one statement that yields no rows we need.
-int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-
-std::string utc_stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
-  return text;
-}
-
-// Moves path (and any journal beside it) to a free "<path>.corrupt-<UTC time>" name.
-std::optional<std::string> move_aside(const std::string& path, std::string* error) {
-  const std::string base = path + ".corrupt-" + utc_stamp();
-  std::string target = base;
-  std::error_code ec;
-  for (int n = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
-    target = base + "-" + std::to_string(n);
-  fs::rename(path, target, ec);
-  if (ec) {
-    *error = "cannot move " + path + " aside: " + ec.message();
-    return std::nullopt;
-  }
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
-  }
-  return target;
-}
-
-// The reason path cannot hold a store at all, or empty when it can.
-std::string unusable_reason(const std::string& path) {
-  if (path.empty()) return "no path given";
-  std::error_code ec;
-  fs::path dir = fs::path(path).parent_path();
-  if (dir.empty()) dir = ".";
-  if (!fs::is_directory(dir, ec)) return "no such directory: " + dir.string();
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) return "directory not writable: " + dir.string();
-  const auto status = fs::status(path, ec);
-  if (fs::exists(status)) {
-    if (fs::is_directory(status)) return "is a directory";
-    if (::access(path.c_str(), R_OK | W_OK) != 0) return "no permission to read and write it";
-  }
-  return {};
-}
-
-}  // namespace
-
-struct PrefStore::Statements {
-  sqlite3_stmt* begin = nullptr;
-  sqlite3_stmt* commit = nullptr;
-  sqlite3_stmt* rollback = nullptr;
-  sqlite3_stmt* upsert = nullptr;
-  sqlite3_stmt* remove = nullptr;
-
-  ~Statements() {
-    for (sqlite3_stmt* s : {begin, commit, rollback, upsert, remove}) sqlite3_finalize(s);
-  }
-
-  int prepare(sqlite3* db) {
-    const std::pair<sqlite3_stmt**, const char*> all[] = {
-        // Taking the write lock up front lets the busy timeout work instead of a failed upgrade.
-        {&begin, "BEGIN IMMEDIATE"},
-        {&commit, "COMMIT"},
-        {&rollback, "ROLLBACK"},
-        {&upsert,
-         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-        {&remove, "DELETE FROM prefs WHERE key = ?1"},
-    };
-    for (const auto& [slot, sql] : all) {
-      const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr);
-      if (rc != SQLITE_OK) return rc;
-    }
-    return SQLITE_OK;
-  }
-};
-
-namespace {
-
-// Steps a kept statement once and makes it ready for the next use.
-int step_once(sqlite3_stmt* statement) {
-  int rc = sqlite3_step(statement);
-  if (rc == SQLITE_ROW) rc = SQLITE_DONE;
-  sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
-  return rc;
-}
-
-// Checks, reading only, that the file holds the prefs table with the schema's columns or no table at
-// all; nothing is written before the file is known to be a store.
-// A damaged index reads fine but makes every later save fail, so it counts as unreadable.
-OpenResult check_integrity(sqlite3* db) {
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
-  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "checking the file");
-  rc = sqlite3_step(s);
-  const auto* text = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : nullptr;
-  const std::string verdict = text ? text : "";
-  sqlite3_finalize(s);
-  if (rc != SQLITE_ROW) return sqlite_failure(db, rc, "checking the file");
-  if (verdict != "ok") return {Failure::NotAStore, "it is damaged (" + verdict + ")"};
-  return {};
-}
-
-OpenResult inspect_schema(sqlite3* db, bool* has_table) {
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT name, type FROM sqlite_master", -1, &s, nullptr);
-  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "reading the schema");
-  bool has_prefs = false;
-  bool has_other_table = false;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-    const std::string n = name ? name : "";
-    const bool table = type && std::string(type) == "table";
-    if (n == "prefs" && table) has_prefs = true;
-    else if (table) has_other_table = true;
-  }
-  sqlite3_finalize(s);
-  if (rc != SQLITE_DONE) return sqlite_failure(db, rc, "reading the schema");
-
-  *has_table = has_prefs;
-  if (!has_prefs) {
-    // Another program's database is not ours to add a table to.
-    if (has_other_table) return {Failure::NotAStore, "it holds other tables and no prefs table"};
-    return {};
-  }
-
-  rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &s, nullptr);
-  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "reading the prefs table");
-  struct Column {
-    const char* name;
-    bool not_null;
-    bool key;
-  };
-  constexpr Column expected[] = {{"key", false, true}, {"type", true, false}, {"value", true, false}};
-  std::size_t index = 0;
-  bool matches = true;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-    if (index >= std::size(expected) || !name || std::string(name) != expected[index].name ||
-        (sqlite3_column_int(s, 3) != 0) != expected[index].not_null ||
-        (sqlite3_column_int(s, 5) != 0) != expected[index].key)
-      matches = false;
-    ++index;
-  }
-  sqlite3_finalize(s);
-  if (rc != SQLITE_DONE) return sqlite_failure(db, rc, "reading the prefs table");
-  if (!matches || index != std::size(expected))
-    return {Failure::NotAStore, "its prefs table has other columns"};
-  return {};
-}
-
-OpenResult configure(sqlite3* db, bool create_table) {
-  // A store is a few dozen short rows: small pages make each save's write-ahead frame cheaper
-  // (only takes effect while the file is still empty).
-  if (create_table) exec(db, "PRAGMA page_size=1024");
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &s, nullptr);
-  if (rc == SQLITE_OK) {
-    rc = sqlite3_step(s);
-    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    const bool wal = rc == SQLITE_ROW && mode && std::string(mode) == "wal";
-    rc = rc == SQLITE_ROW ? SQLITE_OK : rc;
-    sqlite3_finalize(s);
-    if (rc == SQLITE_OK && !wal) return {Failure::Unusable, "cannot switch to WAL journaling"};
-  }
-  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "opening");
-  rc = exec(db, "PRAGMA synchronous=NORMAL");
-  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "setting synchronous mode");
-  if (create_table) {
-    rc = exec(db, kSchema);
-    if (rc != SQLITE_OK) return sqlite_failure(db, rc, "creating the prefs table");
-  }
-  return {};
-}
-
-OpenResult load_rows(sqlite3* db, std::map<std::string, PrefStore::Value, std::less<>>& values) {
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &s, nullptr);
-  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "reading");
-  std::string bad_row;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    const bool text_key = sqlite3_column_type(s, 0) == SQLITE_TEXT;
-    const int storage = sqlite3_column_type(s, 2);
-    const auto* key_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    const auto* type_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-    if (!text_key || !key_text || !type_text) {
-      bad_row = "a row without a text key or type";
-      break;
-    }
-    std::string key(key_text, static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
-    const std::string type = type_text;
-    if (type == "int" && storage == SQLITE_INTEGER) {
-      const sqlite3_int64 v = sqlite3_column_int64(s, 2);
-      if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-        bad_row = "int out of range for key " + key;
-        break;
-      }
-      values.emplace(std::move(key), static_cast<std::int32_t>(v));
-    } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-      values.emplace(std::move(key), static_cast<float>(sqlite3_column_double(s, 2)));
-    } else if (type == "string" && storage == SQLITE_TEXT) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-      values.emplace(std::move(key),
-                      std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, 2))));
-    } else {
-      bad_row = "a " + type + " value of the wrong storage class for key " + key;
-      break;
-    }
-  }
-  sqlite3_finalize(s);
-  if (!bad_row.empty()) return {Failure::NotAStore, "it holds " + bad_row};
-  if (rc != SQLITE_DONE) return sqlite_failure(db, rc, "reading");
-  return {};
-}
-
 // Same kind and same bits: writing it again would change nothing on disk.
-bool same_value(const PrefStore::Value& a, const PrefStore::Value& b) {
+bool same_value(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
   if (const auto* fa = std::get_if<float>(&a))
     return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
   return a == b;
 }
 
+// A key as a log line can show it: a stored key may hold line breaks or other control bytes.
+std::string printable(const std::string& key) {
+  std::string out;
+  for (const char c : key) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  return out;
+}
+
 }  // namespace
 
 PrefStore::PrefStore() = default;
 
-PrefStore::~PrefStore() {
-  statements_.reset();
-  if (db_) sqlite3_close(db_);
+PrefStore::PrefStore(std::unique_ptr<PrefBackend> backend) : backend_(std::move(backend)) {
+  if (!backend_) return;
+  PrefRows rows = backend_->load();
+  values_ = std::move(rows.values);
+  for (const PrefRowProblem& problem : rows.problems) {
+    if (problem.key)
+      log_line("Preference store " + backend_->location() + ": key '" + printable(*problem.key) + "' is " +
+               problem.reason + "; it reads as absent until written again");
+    else
+      log_line("Preference store " + backend_->location() + ": " + problem.reason + "; it is ignored");
+    if (problem.key) unreadable_.insert(*problem.key);
+  }
 }
+
+PrefStore::~PrefStore() = default;
 
 std::unique_ptr<PrefStore> PrefStore::open(const std::string& path, std::string* error) {
-  std::string ignored;
-  if (!error) error = &ignored;
-
-  if (std::string reason = unusable_reason(path); !reason.empty()) {
-    *error = path + ": " + reason;
-    return nullptr;
-  }
-
-  std::optional<std::string> moved_to;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    auto store = std::unique_ptr<PrefStore>(new PrefStore());
-    store->path_ = path;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    OpenResult result;
-    const int rc = sqlite3_open_v2(path.c_str(), &store->db_, flags, nullptr);
-    if (rc != SQLITE_OK) {
-      result = sqlite_failure(store->db_, rc, "opening");
-    } else {
-      // A second copy of the game holding the file briefly should not count as a broken store.
-      sqlite3_busy_timeout(store->db_, 250);
-      bool not_a_store = false;
-      if (!store->attach(&result.reason, &not_a_store))
-        result.failure = not_a_store ? Failure::NotAStore : Failure::Unusable;
-    }
-    if (result.failure == Failure::None) {
-      store->moved_aside_to_ = moved_to;
-      return store;
-    }
-    store.reset();
-    if (result.failure == Failure::Unusable || attempt > 0) {
-      *error = path + ": " + result.reason;
-      return nullptr;
-    }
-    moved_to = move_aside(path, error);
-    if (!moved_to) return nullptr;
-    log_line("Preference store " + path + " is not readable (" + result.reason +
-             "); moved it to " + *moved_to + " and started a fresh store");
-  }
-  return nullptr;
+  auto backend = SqlitePrefBackend::open(path, error);
+  if (!backend) return nullptr;
+  std::optional<std::string> moved = backend->moved_aside_to();
+  auto store = std::make_unique<PrefStore>(std::move(backend));
+  store->moved_aside_to_ = std::move(moved);
+  return store;
 }
 
-bool PrefStore::attach(std::string* reason, bool* not_a_store) {
-  bool has_table = false;
-  OpenResult result = inspect_schema(db_, &has_table);
-  if (result.failure == Failure::None && has_table) result = check_integrity(db_);
-  if (result.failure == Failure::None && has_table) result = load_rows(db_, values_);
-  if (result.failure == Failure::None) result = configure(db_, !has_table);
-  if (result.failure == Failure::None) {
-    statements_ = std::make_unique<Statements>();
-    const int rc = statements_->prepare(db_);
-    if (rc != SQLITE_OK) result = sqlite_failure(db_, rc, "preparing statements");
-  }
-  *reason = result.reason;
-  *not_a_store = result.failure == Failure::NotAStore;
-  return result.failure == Failure::None;
+const std::string& PrefStore::path() const {
+  static const std::string none;
+  return backend_ ? backend_->location() : none;
 }
 
 std::int32_t PrefStore::get_int(const std::string& key) const {
@@ -363,7 +87,7 @@ void PrefStore::put(const std::string& key, Value value) {
   } else {
     values_.emplace(key, std::move(value));
   }
-  mark(key);
+  dirty_.insert(key);
 }
 
 void PrefStore::set_int(const std::string& key, std::int32_t value) { put(key, value); }
@@ -372,55 +96,30 @@ void PrefStore::set_string(const std::string& key, const std::string& value) { p
 
 void PrefStore::delete_key(const std::string& key) {
   const bool had = values_.erase(key) > 0;
-  // A key that was never saved is not on disk, unless a pending change of it is.
-  if (had || dirty_.contains(key)) mark(key);
-}
-
-void PrefStore::mark(const std::string& key) {
-  if (!dirty_.contains(key)) dirty_.insert(key);
+  // A key that was never saved is not on disk, unless a pending change or an unreadable row of it is.
+  if (had || dirty_.contains(key) || unreadable_.contains(key)) dirty_.insert(key);
 }
 
 bool PrefStore::save() {
   if (dirty_.empty()) return true;
-  if (!db_) {
+  if (!backend_) {
     dirty_.clear();
     return true;
   }
 
-  Statements& st = *statements_;
-  int rc = step_once(st.begin);
-  for (auto key = dirty_.begin(); rc == SQLITE_DONE && key != dirty_.end(); ++key) {
-    const auto it = values_.find(*key);
-    if (it == values_.end()) {
-      sqlite3_bind_text(st.remove, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
-      rc = step_once(st.remove);
-      continue;
-    }
-    sqlite3_stmt* up = st.upsert;
-    sqlite3_bind_text(up, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
-    const Value& value = it->second;
-    if (const auto* i = std::get_if<std::int32_t>(&value)) {
-      sqlite3_bind_text(up, 2, "int", 3, SQLITE_STATIC);
-      sqlite3_bind_int(up, 3, *i);
-    } else if (const auto* f = std::get_if<float>(&value)) {
-      sqlite3_bind_text(up, 2, "float", 5, SQLITE_STATIC);
-      // SQLite keeps no NaN (it becomes NULL and the row would fail every save from then on).
-      if (std::isnan(*f)) log_line("Preference " + *key + " is NaN; saved as 0");
-      sqlite3_bind_double(up, 3, std::isnan(*f) ? 0.0 : static_cast<double>(*f));
-    } else {
-      const auto& s = std::get<std::string>(value);
-      sqlite3_bind_text(up, 2, "string", 6, SQLITE_STATIC);
-      sqlite3_bind_text(up, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-    }
-    rc = step_once(up);
+  std::vector<PrefChange> changes;
+  changes.reserve(dirty_.size());
+  for (const std::string& key : dirty_) {
+    const auto it = values_.find(key);
+    changes.push_back({key, it == values_.end() ? std::nullopt : std::optional<PrefValue>(it->second)});
   }
-  if (rc == SQLITE_DONE) rc = step_once(st.commit);
-  if (rc != SQLITE_DONE) {
-    const std::string message = sqlite3_errmsg(db_);
-    if (!sqlite3_get_autocommit(db_)) step_once(st.rollback);
-    log_line("Preference store " + path_ + ": save failed (" + message + "); changes kept for the next save");
+  std::string error;
+  if (!backend_->write(changes, &error)) {
+    log_line("Preference store " + backend_->location() + ": save failed (" + error +
+             "); changes kept for the next save");
     return false;
   }
+  for (const std::string& key : dirty_) unreadable_.erase(key);
   dirty_.clear();
   ++disk_writes_;
   return true;

@@ -1,0 +1,396 @@
+#include "engine/store/sqlite_backend.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "engine/base/log.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSchema =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL "
+    "CHECK (type IN ('int','float','string')), value NOT NULL)";
+
+// Why a file could not serve as a store: either it is not one (moved aside, fresh start) or the
+// place cannot be used at all (nothing touched, open fails).
+enum class Failure { None, NotAStore, Unusable };
+
+struct OpenResult {
+  Failure failure = Failure::None;
+  std::string reason;
+};
+
+bool is_not_a_store(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+OpenResult sqlite_failure(sqlite3* db, int code, const std::string& what) {
+  std::string reason = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+  return {is_not_a_store(code) ? Failure::NotAStore : Failure::Unusable, std::move(reason)};
+}
+
+// Runs one statement that yields no rows we need.
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+std::string utc_stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
+  return text;
+}
+
+// Moves path (and any journal beside it) to a free "<path>.corrupt-<UTC time>" name.
+std::optional<std::string> move_aside(const std::string& path, std::string* error) {
+  const std::string base = path + ".corrupt-" + utc_stamp();
+  std::string target = base;
+  std::error_code ec;
+  for (int n = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
+    target = base + "-" + std::to_string(n);
+  fs::rename(path, target, ec);
+  if (ec) {
+    *error = "cannot move " + path + " aside: " + ec.message();
+    return std::nullopt;
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
+  }
+  return target;
+}
+
+// The reason path cannot hold a store at all, or empty when it can.
+std::string unusable_reason(const std::string& path) {
+  if (path.empty()) return "no path given";
+  std::error_code ec;
+  fs::path dir = fs::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  if (!fs::is_directory(dir, ec)) return "no such directory: " + dir.string();
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return "directory not writable: " + dir.string();
+  const auto status = fs::status(path, ec);
+  if (fs::exists(status)) {
+    if (fs::is_directory(status)) return "is a directory";
+    if (::access(path.c_str(), R_OK | W_OK) != 0) return "no permission to read and write it";
+  }
+  return {};
+}
+
+// Steps a kept statement once and makes it ready for the next use.
+int step_once(sqlite3_stmt* statement) {
+  int rc = sqlite3_step(statement);
+  if (rc == SQLITE_ROW) rc = SQLITE_DONE;
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return rc;
+}
+
+// A damaged index reads fine but makes every later save fail, so it counts as unreadable.
+OpenResult check_integrity(sqlite3* db) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
+  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "checking the file");
+  rc = sqlite3_step(s);
+  const auto* text = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : nullptr;
+  const std::string verdict = text ? text : "";
+  sqlite3_finalize(s);
+  if (rc != SQLITE_ROW) return sqlite_failure(db, rc, "checking the file");
+  if (verdict != "ok") return {Failure::NotAStore, "it is damaged (" + verdict + ")"};
+  return {};
+}
+
+// Checks, reading only, that the file holds the prefs table with the schema's columns or no table at
+// all; nothing is written before the file is known to be a store.
+OpenResult inspect_schema(sqlite3* db, bool* has_table) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT name, type FROM sqlite_master", -1, &s, nullptr);
+  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "reading the schema");
+  bool has_prefs = false;
+  bool has_other_table = false;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    const std::string n = name ? name : "";
+    const bool table = type && std::string(type) == "table";
+    if (n == "prefs" && table) has_prefs = true;
+    else if (table) has_other_table = true;
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) return sqlite_failure(db, rc, "reading the schema");
+
+  *has_table = has_prefs;
+  if (!has_prefs) {
+    // Another program's database is not ours to add a table to.
+    if (has_other_table) return {Failure::NotAStore, "it holds other tables and no prefs table"};
+    return {};
+  }
+
+  rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &s, nullptr);
+  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "reading the prefs table");
+  struct Column {
+    const char* name;
+    bool not_null;
+    bool key;
+  };
+  constexpr Column expected[] = {{"key", false, true}, {"type", true, false}, {"value", true, false}};
+  std::size_t index = 0;
+  bool matches = true;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    if (index >= std::size(expected) || !name || std::string(name) != expected[index].name ||
+        (sqlite3_column_int(s, 3) != 0) != expected[index].not_null ||
+        (sqlite3_column_int(s, 5) != 0) != expected[index].key)
+      matches = false;
+    ++index;
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) return sqlite_failure(db, rc, "reading the prefs table");
+  if (!matches || index != std::size(expected))
+    return {Failure::NotAStore, "its prefs table has other columns"};
+  return {};
+}
+
+OpenResult configure(sqlite3* db, bool create_table) {
+  // A store is a few dozen short rows: small pages make each save's write-ahead frame cheaper
+  // (only takes effect while the file is still empty).
+  if (create_table) exec(db, "PRAGMA page_size=1024");
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(s);
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    const bool wal = rc == SQLITE_ROW && mode && std::string(mode) == "wal";
+    rc = rc == SQLITE_ROW ? SQLITE_OK : rc;
+    sqlite3_finalize(s);
+    if (rc == SQLITE_OK && !wal) return {Failure::Unusable, "cannot switch to WAL journaling"};
+  }
+  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "opening");
+  rc = exec(db, "PRAGMA synchronous=NORMAL");
+  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "setting synchronous mode");
+  if (create_table) {
+    rc = exec(db, kSchema);
+    if (rc != SQLITE_OK) return sqlite_failure(db, rc, "creating the prefs table");
+  }
+  return {};
+}
+
+const char* storage_name(int storage) {
+  switch (storage) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_FLOAT: return "a real";
+    case SQLITE_TEXT: return "a text";
+    case SQLITE_BLOB: return "a blob";
+    default: return "a null";
+  }
+}
+
+// Reads one row's value as its type says, or the reason it cannot be.
+std::variant<PrefValue, std::string> read_value(sqlite3_stmt* s, const std::string& type) {
+  const int storage = sqlite3_column_type(s, 2);
+  if (type == "int" && storage == SQLITE_INTEGER) {
+    const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+      return std::string("an int out of the 32-bit range");
+    return PrefValue(static_cast<std::int32_t>(v));
+  }
+  if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+    const double v = sqlite3_column_double(s, 2);
+    // Converting a finite double beyond float's range is undefined; infinities were saved as such.
+    if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+      return std::string("a float out of the 32-bit range");
+    return PrefValue(static_cast<float>(v));
+  }
+  if (type == "string" && storage == SQLITE_TEXT) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    return PrefValue(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 2))));
+  }
+  if (type != "int" && type != "float" && type != "string") return "an unknown type '" + type + "'";
+  return std::string(type == "int" ? "an " : "a ") + type + " row with " + storage_name(storage) + " value";
+}
+
+// Every row, each either a value or a problem. Fails only when SQLite cannot read the table.
+OpenResult read_rows(sqlite3* db, PrefRows* rows) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &s, nullptr);
+  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "reading");
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    // The storage class first: reading a blob as text would convert it.
+    const bool text_key = sqlite3_column_type(s, 0) == SQLITE_TEXT;
+    const auto* key_text = text_key ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : nullptr;
+    if (!key_text) {
+      rows->problems.push_back({std::nullopt, "a row whose key is not text"});
+      continue;
+    }
+    std::string key(key_text, static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+    const auto* type_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    auto value = read_value(s, type_text ? type_text : "");
+    if (auto* v = std::get_if<PrefValue>(&value))
+      rows->values.emplace(std::move(key), std::move(*v));
+    else
+      rows->problems.push_back({std::move(key), std::get<std::string>(value)});
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) return sqlite_failure(db, rc, "reading");
+  return {};
+}
+
+}  // namespace
+
+struct SqlitePrefBackend::Statements {
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* remove = nullptr;
+
+  ~Statements() {
+    for (sqlite3_stmt* s : {begin, commit, rollback, upsert, remove}) sqlite3_finalize(s);
+  }
+
+  int prepare(sqlite3* db) {
+    const std::pair<sqlite3_stmt**, const char*> all[] = {
+        // Taking the write lock up front lets the busy timeout work instead of a failed upgrade.
+        {&begin, "BEGIN IMMEDIATE"},
+        {&commit, "COMMIT"},
+        {&rollback, "ROLLBACK"},
+        {&upsert,
+         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&remove, "DELETE FROM prefs WHERE key = ?1"},
+    };
+    for (const auto& [slot, sql] : all) {
+      const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr);
+      if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+  }
+};
+
+SqlitePrefBackend::SqlitePrefBackend() = default;
+
+SqlitePrefBackend::~SqlitePrefBackend() {
+  statements_.reset();
+  if (db_) sqlite3_close(db_);
+}
+
+std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& path, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+
+  if (std::string reason = unusable_reason(path); !reason.empty()) {
+    *error = path + ": " + reason;
+    return nullptr;
+  }
+
+  std::optional<std::string> moved_to;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto backend = std::unique_ptr<SqlitePrefBackend>(new SqlitePrefBackend());
+    backend->path_ = path;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    OpenResult result;
+    const int rc = sqlite3_open_v2(path.c_str(), &backend->db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      result = sqlite_failure(backend->db_, rc, "opening");
+    } else {
+      // A second copy of the game holding the file briefly should not count as a broken store.
+      sqlite3_busy_timeout(backend->db_, 250);
+      bool not_a_store = false;
+      if (!backend->attach(&result.reason, &not_a_store))
+        result.failure = not_a_store ? Failure::NotAStore : Failure::Unusable;
+    }
+    if (result.failure == Failure::None) {
+      backend->moved_aside_to_ = moved_to;
+      return backend;
+    }
+    backend.reset();
+    if (result.failure == Failure::Unusable || attempt > 0) {
+      *error = path + ": " + result.reason;
+      return nullptr;
+    }
+    moved_to = move_aside(path, error);
+    if (!moved_to) return nullptr;
+    log_line("Preference store " + path + " is not readable (" + result.reason +
+             "); moved it to " + *moved_to + " and started a fresh store");
+  }
+  return nullptr;
+}
+
+bool SqlitePrefBackend::attach(std::string* reason, bool* not_a_store) {
+  bool has_table = false;
+  PrefRows rows;
+  OpenResult result = inspect_schema(db_, &has_table);
+  if (result.failure == Failure::None && has_table) result = check_integrity(db_);
+  if (result.failure == Failure::None && has_table) result = read_rows(db_, &rows);
+  if (result.failure == Failure::None) result = configure(db_, !has_table);
+  if (result.failure == Failure::None) {
+    statements_ = std::make_unique<Statements>();
+    const int rc = statements_->prepare(db_);
+    if (rc != SQLITE_OK) result = sqlite_failure(db_, rc, "preparing statements");
+  }
+  *reason = result.reason;
+  *not_a_store = result.failure == Failure::NotAStore;
+  if (result.failure != Failure::None) return false;
+  first_load_ = std::move(rows);
+  return true;
+}
+
+PrefRows SqlitePrefBackend::load() {
+  if (first_load_) {
+    PrefRows rows = std::move(*first_load_);
+    first_load_.reset();
+    return rows;
+  }
+  PrefRows rows;
+  if (const OpenResult result = read_rows(db_, &rows); result.failure != Failure::None)
+    log_line("Preference store " + path_ + ": " + result.reason);
+  return rows;
+}
+
+bool SqlitePrefBackend::write(const std::vector<PrefChange>& changes, std::string* error) {
+  Statements& st = *statements_;
+  int rc = step_once(st.begin);
+  for (auto change = changes.begin(); rc == SQLITE_DONE && change != changes.end(); ++change) {
+    const std::string& key = change->key;
+    if (!change->value) {
+      sqlite3_bind_text(st.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      rc = step_once(st.remove);
+      continue;
+    }
+    sqlite3_stmt* up = st.upsert;
+    sqlite3_bind_text(up, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const PrefValue& value = *change->value;
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+      sqlite3_bind_text(up, 2, "int", 3, SQLITE_STATIC);
+      sqlite3_bind_int(up, 3, *i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      sqlite3_bind_text(up, 2, "float", 5, SQLITE_STATIC);
+      // SQLite keeps no NaN (it becomes NULL and the row would fail every save from then on).
+      if (std::isnan(*f)) log_line("Preference " + key + " is NaN; saved as 0");
+      sqlite3_bind_double(up, 3, std::isnan(*f) ? 0.0 : static_cast<double>(*f));
+    } else {
+      const auto& s = std::get<std::string>(value);
+      sqlite3_bind_text(up, 2, "string", 6, SQLITE_STATIC);
+      sqlite3_bind_text(up, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    rc = step_once(up);
+  }
+  if (rc == SQLITE_DONE) rc = step_once(st.commit);
+  if (rc != SQLITE_DONE) {
+    if (error) *error = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) step_once(st.rollback);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+// Preferences in one SQLite file (WAL, synchronous NORMAL) with the schema
+//   CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL
+//     CHECK (type IN ('int','float','string')), value NOT NULL)
+// A file that SQLite cannot open as a database, that fails its integrity check, or that is some
+// other program's database is moved aside (never deleted), logged, and a fresh store begins. A
+// single row of the wrong kind is no reason for that: it is reported as a row problem.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/store/pref_backend.h"
+
+struct sqlite3;
+
+namespace engine {
+
+class SqlitePrefBackend final : public PrefBackend {
+ public:
+  // Opens (or creates) the file at path. Returns nullptr and sets error when the path cannot be
+  // used at all (no such directory, no permission); a file that is not a store is moved aside.
+  static std::unique_ptr<SqlitePrefBackend> open(const std::string& path, std::string* error = nullptr);
+  ~SqlitePrefBackend() override;
+  SqlitePrefBackend(const SqlitePrefBackend&) = delete;
+  SqlitePrefBackend& operator=(const SqlitePrefBackend&) = delete;
+
+  PrefRows load() override;
+  bool write(const std::vector<PrefChange>& changes, std::string* error) override;
+  const std::string& location() const override { return path_; }
+
+  // Where a damaged file was moved to at open, if it was.
+  const std::optional<std::string>& moved_aside_to() const { return moved_aside_to_; }
+
+ private:
+  struct Statements;
+  SqlitePrefBackend();
+  // Judges the opened file, reading only, then readies it for writing. On failure: the reason,
+  // and whether the file is no store at all (to be moved aside) rather than unusable.
+  bool attach(std::string* reason, bool* not_a_store);
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  std::unique_ptr<Statements> statements_;
+  std::optional<std::string> moved_aside_to_;
+  // The rows read while judging the file, handed over by the first load().
+  std::optional<PrefRows> first_load_;
+};
+
+}  // namespace engine
