@@ -183,6 +183,7 @@ void World::report_failure(Component& c, const char* moment, const char* what) {
 
 void World::frame(float unscaled_dt) {
   time_.begin_frame(unscaled_dt);
+  for (std::size_t i = 0; i < pollers_.size(); ++i) pollers_[i].second();
 
   phase_ = Phase::Starts;
   run_pending_starts();
@@ -217,6 +218,15 @@ void World::frame(float unscaled_dt) {
     const std::string next = std::exchange(requested_scene_, {});
     load_scene_now(next);
   }
+}
+
+std::size_t World::add_poller(std::function<void()> poll) {
+  pollers_.emplace_back(next_poller_, std::move(poll));
+  return next_poller_++;
+}
+
+void World::remove_poller(std::size_t id) {
+  std::erase_if(pollers_, [id](const auto& p) { return p.first == id; });
 }
 
 void World::run_frames(int count, float unscaled_dt) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/ui/input.h"
+#include "engine/ui/runtime_pictures.h"
 #include "engine/scene/node.h"
 #include "engine/physics/physics.h"
 #include "engine/store/prefs.h"
@@ -82,6 +83,12 @@ class World {
   void set_prefs(PrefStore* store) { prefs_ = store; }
   AudioDevice* audio() const { return audio_; }
   void set_audio(AudioDevice* device) { audio_ = device; }
+  // Pictures made at run time, drawn by sprite name.
+  RuntimePictures& pictures() { return pictures_; }
+  // Called at the start of every frame on the main thread, before pending starts, so services that
+  // work in the background (HTTP) complete their requests there. The owner removes it before it goes.
+  std::size_t add_poller(std::function<void()> poll);
+  void remove_poller(std::size_t id);
   // The enabled camera marked main, else the first enabled camera; nullptr when there is none.
   Camera* main_camera() const;
   Vec2 screen_size() const { return screen_size_; }
@@ -181,6 +188,9 @@ class World {
   int scene_loads_ = 0;
 
   std::function<void(World&)> draw_hook_;
+  RuntimePictures pictures_;
+  std::vector<std::pair<std::size_t, std::function<void()>>> pollers_;
+  std::size_t next_poller_ = 1;
   Phase phase_ = Phase::Idle;
   std::unordered_map<std::type_index, void*> services_;
 };

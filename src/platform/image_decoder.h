@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Pixels of a decoded picture: rows top to bottom, 4 bytes a pixel (R, G, B, A, not premultiplied).
+struct DecodedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// What an encoded picture's header says, read before anything is decoded.
+struct ImageHeader {
+  enum class Format { Png, Jpeg } format = Format::Png;
+  int width = 0;
+  int height = 0;
+};
+
+// PNG and JPEG only; nothing for anything else or a broken header.
+std::optional<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes);
+
+// Decodes PNG and JPEG files held in memory.
+class ImageDecoder {
+ public:
+  // Larger pictures are refused from their header, before a pixel is decoded.
+  static constexpr int kMaxSide = 2048;
+
+  virtual ~ImageDecoder() = default;
+  // Nothing, with the reason in `error`, for a file that is not such a picture or is too large.
+  virtual std::optional<DecodedImage> decode(std::span<const std::uint8_t> bytes, std::string* error) = 0;
+};
+
+}  // namespace platform

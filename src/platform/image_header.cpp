@@ -1,0 +1,58 @@
+#include "platform/image_decoder.h"
+
+namespace platform {
+
+namespace {
+
+std::uint32_t big_endian(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+std::optional<ImageHeader> png_header(std::span<const std::uint8_t> b) {
+  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (b.size() < 24) return std::nullopt;
+  for (int i = 0; i < 8; ++i)
+    if (b[static_cast<std::size_t>(i)] != kSignature[i]) return std::nullopt;
+  if (b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') return std::nullopt;
+  const std::uint32_t w = big_endian(b, 16, 4);
+  const std::uint32_t h = big_endian(b, 20, 4);
+  if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) return std::nullopt;
+  return ImageHeader{ImageHeader::Format::Png, static_cast<int>(w), static_cast<int>(h)};
+}
+
+// Walks the JPEG markers up to the first start-of-frame, which holds the size.
+std::optional<ImageHeader> jpeg_header(std::span<const std::uint8_t> b) {
+  if (b.size() < 4 || b[0] != 0xff || b[1] != 0xd8) return std::nullopt;
+  std::size_t at = 2;
+  while (at + 4 <= b.size()) {
+    if (b[at] != 0xff) return std::nullopt;
+    const std::uint8_t marker = b[at + 1];
+    if (marker == 0xff) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = big_endian(b, at + 2, 2);
+    if (length < 2) return std::nullopt;
+    const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    if (frame) {
+      if (at + 9 > b.size() || length < 7) return std::nullopt;
+      const auto h = static_cast<int>(big_endian(b, at + 5, 2));
+      const auto w = static_cast<int>(big_endian(b, at + 7, 2));
+      if (w == 0 || h == 0) return std::nullopt;
+      return ImageHeader{ImageHeader::Format::Jpeg, w, h};
+    }
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes) {
+  if (auto png = png_header(bytes)) return png;
+  return jpeg_header(bytes);
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#include "platform/json_text.h"
+
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+struct TooDeep : std::runtime_error {
+  TooDeep() : std::runtime_error("JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels") {}
+};
+
+}  // namespace
+
+std::optional<nlohmann::json> parse_json(std::string_view text, std::string* error) {
+  const auto guard = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+    if (depth > kMaxJsonDepth) throw TooDeep();
+    return true;
+  };
+  try {
+    return nlohmann::json::parse(text.begin(), text.end(), guard);
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+}
+
+std::string text_form(const nlohmann::json& object, const char* member) {
+  if (!object.is_object()) return {};
+  const auto it = object.find(member);
+  if (it == object.end()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  return it->dump();
+}
+
+}  // namespace platform
