@@ -128,7 +128,10 @@ void Physics::step() {
   std::vector<Event> ongoing;
   std::vector<Contact> next;
   next.reserve(overlapping.size());
-  for (const auto& [a, b] : overlapping) {
+  for (const auto& pair : overlapping) {
+    // Named copies: clang 14 cannot capture structured bindings in the lambda below.
+    Collider* const a = pair.first;
+    Collider* const b = pair.second;
     auto it = std::find_if(contacts_.begin(), contacts_.end(),
                            [&](const Contact& c) { return c.a.get() == a && c.b.get() == b; });
     Moment moment = Moment::Enter;

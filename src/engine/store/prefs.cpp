@@ -1,6 +1,6 @@
 #include "engine/store/prefs.h"
 
-#include <bit>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/store/sqlite_backend.h"
@@ -13,7 +13,8 @@ namespace {
 bool same_value(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
   if (const auto* fa = std::get_if<float>(&a))
-    return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    // memcmp rather than std::bit_cast, which LLVM 14's library (the web build's) lacks.
+    return std::memcmp(fa, &std::get<float>(b), sizeof(float)) == 0;
   return a == b;
 }
 
