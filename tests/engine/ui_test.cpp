@@ -80,21 +80,31 @@ class UiPointer : public ::testing::Test {
   int other_clicks = 0;
 };
 
-TEST_F(UiPointer, DragEventsArriveOnEveryHeldFrameEvenWithoutMotion) {
+TEST_F(UiPointer, DragEventsArriveOnlyOnHeldFramesWithMotion) {
   pointer_frame(world, kSteerSpot, true);
   world.run_frames(2);                     // held still, no samples at all
   pointer_frame(world, kSteerSpot, true);  // a sample at the same place
+  EXPECT_EQ(drags(), 0) << "a resting finger is not a drag";
+  EXPECT_TRUE(world.ui().dragging());
+  pointer_frame(world, kSteerSpot + Vec2{10.0f, 0.0f}, true);
   pointer_frame(world, kSteerSpot + Vec2{10.0f, 0.0f}, true);
   pointer_frame(world, kSteerSpot + Vec2{10.0f, -4.0f}, true);
-  ASSERT_EQ(drags(), 6);
-  const std::vector<Vec2> expected{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 0}, {0, -4}};
+  world.run_frames(1);
+  const std::vector<Vec2> expected{{10, 0}, {0, -4}};
   EXPECT_EQ(recorder->motions, expected);
-  EXPECT_TRUE(world.ui().dragging());
 
   pointer_frame(world, kSteerSpot, false);
   world.run_frames(3);
-  EXPECT_EQ(drags(), 6) << "the release ends the drag";
+  EXPECT_EQ(drags(), 2) << "the release ends the drag, even one that moves as it lifts";
   EXPECT_FALSE(world.ui().dragging());
+}
+
+TEST_F(UiPointer, ABareTapOnTheDragAreaIsNotADrag) {
+  ui_pointer::tap(world, kSteerSpot);
+  world.input().push(kSteerSpot + Vec2{3.0f}, true);
+  world.input().push(kSteerSpot + Vec2{3.0f}, false);
+  world.run_frames(1);
+  EXPECT_EQ(drags(), 0);
 }
 
 TEST_F(UiPointer, ADragStartsOnlyWhenThePressBeganOnAnEnabledDragArea) {
@@ -113,7 +123,7 @@ TEST_F(UiPointer, ADragStartsOnlyWhenThePressBeganOnAnEnabledDragArea) {
       << "a press on a disabled area starts nothing, even if it is enabled while held";
 
   ui_pointer::drag(world, kSteerSpot, Vec2{1.0f, 0.0f}, 2);
-  EXPECT_EQ(drags(), 3);
+  EXPECT_EQ(drags(), 2);
 }
 
 TEST_F(UiPointer, AButtonAboveTheDragAreaTakesThePress) {
@@ -129,19 +139,19 @@ TEST_F(UiPointer, AButtonAboveTheDragAreaTakesThePress) {
 
 TEST_F(UiPointer, AButtonOnAnInactiveNodeIsNotHit) {
   play->node().set_active(false);
-  ui_pointer::tap(world, kPlayCentre);
+  ui_pointer::drag(world, kPlayCentre, Vec2{1.0f, 0.0f}, 1);
   EXPECT_EQ(play_clicks, 0);
   EXPECT_EQ(drags(), 1) << "the press falls through to the drag area";
 }
 
 TEST_F(UiPointer, DeactivatingTheDragAreaEndsTheDragForGood) {
   pointer_frame(world, kSteerSpot, true);
-  world.run_frames(1);
+  pointer_frame(world, kSteerSpot + Vec2{1.0f}, true);
   steer->set_active(false);
-  world.run_frames(2);
+  pointer_frame(world, kSteerSpot + Vec2{2.0f}, true);
   steer->set_active(true);
-  world.run_frames(2);
-  EXPECT_EQ(drags(), 2);
+  pointer_frame(world, kSteerSpot + Vec2{3.0f}, true);
+  EXPECT_EQ(drags(), 1);
   EXPECT_FALSE(world.ui().dragging());
 }
 
@@ -194,7 +204,7 @@ TEST_F(UiPointer, ARaycastImageBlocksWhatLiesBelowAndOthersDoNot) {
     image.raycast_target = c.raycast_target;
     image.set_enabled(c.image_enabled);
     recorder->motions.clear();
-    ui_pointer::tap(world, kSteerSpot);
+    ui_pointer::drag(world, kSteerSpot, Vec2{1.0f, 0.0f}, 1);
     EXPECT_EQ(drags(), c.expected_drags)
         << "raycast " << c.raycast_target << " enabled " << c.image_enabled;
     panel.destroy();

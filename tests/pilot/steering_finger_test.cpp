@@ -1,0 +1,102 @@
+// The steering finger in the real game scene: a finger resting on the steering area leaves a bite
+// alone, and a bare tap on it is not the drag that moves level 1's instructions on.
+
+#include <gtest/gtest.h>
+
+#include "content/rooms/room_builder.h"
+#include "engine/physics/collider.h"
+#include "game/humans/HumanBloodCapacity.h"
+#include "pilot/try_watcher.h"
+#include "support/content_world.h"
+
+namespace {
+
+using content_test::GameWorld;
+namespace names = content::names;
+
+// A spot of the steering area that no control covers: the upper middle of the play screen.
+engine::Vec2 steering_spot(const engine::World& world) {
+  const engine::Vec2 screen = const_cast<engine::World&>(world).screen_size();
+  return {screen.x * 0.5f, screen.y * 0.45f};
+}
+
+// The skin of the first human shown in the level's room.
+engine::BoxCollider* first_skin(engine::World& world) {
+  engine::Node* room = pilot::active_room(world);
+  engine::Node* humans = room ? room->find_child(content::kHumansNode) : nullptr;
+  if (!humans) return nullptr;
+  for (engine::Node* human : humans->children()) {
+    if (!human->active_self()) continue;
+    engine::Node* skin = human->find_child("SkinCollider");
+    if (skin) return skin->get_component<engine::BoxCollider>();
+  }
+  return nullptr;
+}
+
+// Loads the game at a level and taps the start screen away.
+void start_level(GameWorld& g, int level) {
+  g.world.prefs().set_int(game::PPS::LevelNumber, level);
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  g.world.run_frames(2);
+  ASSERT_TRUE(g.tap(names::kTap));
+  ASSERT_NE(g.find(names::kGamePanel), nullptr);
+}
+
+TEST(SteeringFinger, AFingerHeldStillOnTheSteeringAreaLetsTheBiteDrainTheHuman) {
+  GameWorld g(3);
+  engine::LogCapture quiet;
+  start_level(g, 2);
+  engine::BoxCollider* skin = first_skin(g.world);
+  ASSERT_NE(skin, nullptr);
+  const auto* blood = skin->node().parent()->get_component<game::HumanBloodCapacity>();
+  ASSERT_NE(blood, nullptr);
+  const std::string sucked_key = game::SuckedTotalKey(blood->human_no);
+
+  // The finger goes down and stays; then the mosquito is put on the skin.
+  const engine::Vec2 finger = steering_spot(g.world);
+  g.world.input().push(finger, true);
+  g.world.run_frames(1);
+  engine::Vec3 centre, half, axes[3];
+  skin->world_box(centre, half, axes);
+  game::AllObjectInstance::instance->player->set_position(centre);
+  g.world.run_frames(2);
+  ASSERT_TRUE(game::GameOver::isBiting);
+
+  const float before = g.world.prefs().get_float(sucked_key);
+  for (int i = 0; i < 60; ++i) {
+    g.world.input().push(finger, true);
+    g.world.run_frames(1);
+  }
+  EXPECT_TRUE(game::GameOver::isBiting) << "a resting finger must not lift the mosquito off";
+  EXPECT_GT(g.world.prefs().get_float(sucked_key), before + 1.0f) << "a second of sucking moves blood";
+
+  // Moving the finger is a drag, and a drag still lifts off.
+  g.world.input().push(finger + engine::Vec2{6.0f, 0.0f}, true);
+  g.world.run_frames(1);
+  EXPECT_FALSE(game::GameOver::isBiting);
+}
+
+TEST(SteeringFinger, OnLevelOneATapOnTheSteeringAreaStartsNoInstructionButADragDoes) {
+  GameWorld g(3);
+  engine::LogCapture quiet;
+  start_level(g, 1);
+  const engine::Vec2 spot = steering_spot(g.world);
+  g.world.input().push(spot, true);
+  g.world.run_frames(1);
+  g.world.input().push(spot, false);
+  g.world.run_frames(1);
+  g.world.run_frames(180);
+  EXPECT_EQ(g.find(names::kTargetInstruction), nullptr) << "a bare tap is not a drag";
+  EXPECT_NE(g.find(names::kControlInstruction), nullptr);
+
+  g.world.input().push(spot, true);
+  g.world.run_frames(1);
+  g.world.input().push(spot + engine::Vec2{5.0f, 0.0f}, true);
+  g.world.run_frames(1);
+  g.world.input().push(spot + engine::Vec2{5.0f, 0.0f}, false);
+  g.world.run_frames(1);
+  g.world.run_frames(150);
+  EXPECT_NE(g.find(names::kTargetInstruction), nullptr);
+}
+
+}  // namespace
