@@ -11,12 +11,15 @@
 
 #include "app/options.h"
 #include "app/run_features.h"
+#include "app/services.h"
 #include "pilot/pilot.h"
 #include "content/rooms/room_file.h"
 #include "content/scenes/scenes.h"
 #include "engine/base/log.h"
 #include "engine/store/prefs.h"
 #include "engine/scene/world.h"
+#include "game/services/IDValueStorage.h"
+#include "platform/settings.h"
 #include "platform/headless/headless_device.h"
 
 #if MOSQUITO_HAS_DESKTOP
@@ -46,8 +49,9 @@ std::unique_ptr<engine::PrefStore> open_store(const app::Options& options, std::
   return engine::PrefStore::open(options.prefs_path, problem);
 }
 
-int run_headless(engine::World& world, const app::Options& options) {
+int run_headless(engine::World& world, const app::Options& options, const platform::Settings& settings) {
   platform::HeadlessDevice device;
+  device.package = settings.package_id;
   device.reach = options.online.value_or(false) ? platform::Reachability::ViaLocalArea
                                                 : platform::Reachability::NotReachable;
   world.provide<platform::Device>(&device);
@@ -65,7 +69,7 @@ int run_headless(engine::World& world, const app::Options& options) {
   return status;
 }
 
-int run_windowed(engine::World& world, const app::Options& options) {
+int run_windowed(engine::World& world, const app::Options& options, const platform::Settings& settings) {
 #if MOSQUITO_HAS_DESKTOP
   // The host provides its device and audio before its first frame, and the scene is built at the
   // end of that frame, so no component becomes active without them.
@@ -77,7 +81,10 @@ int run_windowed(engine::World& world, const app::Options& options) {
   window.width = options.width;
   window.height = options.height;
   window.online = options.online;
+  window.package_id = settings.package_id;
   window.fullscreen = options.fullscreen;
+  window.window_memory = options.window_memory_path;
+  window.placement_from_command_line = options.placement_chosen;
   window.finished = features.finished;
   const int status = desktop::run(world, window);
   const int finished = features.finish ? features.finish() : 0;
@@ -85,13 +92,14 @@ int run_windowed(engine::World& world, const app::Options& options) {
 #else
   (void)world;
   (void)options;
+  (void)settings;
   std::cerr << "mosquito: this build has no window; run with --headless --frames N\n";
   return kUsageError;
 #endif
 }
 
 // The world lives inside this function so that every component is gone before the final save.
-int run(engine::PrefStore& store, const app::Options& options) {
+int run(engine::PrefStore& store, const app::Options& options, const platform::Settings& settings) {
   engine::World world;
   world.set_prefs(&store);
   world.random().seed(options.seed ? *options.seed : std::random_device{}());
@@ -100,7 +108,8 @@ int run(engine::PrefStore& store, const app::Options& options) {
     engine::log_line("No scene named " + content::first_scene());
     return 1;
   }
-  return options.headless ? run_headless(world, options) : run_windowed(world, options);
+  const app::Services services(world, settings);
+  return options.headless ? run_headless(world, options, settings) : run_windowed(world, options, settings);
 }
 
 }  // namespace
@@ -117,6 +126,16 @@ int main(int argc, char** argv) {
   }
   const app::Options& options = *parsed.options;
 
+  // The settings file is read before anything is written: a bad one ends the run untouched.
+  platform::Settings settings;
+  if (!options.config_path.empty()) {
+    platform::SettingsResult loaded = platform::load_settings_file(options.config_path);
+    if (!loaded.settings) return usage_error("mosquito: --config: " + loaded.error);
+    for (const std::string& warning : loaded.warnings) engine::log_line("settings: " + warning);
+    settings = std::move(*loaded.settings);
+  }
+  game::IDValueStorage::Fill(settings.package_id);
+
   std::string problem;
   // A replay that cannot be read is a bad file like any other: refused before the store is touched.
   if (!options.replay_path.empty() && !pilot::Recording::load(options.replay_path, &problem))
@@ -126,7 +145,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    status = run(*store, options);
+    status = run(*store, options, settings);
   } catch (const content::ContentError& e) {
     // A room file that cannot be used: say which and where, and do not play a broken room.
     std::cerr << "mosquito: " << e.what() << '\n';

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/scenes/game_scene.h"
+#include "content/scenes/service_nodes.h"
 #include "content/scenes/tuning.h"
 #include "content/kit/ui_kit.h"
 #include "engine/scene/camera.h"
@@ -19,6 +20,10 @@ using namespace ui;
 }  // namespace
 
 void build_loading_scene(engine::World& w) {
+  // The first scene of a run holds the nodes of the remote services, which then outlive it.
+  build_ad_settings_node(w);
+  build_cross_promotion_node(w);
+
   engine::Node& root = w.create_node("Loading");
   auto& camera = w.create_node("LoadingCamera", &root).add_component<engine::Camera>();
   camera.background = {0.2f, 0.1f, 0.32f, 1.0f};

@@ -122,6 +122,10 @@ void build_start_screen(SceneBuild& s) {
   input.sprt_off = kVibrationOn;
   input.sprt_on = kVibrationOff;
   bind(vibrate, input, &game::UIInputScript::Vibretion);
+  // The makers' other games: the cross-promotion banner.
+  engine::Button& more = button(w, start, "btnMoreGames", kTopLeft, {24.0f, 24.0f}, {92.0f, 92.0f},
+                                round_icon(colour::kGreen, "star"));
+  bind(more, input, &game::UIInputScript::ClickTest);
 
   // The speed-up: lightning, the speed level on two lines, the price in coins.
   engine::Button& speed = button(w, start, names::kSpeedUp, kBottomRight, {-24.0f, -24.0f}, {360.0f, 110.0f},

@@ -13,7 +13,7 @@
 
 namespace desktop {
 
-enum class UiPage : std::uint8_t { Sprites = 0, Text = 1 };
+enum class UiPage : std::uint8_t { Sprites = 0, Text = 1, Pictures = 2 };
 
 struct UiVertex {
   float x, y;
@@ -30,6 +30,10 @@ class UiMesh {
  public:
   void clear() { vertices_.clear(); }
   const std::vector<UiVertex>& vertices() const { return vertices_; }
+  // Moves the vertices from index `first` on to another page (a sprite drawn from run-time pictures).
+  void set_page_from(std::size_t first, UiPage page) {
+    for (std::size_t i = first; i < vertices_.size(); ++i) vertices_[i].page = static_cast<float>(page);
+  }
 
   void triangle(const engine::Vec2 p[3], const engine::Vec2 uv[3], const engine::Vec4& colour, UiPage page);
   // An axis-aligned rect with its uv rect.

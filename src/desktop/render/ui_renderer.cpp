@@ -46,6 +46,7 @@ void main() {
 const char* kUiFragment = R"(
 uniform sampler2D u_sprites;
 uniform sampler2D u_text;
+uniform sampler2D u_pictures;
 in vec2 v_uv;
 in vec4 v_color;
 in float v_page;
@@ -53,7 +54,9 @@ layout(location = 0) out vec4 o_color;
 void main() {
   vec4 sprite = texture(u_sprites, v_uv);
   float coverage = texture(u_text, v_uv).r;
-  o_color = mix(sprite, vec4(coverage), step(0.5, v_page)) * v_color;
+  vec4 picture = texture(u_pictures, v_uv);
+  vec4 base = mix(sprite, vec4(coverage), step(0.5, v_page));
+  o_color = mix(base, picture, step(1.5, v_page)) * v_color;
 }
 )";
 
@@ -105,6 +108,7 @@ bool UiRenderer::init(GlFlavour flavour, const std::string& sprite_folder, std::
   glUseProgram(program_.id());
   glUniform1i(program_.uniform("u_sprites"), 0);
   glUniform1i(program_.uniform("u_text"), 1);
+  glUniform1i(program_.uniform("u_pictures"), 2);
   glUseProgram(0);
   if (!sprites_.init(sprite_folder)) {
     if (error) *error = "the sprite atlas could not be made";
@@ -131,6 +135,7 @@ bool UiRenderer::init(GlFlavour flavour, const std::string& sprite_folder, std::
 
 void UiRenderer::build(engine::World& world) {
   mesh_.clear();
+  pictures_.sync(world.pictures());
   text_.begin_frame();
   std::unordered_set<const engine::IndicatorOverlay*> drawn;
   for (engine::Node* node : world.ui().draw_order()) {
@@ -199,7 +204,14 @@ void UiRenderer::emit_node(engine::Node& node) {
     look.fill_amount = image->fill_method == engine::FillMethod::None ? 1.0f : image->fill_amount;
     look.preserve_aspect = image->preserve_aspect;
     look.border_scale = 0.5f * scale;
-    emit_image(mesh_, rect, image->sprite.empty() ? sprites_.white() : sprites_.find(image->sprite.name), look);
+    const SpriteInfo* picture = image->sprite.empty() ? nullptr : pictures_.find(image->sprite.name);
+    const std::size_t first = mesh_.vertices().size();
+    if (picture) {
+      emit_image(mesh_, rect, *picture, look);
+      mesh_.set_page_from(first, UiPage::Pictures);
+    } else {
+      emit_image(mesh_, rect, image->sprite.empty() ? sprites_.white() : sprites_.find(image->sprite.name), look);
+    }
   }
 
   if (const engine::Text* text = live<engine::Text>(node); text && !text->text.empty() && text->color.w > 0.0f) {
@@ -280,6 +292,8 @@ void UiRenderer::draw(int width, int height, FrameStats& stats) {
   glBindTexture(GL_TEXTURE_2D, sprites_.texture());
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, text_.texture());
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, pictures_.texture() ? pictures_.texture() : sprites_.texture());
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);

@@ -4,12 +4,13 @@
 // order (images, labels, buttons' looks, sliders, the off-screen indicators), built into one
 // vertex stream over the sprite and text textures and sent in a single draw call.
 
-#include <epoxy/gl.h>
+#include "desktop/render/gl_api.h"
 
 #include <string>
 
 #include "desktop/window/frame_stats.h"
 #include "desktop/render/gl_program.h"
+#include "desktop/pictures/picture_page.h"
 #include "desktop/pictures/sprite_atlas.h"
 #include "desktop/pictures/text_cache.h"
 #include "desktop/render/ui_geometry.h"
@@ -48,6 +49,7 @@ class UiRenderer {
   GLuint vao_ = 0;
   GLuint buffer_ = 0;
   SpriteAtlas sprites_;
+  PicturePage pictures_;
   TextCache text_;
   UiMesh mesh_;
 };

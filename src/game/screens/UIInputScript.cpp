@@ -6,6 +6,7 @@
 #include "game/core/AllObjectInstance.h"
 #include "game/mosquito/CameraFollower.h"
 #include "game/mosquito/MosquitoMovement.h"
+#include "game/services/AppInstallationChecker.h"
 #include "game/screens/VibrationToggle.h"
 
 namespace game {
@@ -49,6 +50,8 @@ void UIInputScript::close_TargetInstruction() {
   }
 }
 
-void UIInputScript::ClickTest() {}
+void UIInputScript::ClickTest() {
+  if (AppInstallationChecker::instance) AppInstallationChecker::instance->ShowStaticAds();
+}
 
 }  // namespace game

@@ -1,0 +1,68 @@
+#include "content/scenes/service_nodes.h"
+
+#include "content/kit/ui_kit.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "game/services/AdsIDGet.h"
+#include "game/services/AdsManagerScript.h"
+#include "game/services/AppInstallationChecker.h"
+#include "game/services/PromoRetriveData.h"
+#include "game/services/RemoteConfigLink.h"
+#include "platform/settings.h"
+
+namespace content {
+
+namespace {
+
+using namespace ui;
+
+const platform::Settings& settings_of(engine::World& w) {
+  static const platform::Settings defaults;
+  const auto* s = w.service<platform::Settings>();
+  return s ? *s : defaults;
+}
+
+// A hidden overlay of its own: a dimmed screen, the picture, and its two buttons.
+engine::Node& build_banner_template(engine::World& w, engine::Node& parent) {
+  engine::Node& banner = w.create_node("BannerUI", &parent);
+  banner.add_component<engine::Canvas>().sort_order = 50;
+  engine::Node& screen = fill(w, banner, "Screen");
+  backdrop(w, screen, "Dim", colour::kDim, true);
+  engine::Image& picture = image(w, screen, "BannerAds_Img", "", colour::kWhite, kCentre, {0.0f, -20.0f},
+                                 {800.0f, 400.0f}, true);
+  picture.preserve_aspect = true;
+  button(w, picture.node(), "btnInstall", kBottom, {0.0f, 60.0f}, {320.0f, 96.0f},
+         captioned(colour::kGreen, "", "INSTALL", 40.0f));
+  button(w, picture.node(), "btnClose", kTopRight, {30.0f, -30.0f}, {80.0f, 80.0f}, round_icon(colour::kBlood, "cross"));
+  banner.set_active(false);
+  return banner;
+}
+
+}  // namespace
+
+void build_ad_settings_node(engine::World& w) {
+  const platform::Settings& s = settings_of(w);
+  engine::Node& node = w.create_node("AdSettings");
+  auto& link = node.add_component<game::RemoteConfigLink>();
+  link.istest = s.remote_config_test;
+  link.Serverlink = s.ad_id_server;
+  auto& fetch = node.add_component<game::AdsIDGet>();
+  fetch.isTest = s.ad_id_test;
+  fetch.set_enabled(false);
+  // The main ad manager: switched on by AdsIDGet once the ad settings are known.
+  node.add_component<game::AdsManagerScript>().set_enabled(false);
+}
+
+void build_cross_promotion_node(engine::World& w) {
+  const platform::Settings& s = settings_of(w);
+  engine::Node& node = w.create_node("CrossPromotion");
+  auto& checker = node.add_component<game::AppInstallationChecker>();
+  checker.StoreBase = s.store_base;
+  checker.Banner_UI = build_banner_template(w, node);
+  auto& promo = node.add_component<game::PromoRetriveData>();
+  promo.ServerLink_GetID = s.promo_list_url;
+  promo.ServerLink_GetData = s.promo_detail_url;
+}
+
+}  // namespace content

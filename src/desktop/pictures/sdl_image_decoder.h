@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/image_decoder.h"
+
+namespace desktop {
+
+// PNG and JPEG from memory through SDL2_image. The header is read first, so a picture beyond
+// kMaxSide is refused before any pixel is decoded. Needs no window or video subsystem.
+class SdlImageDecoder : public platform::ImageDecoder {
+ public:
+  std::optional<platform::DecodedImage> decode(std::span<const std::uint8_t> bytes, std::string* error) override;
+};
+
+}  // namespace desktop
