@@ -3,7 +3,7 @@
 // Every sprite in one texture: the painted ones, and PNGs from a folder (assets/sprites), whose
 // file name without ".png" is the sprite's name; a PNG replaces a painted sprite of that name.
 
-#include <epoxy/gl.h>
+#include "desktop/render/gl_api.h"
 
 #include <string>
 #include <unordered_map>

@@ -506,7 +506,13 @@ std::vector<SpriteImage> paint_sprites() {
   };
   std::vector<std::future<SpriteImage>> painting;
   painting.reserve(jobs.size());
-  for (const auto& job : jobs) painting.push_back(std::async(std::launch::async, job));
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A page without threads paints them in turn.
+  constexpr auto policy = std::launch::deferred;
+#else
+  constexpr auto policy = std::launch::async;
+#endif
+  for (const auto& job : jobs) painting.push_back(std::async(policy, job));
   std::vector<SpriteImage> out;
   out.reserve(jobs.size());
   for (auto& f : painting) out.push_back(f.get());

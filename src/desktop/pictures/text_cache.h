@@ -1,20 +1,19 @@
 #pragma once
 
-// Labels rendered by SDL2_ttf into one coverage texture, once per string, size, outline and
+// Labels rendered by the label font into one coverage texture, once per string, size, outline and
 // alignment, and reused while they keep being drawn. When the page fills up it is cleared at the
 // start of the next frame and the labels in use are rendered again.
 
-#include <epoxy/gl.h>
+#include "desktop/render/gl_api.h"
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 
+#include "desktop/pictures/label_font.h"
 #include "desktop/pictures/shelf_packer.h"
 #include "engine/base/math.h"
 #include "engine/ui/text.h"
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace desktop {
 
@@ -48,8 +47,7 @@ class TextCache {
   static std::string find_font();
 
  private:
-  bool ttf_started_ = false;
-  TTF_Font* font_ = nullptr;
+  LabelFont font_;
   std::string font_path_;
   GLuint texture_ = 0;
   ShelfPacker packer_{kPageSize, 2};

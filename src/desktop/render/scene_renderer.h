@@ -5,7 +5,7 @@
 // blob shadows and the see-through meshes. Meshes outside the view are skipped, and round ones
 // small on screen are drawn coarser: a software rasteriser pays for every vertex.
 
-#include <epoxy/gl.h>
+#include "desktop/render/gl_api.h"
 
 #include <array>
 #include <string>
