@@ -1,5 +1,5 @@
-// One rendered frame of a level of the real size (a furnished room, 8 humans, the whole play
-// screen) at 1280 x 720, against an empty frame (clear and swap) on the same context in the same
+// One rendered frame of the real level ("GameScene" in the largest room, 8 humans, the play screen
+// shown, the mosquito in flight) at 1280 x 720, against an empty frame (clear and swap) on the same context in the same
 // run. Drawn through SDL's offscreen driver when no display is set, so it runs anywhere.
 
 #include <SDL2/SDL.h>
@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "support/demo_room.h"
 #include "desktop/window/gl_window.h"
 #include "desktop/render/renderer.h"
 #include "engine/scene/world.h"
 #include "figures.h"
+#include "game_level.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr int kHeight = 720;
 struct Context {
   std::unique_ptr<desktop::GlWindow> window = std::make_unique<desktop::GlWindow>();
   std::unique_ptr<desktop::Renderer> renderer = std::make_unique<desktop::Renderer>();
-  engine::World world;
+  bench::Level level;
   bool ready = false;
   std::string error;
 
@@ -43,9 +43,11 @@ struct Context {
       return;
     // Timing is ours: the swap must not wait for a display.
     SDL_GL_SetSwapInterval(0);
-    world.set_screen_size({kWidth, kHeight});
-    world.build([](engine::World& w) { content::build_demo_room(w, {8, true}); });
-    world.run_frames(30);
+    level.world.set_screen_size({kWidth, kHeight});
+    if (!level.fly()) {
+      error = "could not start flying in the largest room with 8 humans";
+      return;
+    }
     ready = true;
   }
   // GL objects go while their context still exists.
@@ -70,7 +72,7 @@ void empty_frame(Context& c) {
 }
 
 void rendered_frame(Context& c) {
-  c.renderer->render(c.world, kWidth, kHeight);
+  c.renderer->render(c.level.world, kWidth, kHeight);
   c.window->swap();
   glFinish();
 }

@@ -1,7 +1,10 @@
-// Building the level scene, which every retry and every next level does, and the memory of a
-// headless pilot run of twelve tries.
+// Building the level scene, which every retry and every next level does, and the speed and memory
+// of a headless pilot run of twelve tries, as `--autoplay 12` plays it (a store file on disk).
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +13,7 @@
 #include "pilot/pilot.h"
 #include "content/scenes/scenes.h"
 #include "engine/base/log.h"
+#include "engine/store/prefs.h"
 #include "engine/scene/world.h"
 #include "figures.h"
 #include "game/core/GameOver.h"
@@ -44,25 +48,48 @@ BENCHMARK(BuildGameScene)->UseRealTime()->MinTime(1.0);
 
 // Last, so the peak it reads is the pilot's own and not an earlier benchmark's.
 void PilotTwelveTries(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const std::string path = (bench::data_dir() / "pilot.sqlite3").string();
+  auto remove_store = [&] {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix, ec);
+  };
   for (auto _ : state) {
     engine::log_to_stderr(false);
-    engine::World world;
-    platform::HeadlessDevice device;
-    world.provide<platform::Device>(&device);
-    world.random().seed(1);
-    content::register_scenes(world);
-    world.load_scene_now(content::first_scene());
-    std::ostringstream lines;
-    pilot::Pilot pilot(world, 12, lines);
-    long frames = 0;
-    while (!pilot.finished() && frames < 200000) {
-      world.run_frames(1);
-      ++frames;
+    remove_store();
+    std::string problem;
+    std::unique_ptr<engine::PrefStore> store = engine::PrefStore::open(path, &problem);
+    if (!store) {
+      state.SkipWithError(problem.c_str());
+      return;
     }
+    const auto start = std::chrono::steady_clock::now();
+    long frames = 0;
+    std::size_t tries = 0;
+    {
+      engine::World world;
+      world.set_prefs(store.get());
+      platform::HeadlessDevice device;
+      world.provide<platform::Device>(&device);
+      world.random().seed(1);
+      content::register_scenes(world);
+      world.load_scene_now(content::first_scene());
+      std::ostringstream lines;
+      pilot::Pilot pilot(world, 12, lines);
+      while (!pilot.finished() && frames < 200000) {
+        world.frame(engine::World::kHeadlessFrame);
+        ++frames;
+      }
+      tries = pilot.reports().size();
+      world.provide<platform::Device>(nullptr);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["frames"] = static_cast<double>(frames);
-    state.counters["tries"] = static_cast<double>(pilot.reports().size());
-    world.provide<platform::Device>(nullptr);
+    state.counters["tries"] = static_cast<double>(tries);
+    if (wall > 0.0)
+      bench::record("pilot_speed_x_realtime", static_cast<double>(frames) * engine::World::kHeadlessFrame / wall, "x");
   }
+  remove_store();
   bench::record("pilot_peak_rss_mb", peak_rss_mb(), "MB");
 }
 BENCHMARK(PilotTwelveTries)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

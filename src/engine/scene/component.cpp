@@ -14,6 +14,12 @@ Component::~Component() {
 
 World& Component::world() const { return node_->world(); }
 
+// Reaching one of these means the class has no work for the moment.
+void Component::fixed_update() { idle_ |= kFixedBit; }
+void Component::update() { idle_ |= kUpdateBit; }
+void Component::late_update() { idle_ |= kLateBit; }
+void Component::animate() { idle_ |= kAnimateBit; }
+
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
@@ -23,9 +29,11 @@ void Component::set_enabled(bool enabled) {
       live_ = true;
       world().guarded(*this, "on_enable", [&] { on_enable(); });
       if (!started_ && !start_queued_) world().queue_start(*this);
+      world().relist(*this);
     }
   } else if (live_) {
     live_ = false;
+    world().relist(*this);
     world().guarded(*this, "on_disable", [&] { on_disable(); });
   }
 }
@@ -35,6 +43,7 @@ bool Component::active_and_enabled() const { return live_ && !destroy_pending_; 
 void Component::destroy() {
   if (destroy_pending_ || !node_) return;
   destroy_pending_ = true;
+  world().relist(*this);
   world().queue_destroy(*this);
 }
 
@@ -46,6 +55,7 @@ void Component::start_routine(Routine routine) {
   }
   routine.handle().promise().world = &world();
   routines_.push_back(RunningRoutine{std::move(routine), false});
+  world().list_routines(*this);
   resume_routine(routines_.size() - 1);
   erase_finished_routines();
 }

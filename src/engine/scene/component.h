@@ -10,12 +10,17 @@
 // - start: once, called from the start of the next frame, before the component's first fixed_update
 //   or update.
 // - fixed_update: every physics step, before that step's on_trigger_enter / stay / exit.
-// - on_drag: once a frame while a pointer press that began on this node's DragArea is held.
+// - on_drag: once in each frame in which a held pointer whose press began on this node's DragArea
+//   moved.
 // - update: every frame, after the physics steps and pointer events, before timed routines resume.
 // - late_update: every frame, after timed routines resumed and the animation pass.
 // Fixed, frame, drag and trigger moments reach only components that are enabled and active in
 // hierarchy. Exceptions thrown from a moment are logged and the frame goes on.
+// The frame loop keeps a list per moment of the components that have work for it: a component
+// whose fixed_update, update, animate or late_update is the empty one here leaves that list after
+// its first call.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,19 +70,20 @@ class Component : public Lifetime {
   virtual void on_enable() {}
   virtual void on_disable() {}
   virtual void start() {}
-  virtual void fixed_update() {}
-  virtual void update() {}
-  virtual void late_update() {}
+  virtual void fixed_update();
+  virtual void update();
+  virtual void late_update();
   virtual void on_trigger_enter(Collider& /*other*/) {}
   virtual void on_trigger_stay(Collider& /*other*/) {}
   virtual void on_trigger_exit(Collider& /*other*/) {}
   virtual void on_drag() {}
   // Engine animation components only (clip player, animator): advance their pose, in the
   // animation pass after timed routines and before late updates.
-  virtual void animate() {}
+  virtual void animate();
 
  private:
   friend class Node;
+  friend class MomentList;
   friend class World;
   friend class Physics;
   friend class UiSystem;
@@ -90,6 +96,11 @@ class Component : public Lifetime {
   bool live_ = false;  // on_enable ran and on_disable has not yet
   bool destroy_pending_ = false;
   std::size_t registry_index_ = 0;
+  std::uint64_t order_ = 0;  // place among every component the world has registered
+  // Moments, as bits: those this component's class leaves empty, and the lists it is on.
+  enum MomentBit : std::uint8_t { kFixedBit = 1, kUpdateBit = 2, kAnimateBit = 4, kLateBit = 8, kRoutinesBit = 16 };
+  std::uint8_t idle_ = 0;
+  std::uint8_t listed_ = 0;
   struct RunningRoutine {
     Routine routine;
     bool cancelled = false;

@@ -7,13 +7,24 @@
 
 namespace engine {
 
-Node::Node(World& world, std::string name) : world_(&world), name_(std::move(name)) { world.node_created(); }
+Node::Node(World& world, std::string name) : world_(&world), name_(std::move(name)) {
+  world.node_created();
+  world.index_name(*this);
+}
 
 Node::~Node() {
   // Components go before children so that a component never outlives the nodes it was built with.
   components_.clear();
   children_.clear();
+  world_->unindex_name(*this);
   world_->node_gone();
+}
+
+void Node::set_name(std::string name) {
+  if (name == name_) return;
+  world_->unindex_name(*this);
+  name_ = std::move(name);
+  world_->index_name(*this);
 }
 
 void Node::set_active(bool active) {
@@ -47,12 +58,14 @@ void Node::activate_component(Component& c) {
     c.live_ = true;
     world_->guarded(c, "on_enable", [&] { c.on_enable(); });
     if (!c.started_ && !c.start_queued_) world_->queue_start(c);
+    world_->relist(c);
   }
 }
 
 void Node::deactivate_component(Component& c) {
   if (c.live_) {
     c.live_ = false;
+    world_->relist(c);
     world_->guarded(c, "on_disable", [&] { c.on_disable(); });
   }
   c.stop_all_routines();
@@ -107,6 +120,7 @@ void Node::set_parent(Node* new_parent, bool keep_world) {
   std::unique_ptr<Node> self = std::move(*it);
   from.erase(it);
   parent_ = new_parent;
+  mark_stale();
   if (new_parent)
     new_parent->children_.push_back(std::move(self));
   else
@@ -118,10 +132,10 @@ void Node::set_parent(Node* new_parent, bool keep_world) {
     set_rotation(world_rot);
     if (new_parent) {
       const Vec3 ps = new_parent->lossy_scale();
-      local_scale_ = Vec3{ps.x != 0 ? world_scale.x / ps.x : world_scale.x, ps.y != 0 ? world_scale.y / ps.y : world_scale.y,
-                          ps.z != 0 ? world_scale.z / ps.z : world_scale.z};
+      set_local_scale(Vec3{ps.x != 0 ? world_scale.x / ps.x : world_scale.x, ps.y != 0 ? world_scale.y / ps.y : world_scale.y,
+                           ps.z != 0 ? world_scale.z / ps.z : world_scale.z});
     } else {
-      local_scale_ = world_scale;
+      set_local_scale(world_scale);
     }
   }
   update_activation(parent_ ? parent_->active_in_hierarchy_ : true);
@@ -129,31 +143,73 @@ void Node::set_parent(Node* new_parent, bool keep_world) {
 
 Node& Node::create_child(std::string name) { return world_->create_node(std::move(name), this); }
 
+void Node::mark_stale() {
+  world_stale_ = true;
+  inverse_stale_ = true;
+  for (const auto& child : children_) child->moved();
+}
+
+void Node::refresh_world() const {
+  if (!world_stale_) return;
+  Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_);
+  local = glm::scale(local, local_scale_);
+  if (parent_) {
+    parent_->refresh_world();
+    world_matrix_ = parent_->world_matrix_ * local;
+    world_rotation_ = parent_->world_rotation_ * local_rotation_;
+    world_scale_ = parent_->world_scale_ * local_scale_;
+  } else {
+    world_matrix_ = local;
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+  }
+  world_stale_ = false;
+}
+
 Vec3 Node::position() const { return parent_ ? parent_->transform_point(local_position_) : local_position_; }
 
-void Node::set_position(const Vec3& p) { local_position_ = parent_ ? parent_->inverse_transform_point(p) : p; }
+void Node::set_position(const Vec3& p) { set_local_position(parent_ ? parent_->inverse_transform_point(p) : p); }
 
-Quat Node::rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
+Quat Node::rotation() const {
+  refresh_world();
+  return world_rotation_;
+}
 
 void Node::set_rotation(const Quat& q) {
   local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  moved();
 }
 
-Vec3 Node::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_; }
+Vec3 Node::lossy_scale() const {
+  refresh_world();
+  return world_scale_;
+}
 
 Mat4 Node::world_matrix() const {
-  Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_);
-  local = glm::scale(local, local_scale_);
-  return parent_ ? parent_->world_matrix() * local : local;
+  refresh_world();
+  return world_matrix_;
 }
 
-Vec3 Node::transform_point(const Vec3& p) const { return Vec3(world_matrix() * Vec4(p, 1.0f)); }
+Vec3 Node::transform_point(const Vec3& p) const {
+  refresh_world();
+  return Vec3(world_matrix_ * Vec4(p, 1.0f));
+}
 
-Vec3 Node::inverse_transform_point(const Vec3& p) const { return Vec3(glm::inverse(world_matrix()) * Vec4(p, 1.0f)); }
+Vec3 Node::inverse_transform_point(const Vec3& p) const {
+  if (inverse_stale_) {
+    refresh_world();
+    inverse_matrix_ = glm::inverse(world_matrix_);
+    inverse_stale_ = false;
+  }
+  return Vec3(inverse_matrix_ * Vec4(p, 1.0f));
+}
 
 void Node::translate(const Vec3& local_delta) { set_position(position() + rotation() * local_delta); }
 
-void Node::rotate(const Vec3& euler_deg) { local_rotation_ = glm::normalize(local_rotation_ * euler(euler_deg)); }
+void Node::rotate(const Vec3& euler_deg) {
+  local_rotation_ = glm::normalize(local_rotation_ * euler(euler_deg));
+  moved();
+}
 
 void Node::look_at(const Vec3& target, const Vec3& up) {
   const Vec3 d = target - position();
@@ -200,6 +256,7 @@ void Node::copy_into(Node& target) const {
   target.local_position_ = local_position_;
   target.local_rotation_ = local_rotation_;
   target.local_scale_ = local_scale_;
+  target.moved();
   for (std::size_t i = 0; i < components_.size(); ++i) {
     if (components_[i]->destroy_pending_) continue;
     if (!cloners_[i]) {

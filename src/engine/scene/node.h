@@ -28,7 +28,7 @@ class Node : public Lifetime {
 
   // identity
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  void set_name(std::string name);
   const std::string& tag() const { return tag_; }
   void set_tag(std::string tag) { tag_ = std::move(tag); }
   bool compare_tag(std::string_view tag) const { return tag_ == tag; }
@@ -53,14 +53,28 @@ class Node : public Lifetime {
   Node& create_child(std::string name);
 
   // transform (local values relative to the parent; world values in scene space)
+  // World values are kept from one read to the next and worked out again only after the node or
+  // one above it moved.
   const Vec3& local_position() const { return local_position_; }
-  void set_local_position(const Vec3& p) { local_position_ = p; }
+  void set_local_position(const Vec3& p) {
+    local_position_ = p;
+    moved();
+  }
   const Quat& local_rotation() const { return local_rotation_; }
-  void set_local_rotation(const Quat& q) { local_rotation_ = glm::normalize(q); }
-  void set_local_euler(const Vec3& deg) { local_rotation_ = euler(deg); }
+  void set_local_rotation(const Quat& q) {
+    local_rotation_ = glm::normalize(q);
+    moved();
+  }
+  void set_local_euler(const Vec3& deg) {
+    local_rotation_ = euler(deg);
+    moved();
+  }
   Vec3 local_euler() const { return euler_angles(local_rotation_); }
   const Vec3& local_scale() const { return local_scale_; }
-  void set_local_scale(const Vec3& s) { local_scale_ = s; }
+  void set_local_scale(const Vec3& s) {
+    local_scale_ = s;
+    moved();
+  }
 
   Vec3 position() const;
   void set_position(const Vec3& world_position);
@@ -115,6 +129,13 @@ class Node : public Lifetime {
   void deactivate_component(Component& c);
   void release_hold();
   void copy_into(Node& target) const;
+  // The local transform changed: the world values of this node and all below it are stale. A
+  // stale node has only stale nodes below it, so the walk stops at one.
+  void moved() {
+    if (!world_stale_) mark_stale();
+  }
+  void mark_stale();
+  void refresh_world() const;
 
   World* world_;
   std::string name_;
@@ -124,6 +145,7 @@ class Node : public Lifetime {
   bool destroy_pending_ = false;
   bool survives_loads_ = false;
   bool held_ = false;  // made inside World::build and not activated yet
+  std::size_t name_slot_ = 0;  // place among the world's nodes of the same name
   Node* parent_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -132,6 +154,13 @@ class Node : public Lifetime {
   Vec3 local_position_{0.0f};
   Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 local_scale_{1.0f};
+
+  mutable Mat4 world_matrix_{1.0f};
+  mutable Mat4 inverse_matrix_{1.0f};
+  mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Vec3 world_scale_{1.0f};
+  mutable bool world_stale_ = true;
+  mutable bool inverse_stale_ = true;
 };
 
 template <class T, class... Args>

@@ -54,19 +54,58 @@ std::vector<Node*> World::roots() const {
 }
 
 namespace {
-Node* find_active_below(Node& node, std::string_view name) {
-  if (!node.active_in_hierarchy()) return nullptr;
-  if (node.name() == name) return &node;
-  for (std::size_t i = 0; i < node.child_count(); ++i)
-    if (Node* n = find_active_below(*node.child(i), name)) return n;
-  return nullptr;
+
+int depth(const Node& node) {
+  int d = 0;
+  for (const Node* n = node.parent(); n; n = n->parent()) ++d;
+  return d;
 }
+
+// Whether a comes before b in a depth-first walk of the tree (roots in order, parents before
+// their children, children in order).
+bool before_in_tree(const Node& a, const Node& b) {
+  const int da = depth(a), db = depth(b);
+  const Node* x = &a;
+  const Node* y = &b;
+  for (int d = da; d > db; --d) x = x->parent();
+  for (int d = db; d > da; --d) y = y->parent();
+  if (x == y) return da < db;  // one is an ancestor of the other
+  while (x->parent() != y->parent()) {
+    x = x->parent();
+    y = y->parent();
+  }
+  return x->sibling_index() < y->sibling_index();
+}
+
 }  // namespace
 
 Node* World::find_active(std::string_view name) const {
-  for (const auto& r : roots_)
-    if (Node* n = find_active_below(*r, name)) return n;
-  return nullptr;
+  const auto it = nodes_by_name_.find(name);
+  if (it == nodes_by_name_.end()) return nullptr;
+  Node* first = nullptr;
+  for (Node* n : it->second)
+    if (n->active_in_hierarchy() && (!first || before_in_tree(*n, *first))) first = n;
+  return first;
+}
+
+void World::index_name(Node& node) {
+  auto it = nodes_by_name_.find(std::string_view(node.name()));
+  if (it == nodes_by_name_.end()) it = nodes_by_name_.emplace(node.name(), std::vector<Node*>{}).first;
+  node.name_slot_ = it->second.size();
+  it->second.push_back(&node);
+}
+
+void World::unindex_name(Node& node) {
+  const auto it = nodes_by_name_.find(std::string_view(node.name()));
+  if (it == nodes_by_name_.end()) return;
+  // Order within a name does not matter (find_active orders by the tree), so the last one fills
+  // the gap: a scene of many like-named parts unloads in linear time.
+  std::vector<Node*>& same = it->second;
+  if (node.name_slot_ >= same.size() || same[node.name_slot_] != &node) return;
+  same[node.name_slot_] = same.back();
+  same[node.name_slot_]->name_slot_ = node.name_slot_;
+  same.pop_back();
+  if (same.empty()) nodes_by_name_.erase(it);
 }
 
 void World::build(const SceneBuilder& builder) {
@@ -150,15 +189,52 @@ Camera* World::main_camera() const {
 
 void World::register_component(Component& c) {
   c.registry_index_ = components_.size();
+  c.order_ = ++next_order_;
   components_.push_back(&c);
   ++registrations_;
 }
 
 void World::unregister_component(Component& c) {
+  unlist(c);
   if (c.registry_index_ < components_.size() && components_[c.registry_index_] == &c) {
     components_[c.registry_index_] = nullptr;
     registry_has_holes_ = true;
   }
+}
+
+void World::relist(Component& c) {
+  const bool takes_moments = c.live_ && c.started_ && !c.destroy_pending_;
+  const std::pair<MomentList*, std::uint8_t> lists[] = {{&fixed_list_, Component::kFixedBit},
+                                                        {&update_list_, Component::kUpdateBit},
+                                                        {&animate_list_, Component::kAnimateBit},
+                                                        {&late_list_, Component::kLateBit}};
+  for (const auto& [list, bit] : lists) {
+    const bool wanted = takes_moments && !(c.idle_ & bit);
+    const bool listed = c.listed_ & bit;
+    if (wanted && !listed) {
+      list->add(c);
+      c.listed_ |= bit;
+    } else if (!wanted && listed) {
+      list->remove(c);
+      c.listed_ &= static_cast<std::uint8_t>(~bit);
+    }
+  }
+}
+
+void World::unlist(Component& c) {
+  if (!c.listed_) return;
+  if (c.listed_ & Component::kFixedBit) fixed_list_.remove(c);
+  if (c.listed_ & Component::kUpdateBit) update_list_.remove(c);
+  if (c.listed_ & Component::kAnimateBit) animate_list_.remove(c);
+  if (c.listed_ & Component::kLateBit) late_list_.remove(c);
+  if (c.listed_ & Component::kRoutinesBit) routine_list_.remove(c);
+  c.listed_ = 0;
+}
+
+void World::list_routines(Component& c) {
+  if (c.listed_ & Component::kRoutinesBit) return;
+  routine_list_.add(c);
+  c.listed_ |= Component::kRoutinesBit;
 }
 
 void World::compact_registry() {
@@ -196,16 +272,16 @@ void World::frame(float unscaled_dt) {
   ui_.process_pointer();
 
   phase_ = Phase::Update;
-  run_updates(&Component::update, "update");
+  run_moment(update_list_, Component::kUpdateBit, &Component::update, "update");
 
   phase_ = Phase::Routines;
   run_routines();
 
   phase_ = Phase::Animation;
-  run_updates(&Component::animate, "animate");
+  run_moment(animate_list_, Component::kAnimateBit, &Component::animate, "animate");
 
   phase_ = Phase::LateUpdate;
-  run_updates(&Component::late_update, "late_update");
+  run_moment(late_list_, Component::kLateBit, &Component::late_update, "late_update");
 
   phase_ = Phase::Draw;
   if (draw_hook_) draw_hook_(*this);
@@ -243,6 +319,7 @@ void World::run_pending_starts() {
       c->start_queued_ = false;
       if (c->started_ || !c->live_ || c->destroy_pending_) continue;
       c->started_ = true;
+      relist(*c);
       guarded(*c, "start", [&] { c->start(); });
     }
   }
@@ -257,28 +334,31 @@ void World::run_physics() {
     physics_accumulator_ -= step;
     if (physics_accumulator_ < 0.0) physics_accumulator_ = 0.0;
     ++steps;
-    run_updates(&Component::fixed_update, "fixed_update");
+    run_moment(fixed_list_, Component::kFixedBit, &Component::fixed_update, "fixed_update");
     physics_.step();
   }
   if (steps == max_steps && physics_accumulator_ >= step) physics_accumulator_ = 0.0;
 }
 
-void World::run_updates(void (Component::*moment)(), const char* name) {
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->live_ || !c->started_ || c->destroy_pending_) continue;
-    guarded(*c, name, [&] { (c->*moment)(); });
-  }
+void World::run_moment(MomentList& list, std::uint8_t bit, void (Component::*moment)(), const char* name) {
+  list.each([&](Component& c) {
+    guarded(c, name, [&] { (c.*moment)(); });
+    // The empty moment of the base class ran: this component has no work for it.
+    if ((c.idle_ & bit) && list.visiting(&c)) {
+      list.remove(c);
+      c.listed_ &= static_cast<std::uint8_t>(~bit);
+    }
+  });
 }
 
 void World::run_routines() {
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || c->routines_.empty()) continue;
-    resume(*c);
-  }
+  routine_list_.each([&](Component& c) {
+    if (!c.routines_.empty()) resume(c);
+    if (routine_list_.visiting(&c) && c.routines_.empty()) {
+      routine_list_.remove(c);
+      c.listed_ &= static_cast<std::uint8_t>(~Component::kRoutinesBit);
+    }
+  });
 }
 
 void World::resume(Component& c) {
@@ -323,6 +403,7 @@ void World::sweep() {
       if (!c) continue;
       if (c->live_) {
         c->live_ = false;
+        relist(*c);
         guarded(*c, "on_disable", [&] { c->on_disable(); });
       }
       c->stop_all_routines();

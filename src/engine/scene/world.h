@@ -18,6 +18,7 @@
 
 #include "engine/ui/input.h"
 #include "engine/ui/runtime_pictures.h"
+#include "engine/scene/moment_list.h"
 #include "engine/scene/node.h"
 #include "engine/physics/physics.h"
 #include "engine/store/prefs.h"
@@ -46,7 +47,8 @@ class World {
   // A new node, active, under parent (nullptr: a root of the current scene).
   Node& create_node(std::string name, Node* parent = nullptr);
   std::vector<Node*> roots() const;
-  // First node with this exact name that is active in hierarchy, in tree order.
+  // First node with this exact name that is active in hierarchy, in tree order. Nodes are kept by
+  // name, so this reads the nodes of that name only.
   Node* find_active(std::string_view name) const;
   // Every live node, pending destroys included.
   std::size_t node_count() const { return node_count_; }
@@ -146,13 +148,19 @@ class World {
   void queue_destroy(Component& c);
   void node_created() { ++node_count_; }
   void node_gone() { --node_count_; }
+  void index_name(Node& node);
+  void unindex_name(Node& node);
+  // Puts c on the moment lists it belongs on now and takes it off the others.
+  void relist(Component& c);
+  void unlist(Component& c);
+  void list_routines(Component& c);
   bool activation_held() const { return build_depth_ > 0; }
 
   // moments
   void report_failure(Component& c, const char* moment, const char* what);
   void run_pending_starts();
   void run_physics();
-  void run_updates(void (Component::*moment)(), const char* name);
+  void run_moment(MomentList& list, std::uint8_t bit, void (Component::*moment)(), const char* name);
   void run_routines();
   void resume(Component& c);
   void sweep();
@@ -172,6 +180,19 @@ class World {
 
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> components_;  // registration order; nulls are compacted in sweep
+  std::uint64_t next_order_ = 0;
+  // Components with work for a moment, live and started, in registration order; the routine list
+  // holds those with running routines.
+  MomentList fixed_list_;
+  MomentList update_list_;
+  MomentList animate_list_;
+  MomentList late_list_;
+  MomentList routine_list_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<Node*>, NameHash, std::equal_to<>> nodes_by_name_;
   std::vector<Ref<Component>> pending_starts_;
   std::vector<Ref<Node>> pending_node_destroys_;
   std::vector<Ref<Component>> pending_component_destroys_;

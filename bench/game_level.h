@@ -1,0 +1,126 @@
+#pragma once
+
+// The real level as the benchmarks play it: "GameScene" in the largest room with 8 humans, the
+// play screen shown and the mosquito flying, on a headless world.
+
+#include <cstdint>
+
+#include "content/rooms/room_builder.h"
+#include "content/scenes/game_scene.h"
+#include "content/scenes/scenes.h"
+#include "engine/base/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+#include "engine/ui/ui_rect.h"
+#include "game/core/AllObjectInstance.h"
+#include "game/core/GameOver.h"
+#include "game/core/PPS.h"
+#include "game/screens/SoundManagerScript.h"
+#include "game/screens/UIGameover.h"
+#include "game/services/AdsManagerScript.h"
+#include "platform/headless/headless_device.h"
+
+namespace bench {
+
+namespace names = content::names;
+using game::PPS;
+
+constexpr int kLargestRoom = 2;  // the office, 12 x 10 m
+constexpr int kHumans = 8;
+constexpr int kLevel = 6;        // from level 5 on a room shows 2, 4 or 8 humans
+
+// The game's statics outlive worlds; each level starts from a fresh game.
+inline void reset_statics() {
+  game::GameOver::isBiting = false;
+  game::GameOver::isDown = false;
+  game::GameOver::isGameOver = false;
+  game::GameOver::isLevelFinish = false;
+  game::UIGameover::Gameover_result.clear();
+  game::UIGameover::instance.reset();
+  game::AllObjectInstance::instance.reset();
+  game::SoundManagerScript::instance.reset();
+  game::AdsManagerScript::Instance.reset();
+}
+
+inline int shown_children(const engine::Node* node) {
+  int n = 0;
+  for (std::size_t i = 0; node && i < node->child_count(); ++i) n += node->child(i)->active_self() ? 1 : 0;
+  return n;
+}
+
+// A headless game in the largest room with 8 humans, flying with the play screen shown.
+struct Level {
+  engine::World world;
+  platform::HeadlessDevice device;
+  engine::Node* room = nullptr;
+  std::uint64_t seed = 0;
+
+  Level() {
+    engine::log_to_stderr(false);
+    world.provide<platform::Device>(&device);
+    content::register_scenes(world);
+  }
+  ~Level() { world.provide<platform::Device>(nullptr); }
+  Level(const Level&) = delete;
+  Level& operator=(const Level&) = delete;
+
+  bool tap(const char* name) {
+    const engine::Node* node = world.find_active(name);
+    const auto* rect = node ? node->get_component<engine::UiRect>() : nullptr;
+    if (!rect) return false;
+    const engine::Vec2 at = rect->screen_rect().centre();
+    world.input().push(at, true);
+    world.frame(engine::World::kHeadlessFrame);
+    world.input().push(at, false);
+    world.frame(engine::World::kHeadlessFrame);
+    return true;
+  }
+
+  // Loads the level until the draw shows 8 humans, then starts flying.
+  bool fly() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      reset_statics();
+      world.random().seed(++seed);
+      engine::PrefStore& prefs = world.prefs();
+      prefs.set_int("start", 1);
+      prefs.set_int(PPS::TotalRewardCoin, 500);
+      prefs.set_int(PPS::LevelNumber, kLevel);
+      prefs.set_int(PPS::LevelCounter, kLevel);
+      prefs.set_int(PPS::EnvironmentNumber, kLargestRoom);
+      world.load_scene_now(content::kGameScene);
+      world.run_frames(2);
+      engine::Node* env = world.find_active(names::kEnvParent);
+      room = env ? env->child(kLargestRoom) : nullptr;
+      if (!room || !room->active_in_hierarchy()) return false;
+      if (shown_children(room->find_child(content::kHumansNode)) != kHumans) continue;
+      if (!tap(names::kTap)) return false;
+      for (int i = 0; i < 10 && !world.find_active(names::kGamePanel); ++i) world.run_frames(1);
+      if (world.find_active(names::kTargetInstruction)) tap(names::kTargetOk);
+      // Past the first frames of flight: starts ran, the camera caught up.
+      world.run_frames(30);
+      return in_flight();
+    }
+    return false;
+  }
+
+  bool in_flight() const {
+    return world.find_active(names::kGamePanel) && !world.find_active(names::kResultPanel) &&
+           !game::GameOver::isBiting && !game::GameOver::isGameOver;
+  }
+
+  // Puts the mosquito on a shown human's skin; true once it bites.
+  bool land() {
+    const engine::Node* humans = room->find_child(content::kHumansNode);
+    for (std::size_t i = 0; humans && i < humans->child_count(); ++i) {
+      const engine::Node* human = humans->child(i);
+      const engine::Node* skin = human->active_in_hierarchy() ? human->find_child("SkinCollider") : nullptr;
+      if (!skin) continue;
+      game::AllObjectInstance::instance->player->set_position(skin->position());
+      world.run_frames(3);
+      if (game::GameOver::isBiting) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace bench
