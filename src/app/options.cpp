@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kGameDir = "mosquito-bite";
 constexpr const char* kPrefsFile = "prefs.sqlite3";
+constexpr const char* kWindowFile = "window.json";
 
 std::string absolute_from(const Environment& env, const std::string& name) {
   const auto it = env.find(name);
@@ -100,6 +101,11 @@ std::string default_prefs_path(const Environment& env) {
   return base + "/" + kGameDir + "/" + kPrefsFile;
 }
 
+std::string default_window_memory_path(const Environment& env) {
+  const std::string prefs = default_prefs_path(env);
+  return prefs.empty() ? prefs : (fs::path(prefs).parent_path() / kWindowFile).string();
+}
+
 ParseResult parse_options(const std::vector<std::string>& args, const Environment& env) {
   CLI::App cli{"Mosquito Bite: fly a mosquito through a room and drink your fill.", "mosquito"};
   Options o;
@@ -145,6 +151,8 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   if (autoplay_opt->count()) o.autoplay = autoplay;
   if (online) o.online = true;
   if (offline) o.online = false;
+  o.placement_chosen = !size.empty() || o.fullscreen;
+  o.window_memory_path = default_window_memory_path(env);
 
   if (o.autoplay && !o.replay_path.empty())
     return failure("--autoplay and --replay cannot go together: a replay plays the recorded input");

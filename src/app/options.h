@@ -30,6 +30,11 @@ struct Options {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  // --size or --fullscreen was given: this run's window does not open as the last one closed.
+  bool placement_chosen = false;
+  // Where the window's placement is kept between runs: the game's data folder; empty when there
+  // is none (no HOME).
+  std::string window_memory_path;
 };
 
 struct ParseResult {
@@ -50,5 +55,8 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
 // $XDG_DATA_HOME/mosquito-bite/prefs.sqlite3, else ~/.local/share/mosquito-bite/prefs.sqlite3;
 // empty when neither variable gives an absolute place.
 std::string default_prefs_path(const Environment& env);
+
+// window.json in the same folder as the default store; empty likewise.
+std::string default_window_memory_path(const Environment& env);
 
 }  // namespace app

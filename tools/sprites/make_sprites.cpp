@@ -3,6 +3,8 @@
 //   skin_0 .. skin_3 each mosquito skin in its colours
 //   <room picture>   a view into each room of assets/rooms, rendered by the game's own renderer
 // Usage: make_sprites OUTPUT_DIR   (without a display: SDL_VIDEODRIVER=offscreen make_sprites ...)
+//        make_sprites --icons OUTPUT_DIR NAME   the application icon at the usual sizes, as
+//                     OUTPUT_DIR/hicolor/<N>x<N>/apps/NAME.png
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -36,11 +39,19 @@ class Canvas {
  public:
   Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), Vec4{0.0f}) {}
 
-  // Fills where sdf (in pixels, negative inside) says, in colour c.
+  // Later shapes are drawn in a frame of their own: a shape's point p lands on pixel
+  // offset + p * scale (so a picture drawn for 256 pixels fits any size).
+  void set_view(Vec2 offset, float scale) {
+    offset_ = offset;
+    scale_ = scale;
+  }
+
+  // Fills where sdf (in pixels of the view, negative inside) says, in colour c.
   void paint(const std::function<float(Vec2)>& sdf, Vec4 c) {
     for (int y = 0; y < h_; ++y)
       for (int x = 0; x < w_; ++x) {
-        const float d = sdf({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+        const Vec2 pixel{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+        const float d = sdf((pixel - offset_) / scale_) * scale_;
         const float cover = std::clamp(0.5f - d, 0.0f, 1.0f) * c.w;
         if (cover <= 0.0f) continue;
         Vec4& p = px_[static_cast<std::size_t>(y * w_ + x)];
@@ -68,6 +79,8 @@ class Canvas {
  private:
   int w_, h_;
   std::vector<Vec4> px_;
+  Vec2 offset_{0.0f};
+  float scale_ = 1.0f;
 };
 
 float ellipse(Vec2 p, Vec2 c, Vec2 r, float turn_deg = 0.0f) {
@@ -89,12 +102,23 @@ float box(Vec2 p, Vec2 c, Vec2 half, float round) {
   return glm::length(glm::max(q, Vec2{0.0f})) + std::min(std::max(q.x, q.y), 0.0f) - round;
 }
 
+// A convex polygon with its corners in clockwise order on screen (y down): the farthest edge line.
+float convex(Vec2 p, std::initializer_list<Vec2> corners) {
+  const std::vector<Vec2> v(corners);
+  float d = -1e9f;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const Vec2 a = v[i], b = v[(i + 1) % v.size()];
+    const Vec2 outward = glm::normalize(Vec2{b.y - a.y, a.x - b.x});
+    d = std::max(d, glm::dot(p - a, outward));
+  }
+  return d;
+}
+
 Vec4 colour(Vec4 c, float alpha = 1.0f) { return {c.x, c.y, c.z, c.w * alpha}; }
 
-// A mosquito seen from the side, facing right, in a skin's colours; wing_lift turns the wings up
-// (positive) or down, for the frames of a wing beat.
-void paint_skin(const content::SkinLook& look, const std::string& path, float wing_lift = 0.0f) {
-  Canvas c(256, 256);
+// A mosquito seen from the side, facing right, in a skin's colours, in a 256-pixel square; wing_lift
+// turns the wings up (positive) or down, for the frames of a wing beat.
+void draw_skin(Canvas& c, const content::SkinLook& look, float wing_lift) {
   const Vec4 legs = colour(look.body * Vec4(0.75f, 0.75f, 0.75f, 1.0f));
   for (int i = 0; i < 3; ++i) {
     const float x = 118.0f + 16.0f * static_cast<float>(i);
@@ -122,7 +146,55 @@ void paint_skin(const content::SkinLook& look, const std::string& path, float wi
   c.paint([&](Vec2 p) { return ellipse(p, {191.0f, 107.0f}, {3.0f, 3.0f}); }, Vec4{1.0f, 1.0f, 1.0f, 0.9f});
   c.paint([&](Vec2 p) { return segment(p, {194.0f, 124.0f}, {244.0f, 150.0f}, 2.5f); }, legs);
   c.paint([&](Vec2 p) { return segment(p, {186.0f, 101.0f}, {214.0f, 74.0f}, 2.0f); }, legs);
+}
+
+void paint_skin(const content::SkinLook& look, const std::string& path, float wing_lift = 0.0f) {
+  Canvas c(256, 256);
+  draw_skin(c, look, wing_lift);
   if (!c.save(path)) std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), IMG_GetError());
+}
+
+// The application icon, drawn for 256 pixels and scaled to `size`: the first skin's mosquito over a
+// bare arm, a drop of blood at its proboscis, on a rounded night-blue tile.
+bool paint_icon(int size, const std::string& path) {
+  Canvas c(size, size);
+  c.set_view(Vec2{0.0f}, static_cast<float>(size) / 256.0f);
+  const auto tile = [](Vec2 p) { return box(p, {128.0f, 128.0f}, {120.0f, 120.0f}, 48.0f); };
+  c.paint(tile, Vec4{0.13f, 0.17f, 0.36f, 1.0f});
+  c.paint([&](Vec2 p) { return std::max(tile(p), glm::length(p - Vec2{92.0f, 70.0f}) - 120.0f); },
+          Vec4{0.22f, 0.3f, 0.55f, 1.0f});
+  // The arm: a broad skin-coloured band across the tile's lower part, cut to the tile.
+  c.paint([&](Vec2 p) { return std::max(tile(p), segment(p, {-40.0f, 250.0f}, {300.0f, 196.0f}, 44.0f)); },
+          Vec4{0.96f, 0.74f, 0.58f, 1.0f});
+  c.paint([&](Vec2 p) { return std::max(tile(p), segment(p, {-40.0f, 232.0f}, {300.0f, 178.0f}, 10.0f)); },
+          Vec4{1.0f, 0.84f, 0.7f, 1.0f});
+  // A drop of blood where the proboscis meets the skin: a round belly under a pointed top.
+  const Vec2 belly{197.0f, 189.0f};
+  const auto drop = [&](Vec2 p) {
+    return std::min(glm::length(p - belly) - 11.0f,
+                    convex(p, {belly + Vec2{-1.0f, -30.0f}, belly + Vec2{10.0f, -3.0f}, belly + Vec2{-10.5f, -3.0f}}));
+  };
+  c.paint(drop, Vec4{0.82f, 0.05f, 0.12f, 1.0f});
+  c.paint([&](Vec2 p) { return ellipse(p, belly + Vec2{-4.0f, -3.0f}, {3.0f, 5.0f}, -20.0f); }, Vec4{1.0f, 1.0f, 1.0f, 0.6f});
+  // The mosquito, a little smaller, its proboscis reaching down to the drop.
+  c.set_view(Vec2{4.0f, 60.0f} * (static_cast<float>(size) / 256.0f), 0.74f * static_cast<float>(size) / 256.0f);
+  draw_skin(c, content::skin_looks()[0], 0.4f);
+  return c.save(path);
+}
+
+int paint_icons(const std::filesystem::path& out, const std::string& name) {
+  int status = 0;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+    const std::string edge = std::to_string(size);
+    const std::filesystem::path dir = out / "hicolor" / (edge + "x" + edge) / "apps";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / (name + ".png")).string();
+    if (!paint_icon(size, path)) {
+      std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), IMG_GetError());
+      status = 1;
+    }
+  }
+  return status;
 }
 
 // The face of a bitten human by the blood left: 0 fine, 1 unsure, 2 worried, 3 scared, 4 fainting.
@@ -251,8 +323,14 @@ int render_room(const content::RoomPlan& plan, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--icons") {
+    if (SDL_Init(0) != 0) return 1;
+    const int status = paint_icons(argv[2], argv[3]);
+    SDL_Quit();
+    return status;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_sprites OUTPUT_DIR\n");
+    std::fprintf(stderr, "usage: make_sprites OUTPUT_DIR | make_sprites --icons OUTPUT_DIR NAME\n");
     return 2;
   }
   const std::filesystem::path out = argv[1];

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/scenes/tuning.h"
+#include "engine/base/asset_folder.h"
 #include "engine/base/format.h"
 
 namespace content {
@@ -430,8 +431,10 @@ RoomSet load_room_set(const std::string& dir) {
 }
 
 std::string assets_dir() {
-  if (const char* env = std::getenv("MOSQUITO_ASSETS_DIR"); env && *env) return env;
-  return MOSQUITO_ASSETS_DIR;
+  std::string dir = engine::asset_folder();
+  if (dir.empty())
+    throw ContentError("assets", "/", "not found beside the program (install it, or set MOSQUITO_ASSETS_DIR)");
+  return dir;
 }
 
 }  // namespace content

@@ -120,7 +120,7 @@ struct RoomSet {
 };
 RoomSet load_room_set(const std::string& assets_dir);
 
-// The assets folder of this build (the MOSQUITO_ASSETS_DIR environment variable, else the source tree's).
+// The game's assets folder (engine::asset_folder()); a ContentError when there is none.
 std::string assets_dir();
 
 }  // namespace content

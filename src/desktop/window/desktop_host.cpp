@@ -9,6 +9,7 @@
 #include "desktop/window/controllers.h"
 #include "desktop/window/gl_window.h"
 #include "desktop/window/pointer_input.h"
+#include "desktop/window/window_memory.h"
 #include "desktop/render/renderer.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
@@ -62,9 +63,16 @@ int run(engine::World& world, const Options& options) {
     GlWindow window;
     std::string error;
     GlWindow::Config config;
-    config.width = options.width;
-    config.height = options.height;
-    config.fullscreen = options.fullscreen;
+    WindowMemory memory(options.window_memory);
+    const WindowPlacement placement =
+        memory.opening({options.width, options.height, std::nullopt, std::nullopt, false, options.fullscreen},
+                       options.placement_from_command_line);
+    config.width = placement.width;
+    config.height = placement.height;
+    config.x = placement.x;
+    config.y = placement.y;
+    config.maximized = placement.maximized;
+    config.fullscreen = placement.fullscreen;
     if (!window.open(config, &error)) {
       engine::log_line("cannot open the window: " + error);
       SDL_Quit();
@@ -162,6 +170,7 @@ int run(engine::World& world, const Options& options) {
       last = start;
       world.frame(dt);
       window.swap();
+      memory.observe(window.handle());
       mixer.update();
       ++frames;
       if (capture) break;
@@ -176,6 +185,7 @@ int run(engine::World& world, const Options& options) {
       if (frames == 0) engine::log_line("no frame was drawn, so no screenshot was written");
       status = 1;
     }
+    memory.save();
     world.set_draw_hook(nullptr);
     world.provide<platform::Device>(nullptr);
     world.set_audio(nullptr);

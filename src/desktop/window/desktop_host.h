@@ -25,6 +25,10 @@ struct Options {
   // The app's package identifier, from the settings.
   std::string package_id = "com.mosquitobite.game";
   bool fullscreen = false;
+  // The file that keeps the window's placement between runs ("" remembers nothing), and whether
+  // the command line chose size or full-screen for this run, which then wins over the file.
+  std::string window_memory;
+  bool placement_from_command_line = false;
   // Asked after every frame; true ends the run (the pilot has played its tries).
   std::function<bool()> finished;
 };

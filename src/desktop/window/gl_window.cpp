@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "desktop/window/window_memory.h"
+
 namespace desktop {
 
 GlWindow::~GlWindow() {
@@ -24,6 +26,14 @@ bool GlWindow::open(const Config& config, std::string* error) {
   video_started_ = true;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (config.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+  const int width = std::max(config.width, 64);
+  const int height = std::max(config.height, 64);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (config.x && config.y && reachable_on_displays(*config.x, *config.y, width)) {
+    x = *config.x;
+    y = *config.y;
+  }
   if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
 
   struct Attempt {
@@ -42,8 +52,7 @@ bool GlWindow::open(const Config& config, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(config.width, 64), std::max(config.height, 64), flags);
+    window_ = SDL_CreateWindow(config.title.c_str(), x, y, width, height, flags);
     if (!window_) {
       reasons += std::string(" window: ") + SDL_GetError();
       continue;

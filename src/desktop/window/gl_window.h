@@ -3,6 +3,7 @@
 // The SDL2 window with its OpenGL context: 3.3 core where the driver has it, else OpenGL ES 3.0
 // (the shaders are written for both). Adaptive vsync where offered, else plain vsync.
 
+#include <optional>
 #include <string>
 
 #include "desktop/render/gl_program.h"
@@ -19,6 +20,10 @@ class GlWindow {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    bool maximized = false;
+    // Where the window's top-left corner goes; centred when absent or off every display.
+    std::optional<int> x;
+    std::optional<int> y;
     bool hidden = false;
     // Skips the desktop context and asks for OpenGL ES 3.0 straight away.
     bool prefer_es = false;
