@@ -7,6 +7,10 @@
 #include "game/screens/SoundManagerScript.h"
 #include "game/screens/UIGameover.h"
 #include "game/services/AdsManagerScript.h"
+#include "game/services/AppInstallationChecker.h"
+#include "game/services/IDValueStorage.h"
+#include "game/services/PromoRetriveData.h"
+#include "game/services/RemoteConfigLink.h"
 
 namespace game_test {
 
@@ -20,6 +24,13 @@ inline void ResetGameStatics() {
   game::AllObjectInstance::instance.reset();
   game::SoundManagerScript::instance.reset();
   game::AdsManagerScript::Instance.reset();
+  game::RemoteConfigLink::instance.reset();
+  game::AppInstallationChecker::instance.reset();
+  game::AppInstallationChecker::UIbnr.reset();
+  game::AppInstallationChecker::bnr_number = 0;
+  game::PromoRetriveData::Banner_Img.clear();
+  game::PromoRetriveData::isLoadData = false;
+  game::IDValueStorage::Fill(game::IDValueStorage::DefaultPackage);
 }
 
 }  // namespace game_test

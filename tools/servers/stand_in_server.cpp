@@ -55,7 +55,7 @@ const std::vector<std::string>& modes_of(Endpoint endpoint) {
     all.insert(all.end(), extra.begin(), extra.end());
     return all;
   };
-  static const std::vector<std::string> ad_id = kCommon;
+  static const std::vector<std::string> ad_id = with({"off"});
   static const std::vector<std::string> remote = with({"emptylink", "nolink"});
   static const std::vector<std::string> list = with({"two"});
   static const std::vector<std::string> detail = with({"several", "badbase64", "notimage", "hugeimage"});
@@ -148,8 +148,8 @@ struct StandInServer::Impl {
     } else if (m == "wrongkinds") {
       body = R"({"status":"1","ads_status":true,"ads_second":"ten","data":[]})";
     } else {
-      body = R"({"status":"1","package_name":)" + quoted(package) +
-             R"(,"ads_status":"on","ads_second":30,"data":{"ads_counter":3,"splash_counter":1,)"
+      body = R"({"status":"1","package_name":)" + quoted(package) + R"(,"ads_status":)" +
+             quoted(m == "off" ? "off" : "on") + R"(,"ads_second":30,"data":{"ads_counter":3,"splash_counter":1,)"
              R"("admob_banner":"standin/main/banner","admob_full_middle":"standin/main/interstitial",)"
              R"("admob_full_splash":"standin/main/splash","admob_rewarded":"standin/main/rewarded",)"
              R"("adx_banner":"standin/exchange/banner","adx_full_middle":"standin/exchange/interstitial",)"
@@ -248,6 +248,9 @@ StandInServer::StandInServer(int port) : impl_(std::make_unique<Impl>()) {
   s.server.Get("/remote-config", [&s](const httplib::Request&, httplib::Response& res) { s.remote_config(res); });
   s.server.Get("/promo/top_games", [&s](const httplib::Request&, httplib::Response& res) { s.promo_list(res); });
   s.server.Get("/promo/detail", [&s](const httplib::Request& req, httplib::Response& res) { s.promo_detail(req, res); });
+  s.server.Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_redirect(req.get_param_value("to"));
+  });
   s.server.set_keep_alive_max_count(100);
   if (port == 0) {
     s.port = s.server.bind_to_any_port("127.0.0.1");

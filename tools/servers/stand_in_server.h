@@ -5,6 +5,7 @@
 //   GET  /remote-config            remote configuration: {"ids_gameseverlink": "<base>/frontlink/api.php"}
 //   GET  /promo/top_games          the list of promoted games
 //   GET  /promo/detail?id=<game>   one game's banner details, with a picture of our own in Base64
+//   GET  /redirect?to=<address>    a redirect to anywhere (for the HTTP client's tests)
 // Each endpoint can misbehave on request; see the modes below.
 
 #include <map>
@@ -19,7 +20,7 @@ enum class Endpoint { AdId, RemoteConfig, PromoList, PromoDetail };
 // Modes every endpoint knows: "normal", "status0", "notfound" (a 404 Not Found page), "notjson",
 // "missing" (members left out), "wrongkinds", "deep" (JSON nested 100000 levels), "slow" (answers
 // after 2 s), "trickle" (a byte a second), "endless" (a body that never ends), "oversized" (9 MiB).
-// Remote configuration also: "emptylink", "nolink". List also: "two" (two "top_games" objects).
+// The ad-ID server also: "off" (a full reply with "ads_status" "off"). Remote configuration also: "emptylink", "nolink". List also: "two" (two "top_games" objects).
 // Detail also: "several" (three "ads_detail" objects, the last with the real picture),
 // "badbase64", "notimage", "hugeimage" (a PNG header of 30000 x 30000 pixels).
 const std::vector<std::string>& modes_of(Endpoint endpoint);
