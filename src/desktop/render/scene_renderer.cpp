@@ -305,8 +305,10 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
   // Orphan last frame's storage so the upload never waits for the GPU.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_data_.size() * sizeof(float)), nullptr,
                GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instance_data_.size() * sizeof(float)),
-                  instance_data_.data());
+  // Nothing to send is skipped: WebGL reads a length of 0 as "the rest of the source".
+  if (!instance_data_.empty())
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instance_data_.size() * sizeof(float)),
+                    instance_data_.data());
 
   auto draw_groups = [&](bool transparent) {
     for (const Group& g : groups) {
