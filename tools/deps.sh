@@ -8,6 +8,7 @@ MOSQUITO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-comfortaa fonts-dejavu-core
   libegl1 libgl1-mesa-dri libegl-mesa0
+  desktop-file-utils appstream dpkg-dev file
 )
 
 mosquito_missing_packages() {
@@ -47,3 +48,8 @@ mosquito_configure() {
     cmake --preset "$preset" >&2 && touch "$stamp"
   fi
 }
+
+# The web build (./web, and ./test for its browser tests): Debian's emscripten and stb; the tests
+# drive Debian's chromium. The desktop game needs none of them.
+MOSQUITO_WEB_PACKAGES=(emscripten libstb-dev)
+MOSQUITO_WEB_TEST_PACKAGES=(chromium)

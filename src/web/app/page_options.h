@@ -1,0 +1,27 @@
+#pragma once
+
+// What the page's address asks of a run, from its query string:
+//   ?seed=N       seeds the game's random draws
+//   ?autoplay=N   the built-in pilot plays N tries, one JSON line each on the console
+//   ?speed=N      game frames per drawn frame (1 to 16), for a pilot that should not take long
+//   ?online=0|1   act as if the internet is (not) reachable
+// A value that cannot be used is logged and left at its default; the game runs anyway.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace web {
+
+struct PageOptions {
+  std::optional<std::uint64_t> seed;
+  int autoplay = 0;
+  int speed = 1;
+  std::optional<bool> online;
+};
+
+// problems gets one line per unusable or unknown parameter.
+PageOptions parse_page_options(const std::string& query, std::vector<std::string>* problems);
+
+}  // namespace web

@@ -1,0 +1,15 @@
+#pragma once
+
+// What the page lets its tests (and a curious developer's console) read of the running game:
+// Module.ccall("mosquito_probe", "string", ["string"], [name]) gives a JSON object about the
+// active node of that name (its screen rect in canvas pixels, its heading), the scene and frame.
+
+namespace engine {
+class World;
+}
+
+namespace web {
+
+void inspect(engine::World& world);
+
+}  // namespace web

@@ -1,0 +1,42 @@
+// The page around the game: the download bar, problems worth telling the player, and the Module
+// settings the emscripten script reads when it starts.
+"use strict";
+
+(function () {
+  const fill = document.getElementById("download-fill");
+  const cover = document.getElementById("download");
+  const problem = document.getElementById("problem");
+  let total = 0;
+
+  window.Module = {
+    canvas: document.getElementById("canvas"),
+    // "Downloading data... (12/345)" while the packed assets arrive.
+    setStatus(text) {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
+      if (m) fill.style.width = (100 * Number(m[1]) / Math.max(Number(m[2]), 1)).toFixed(1) + "%";
+    },
+    monitorRunDependencies(left) {
+      total = Math.max(total, left);
+      if (total > 0) fill.style.width = (100 * (total - left) / total).toFixed(1) + "%";
+    },
+    onFirstFrame() {
+      // From here the game's own loading bar takes over.
+      cover.classList.add("done");
+    },
+    showProblem(text) {
+      problem.textContent = text;
+      problem.hidden = false;
+      cover.classList.add("done");
+    },
+    print(text) {
+      console.log(text);
+    },
+    printErr(text) {
+      console.warn(text);
+    },
+  };
+
+  window.addEventListener("error", (e) => {
+    if (!Module.firstFrameMs) Module.showProblem("The game could not start: " + (e.message || "unknown error"));
+  });
+})();

@@ -1,0 +1,203 @@
+#include "web/store/local_storage_backend.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
+
+namespace web {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kFormat = 1;
+
+std::string utc_stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
+  return text;
+}
+
+json encode(const engine::PrefValue& value) {
+  if (const auto* i = std::get_if<std::int32_t>(&value)) return {{"type", "int"}, {"value", *i}};
+  if (const auto* f = std::get_if<float>(&value)) {
+    if (std::isnan(*f)) return {{"type", "float"}, {"value", "nan"}};
+    if (std::isinf(*f)) return {{"type", "float"}, {"value", *f > 0 ? "inf" : "-inf"}};
+    return {{"type", "float"}, {"value", *f}};
+  }
+  return {{"type", "string"}, {"value", std::get<std::string>(value)}};
+}
+
+// The value an entry holds, or the reason it cannot be trusted.
+std::optional<engine::PrefValue> decode(const json& entry, std::string* reason) {
+  if (!entry.is_object() || !entry.contains("type") || !entry.contains("value")) {
+    *reason = "not a typed entry";
+    return std::nullopt;
+  }
+  const json& type = entry["type"];
+  const json& value = entry["value"];
+  if (type == "int") {
+    if (value.is_number_integer()) {
+      const auto wide = value.get<std::int64_t>();
+      if (wide >= std::numeric_limits<std::int32_t>::min() && wide <= std::numeric_limits<std::int32_t>::max())
+        return static_cast<std::int32_t>(wide);
+    }
+    *reason = "an int entry without a 32-bit integer";
+    return std::nullopt;
+  }
+  if (type == "float") {
+    if (value.is_number()) return value.get<float>();
+    if (value == "inf") return std::numeric_limits<float>::infinity();
+    if (value == "-inf") return -std::numeric_limits<float>::infinity();
+    if (value == "nan") return std::numeric_limits<float>::quiet_NaN();
+    *reason = "a float entry without a number";
+    return std::nullopt;
+  }
+  if (type == "string") {
+    if (value.is_string()) return value.get<std::string>();
+    *reason = "a string entry without text";
+    return std::nullopt;
+  }
+  *reason = "of an unknown type";
+  return std::nullopt;
+}
+
+std::string serialise(const engine::PrefValues& values) {
+  json prefs = json::object();
+  for (const auto& [key, value] : values) prefs[key] = encode(value);
+  // Text that is not UTF-8 cannot be JSON; such bytes become U+FFFD rather than failing the save.
+  return json{{"format", kFormat}, {"prefs", std::move(prefs)}}.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+// Each returns text on the heap (the caller frees it) or null.
+EM_JS(char*, js_storage_get, (const char* key), {
+  try {
+    const v = window.localStorage.getItem(UTF8ToString(key));
+    if (v === null) return 0;
+    const n = lengthBytesUTF8(v) + 1;
+    const p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+  } catch (e) {
+    return 0;
+  }
+});
+
+EM_JS(char*, js_storage_set, (const char* key, const char* value), {
+  try {
+    window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+    return 0;
+  } catch (e) {
+    const m = String(e && e.name ? e.name + ": " + e.message : e);
+    const n = lengthBytesUTF8(m) + 1;
+    const p = _malloc(n);
+    stringToUTF8(m, p, n);
+    return p;
+  }
+});
+
+EM_JS(void, js_storage_remove, (const char* key), {
+  try {
+    window.localStorage.removeItem(UTF8ToString(key));
+  } catch (e) {
+  }
+});
+
+std::optional<std::string> BrowserLocalStorage::get(const std::string& key) {
+  char* text = js_storage_get(key.c_str());
+  if (!text) return std::nullopt;
+  std::string out(text);
+  std::free(text);
+  return out;
+}
+
+bool BrowserLocalStorage::set(const std::string& key, const std::string& value, std::string* error) {
+  char* problem = js_storage_set(key.c_str(), value.c_str());
+  if (!problem) return true;
+  if (error) *error = problem;
+  std::free(problem);
+  return false;
+}
+
+void BrowserLocalStorage::remove(const std::string& key) { js_storage_remove(key.c_str()); }
+
+LocalStorageBackend::LocalStorageBackend(KeyValueStorage& storage, std::string key)
+    : storage_(storage), key_(std::move(key)), location_("localStorage[" + key_ + "]") {}
+
+std::string LocalStorageBackend::aside_key(const std::string& what) {
+  const std::string base = key_ + "." + what + "-" + utc_stamp();
+  std::string candidate = base;
+  for (int n = 2; storage_.get(candidate) && n < 1000; ++n) candidate = base + "-" + std::to_string(n);
+  return candidate;
+}
+
+engine::PrefRows LocalStorageBackend::load() {
+  engine::PrefRows rows;
+  values_.clear();
+  const std::optional<std::string> text = storage_.get(key_);
+  if (!text) return rows;
+
+  const json doc = json::parse(*text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || doc.value("format", 0) != kFormat || !doc.contains("prefs") ||
+      !doc["prefs"].is_object()) {
+    const std::string aside = aside_key("corrupt");
+    std::string error;
+    if (storage_.set(aside, *text, &error)) {
+      storage_.remove(key_);
+      moved_aside_to_ = aside;
+      engine::log_line("Preference store " + location_ + " is not a readable store; moved aside to " + aside +
+                       " and a fresh store begins");
+    } else {
+      // Kept where it is: the first save replaces it, but nothing is thrown away unasked before.
+      engine::log_line("Preference store " + location_ + " is not a readable store and cannot be moved aside (" +
+                       error + "); a fresh store begins");
+    }
+    return rows;
+  }
+
+  json damaged = json::object();
+  for (const auto& [key, entry] : doc["prefs"].items()) {
+    std::string reason;
+    if (std::optional<engine::PrefValue> value = decode(entry, &reason)) {
+      values_[key] = *value;
+      rows.values[key] = std::move(*value);
+    } else {
+      damaged[key] = entry;
+      rows.problems.push_back({key, reason});
+    }
+  }
+  if (!damaged.empty()) {
+    // The damaged entries keep a copy of their own; the store goes on without them.
+    std::string error;
+    const std::string aside = aside_key("damaged");
+    if (!storage_.set(aside, damaged.dump(-1, ' ', false, json::error_handler_t::replace), &error))
+      engine::log_line("Preference store " + location_ + ": damaged entries cannot be set aside (" + error + ")");
+  }
+  return rows;
+}
+
+bool LocalStorageBackend::write(const std::vector<engine::PrefChange>& changes, std::string* error) {
+  engine::PrefValues next = values_;
+  for (const engine::PrefChange& change : changes) {
+    if (change.value)
+      next[change.key] = *change.value;
+    else
+      next.erase(change.key);
+  }
+  if (!storage_.set(key_, serialise(next), error)) return false;
+  values_ = std::move(next);
+  return true;
+}
+
+}  // namespace web

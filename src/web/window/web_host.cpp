@@ -1,0 +1,188 @@
+#include "web/window/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "desktop/render/renderer.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
+#include "web/audio/web_audio.h"
+#include "web/pictures/stb_image_decoder.h"
+#include "web/platform/fetch_http_client.h"
+#include "web/platform/web_device.h"
+#include "web/window/web_pointer.h"
+
+namespace web {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kLongestFrame = 0.1f;
+// A phone's screen at its full density costs a software rasteriser dearly and shows little more.
+constexpr double kLongestSide = 1920.0;
+
+struct Host {
+  engine::World* world = nullptr;
+  HostOptions options;
+  desktop::Renderer renderer;
+  WebAudio audio;
+  bool audio_open = false;
+  std::unique_ptr<WebDevice> device;
+  FetchHttpClient http;
+  StbImageDecoder decoder;
+  std::size_t poller = 0;
+  int width = 0;
+  int height = 0;
+  double last = 0.0;
+  long frames = 0;
+  bool draw = true;
+  bool hidden = false;
+  bool done = false;
+};
+
+Host* host = nullptr;
+
+EM_JS(void, js_first_frame, (), {
+  Module.firstFrameMs = performance.now();
+  if (Module.onFirstFrame) Module.onFirstFrame(Module.firstFrameMs);
+});
+
+EM_JS(void, js_host_problem, (const char* text), {
+  if (Module.showProblem) Module.showProblem(UTF8ToString(text));
+});
+
+EM_JS(void, js_run_finished, (), {
+  Module.runFinished = true;
+  if (Module.onRunFinished) Module.onRunFinished();
+});
+
+EM_JS(void, js_watch_visibility, (), {
+  const tell = () => _mosquito_visibility(document.hidden ? 1 : 0);
+  document.addEventListener("visibilitychange", tell);
+  window.addEventListener("pagehide", () => _mosquito_visibility(1));
+  window.addEventListener("blur", () => _mosquito_visibility(2));
+});
+
+// The canvas's drawable size from its size on the page and the screen's density.
+void fit_canvas(Host& h) {
+  double css_w = 0.0, css_h = 0.0;
+  emscripten_get_element_css_size("#canvas", &css_w, &css_h);
+  double ratio = emscripten_get_device_pixel_ratio();
+  const double longest = std::max(css_w, css_h) * ratio;
+  if (longest > kLongestSide) ratio *= kLongestSide / longest;
+  const int w = std::max(1, static_cast<int>(css_w * ratio + 0.5));
+  const int hgt = std::max(1, static_cast<int>(css_h * ratio + 0.5));
+  if (w != h.width || hgt != h.height) {
+    emscripten_set_canvas_element_size("#canvas", w, hgt);
+    h.width = w;
+    h.height = hgt;
+  }
+}
+
+void save_progress(engine::World& world) {
+  if (world.prefs().has_unsaved_changes()) world.prefs().save();
+}
+
+void frame() {
+  Host& h = *host;
+  if (h.done || h.hidden) return;
+  fit_canvas(h);
+  engine::World& world = *h.world;
+  world.set_screen_size({static_cast<float>(h.width), static_cast<float>(h.height)});
+  world.input().set_axis_scale(pointer_axis_scale(static_cast<float>(h.width)));
+
+  const double now = emscripten_get_now() / 1000.0;
+  float dt = h.frames == 0 ? kFrame : std::clamp(static_cast<float>(now - h.last), 0.0f, kLongestFrame);
+  h.last = now;
+  const int steps = std::max(1, h.options.speed);
+  if (steps > 1) dt = kFrame;
+  try {
+    for (int i = 0; i < steps && !h.done; ++i) {
+      h.draw = i + 1 == steps;
+      world.frame(dt);
+      if (h.options.finished && h.options.finished()) h.done = true;
+    }
+  } catch (const std::exception& e) {
+    // A room that cannot be built: say so and keep what was saved, rather than play it broken.
+    engine::log_line(std::string("the game stopped: ") + e.what());
+    js_host_problem(e.what());
+    h.done = true;
+  }
+  h.draw = true;
+  if (h.audio_open) h.audio.update();
+  save_progress(world);
+  if (h.frames++ == 0) js_first_frame();
+  if (h.done) {
+    emscripten_cancel_main_loop();
+    js_run_finished();
+  }
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void mosquito_visibility(int state) {
+  if (!host) return;
+  // 2: the page lost focus but is still shown.
+  release_pointer();
+  save_progress(*host->world);
+  if (state == 2) return;
+  const bool hidden = state == 1;
+  if (hidden == host->hidden) return;
+  host->hidden = hidden;
+  if (host->audio_open) host->audio.pause(hidden);
+  // The time away is not game time.
+  if (!hidden) host->last = emscripten_get_now() / 1000.0;
+}
+
+bool start(engine::World& world, const HostOptions& options) {
+  host = new Host;  // lives as long as the page
+  Host& h = *host;
+  h.world = &world;
+  h.options = options;
+
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 2;
+  attributes.minorVersion = 0;
+  attributes.alpha = false;
+  attributes.depth = true;
+  attributes.stencil = false;
+  attributes.antialias = false;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+  if (context <= 0) {
+    engine::log_line("this browser has no WebGL 2, so the game cannot be drawn");
+    return false;
+  }
+  emscripten_webgl_make_context_current(context);
+  std::string error;
+  if (!h.renderer.init(desktop::GlFlavour::Es30, desktop::default_sprite_folder(), &error)) {
+    engine::log_line("cannot set up drawing: " + error);
+    return false;
+  }
+  h.audio_open = h.audio.open(&error);
+  if (h.audio_open)
+    world.set_audio(&h.audio);
+  else
+    engine::log_line(error + "; the game runs without sound");
+
+  h.device = std::make_unique<WebDevice>(options.package_id, options.online);
+  world.provide<platform::Device>(h.device.get());
+  world.provide<platform::HttpClient>(&h.http);
+  world.provide<platform::ImageDecoder>(&h.decoder);
+  h.poller = world.add_poller([] { host->http.poll(); });
+
+  world.set_draw_hook([](engine::World& w) {
+    if (host->draw) host->renderer.render(w, host->width, host->height);
+  });
+  listen_for_pointer(world.input());
+  js_watch_visibility();
+  fit_canvas(h);
+  emscripten_set_main_loop(frame, 0, 0);
+  return true;
+}
+
+}  // namespace web

@@ -1,0 +1,31 @@
+#pragma once
+
+// The page's host: a WebGL 2 context on the canvas with the desktop's renderer, Web Audio, the
+// pointer, the device and fetch, around the engine's frame loop on the browser's animation frames.
+// The store is saved at the end of every frame that changed it, so a tab that is closed or killed
+// keeps what was played.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace web {
+
+struct HostOptions {
+  std::string package_id = "com.mosquitobite.game";
+  std::optional<bool> online;
+  // Game frames run per drawn frame, each 1/60 s long when above 1.
+  int speed = 1;
+  // Asked after every frame; true ends the run (the pilot has played its tries).
+  std::function<bool()> finished;
+};
+
+// Sets everything up and starts the loop; returns at once (the browser calls the frames). False
+// when the page cannot draw at all (no WebGL 2), with the reason logged and shown.
+bool start(engine::World& world, const HostOptions& options);
+
+}  // namespace web

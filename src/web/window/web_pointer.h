@@ -1,0 +1,21 @@
+#pragma once
+
+// Touch and mouse as the engine's one pointer, through the page's pointer events on the canvas:
+// the first press holds the pointer and every other finger or button is ignored until it lifts,
+// so no press counts twice. Positions are canvas pixels (drawable), origin top-left.
+
+namespace engine {
+class Input;
+}
+
+namespace web {
+
+// Listens on the canvas from now on and pushes into input (which must outlive the page's run).
+void listen_for_pointer(engine::Input& input);
+// The page was hidden or lost focus: a held pointer is released where it is.
+void release_pointer();
+
+// Axis units per drawable pixel, as on the desktop: a drag across half the width turns 90 degrees.
+inline float pointer_axis_scale(float drawable_width) { return drawable_width > 0.0f ? 1080.0f / drawable_width : 0.0f; }
+
+}  // namespace web
