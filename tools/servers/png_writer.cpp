@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace standin {
@@ -59,7 +60,7 @@ std::string banner_png(int index, int width, int height) {
       float c[3];
       for (int k = 0; k < 3; ++k) c[k] = hue[k] * (1.0f - 0.55f * t);
       if (std::hypot(x - sun_x, y - sun_y) < sun_r) c[0] = c[1] = 1.0f, c[2] = 0.85f;
-      const int stripe = (x - width / 10) / (width / 12);
+      const int stripe = (x - width / 10) / std::max(1, width / 12);
       if (x > width / 10 && stripe < 5 && stripe % 2 == 0 && y > height * (0.3f + 0.1f * stripe) && y < height * 0.85f)
         c[0] = c[1] = c[2] = 0.97f;
       std::uint8_t* d = &px[(static_cast<std::size_t>(y) * width + x) * 4];

@@ -4,6 +4,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
 #include "game/services/AdsIDGet.h"
 #include "game/services/AdsManagerScript.h"
 #include "game/services/AppInstallationChecker.h"
@@ -23,13 +24,14 @@ const platform::Settings& settings_of(engine::World& w) {
   return s ? *s : defaults;
 }
 
-// A hidden overlay of its own: a dimmed screen, the picture, and its two buttons.
+// A hidden overlay of its own over the whole window: a dimmed screen, the picture and, on the
+// picture, its two buttons.
 engine::Node& build_banner_template(engine::World& w, engine::Node& parent) {
   engine::Node& banner = w.create_node("BannerUI", &parent);
   banner.add_component<engine::Canvas>().sort_order = 50;
-  engine::Node& screen = fill(w, banner, "Screen");
-  backdrop(w, screen, "Dim", colour::kDim, true);
-  engine::Image& picture = image(w, screen, "BannerAds_Img", "", colour::kWhite, kCentre, {0.0f, -20.0f},
+  banner.add_component<engine::UiRect>().stretch();
+  backdrop(w, banner, "Dim", colour::kDim, true);
+  engine::Image& picture = image(w, banner, "BannerAds_Img", "", colour::kWhite, kCentre, {0.0f, -20.0f},
                                  {800.0f, 400.0f}, true);
   picture.preserve_aspect = true;
   button(w, picture.node(), "btnInstall", kBottom, {0.0f, 60.0f}, {320.0f, 96.0f},
