@@ -37,10 +37,10 @@ set(CPACK_PACKAGE_VERSION ${MOSQUITO_VERSION})
 set(CPACK_PACKAGE_VENDOR "Mosquito Bite developers")
 set(CPACK_PACKAGE_CONTACT "Mosquito Bite developers <games@mosquitobite.example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "casual 3D game: fly a mosquito and drink your fill")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Fly a mosquito through furnished rooms, land on sleeping, sitting or walking people and drink\n"
-    "until the blood bar is full, before a hand comes down. Won levels pay coins, unlock new rooms\n"
-    "and new mosquito skins.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Fly a mosquito through furnished rooms, land on sleeping, sitting or walking people and "
+       "drink until the blood bar is full, before a hand comes down. Won levels pay coins, unlock "
+       "new rooms and new mosquito skins.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Only the game's own files: other install rules of the tree (tools, servers) stay out of the package.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};game;/")

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "desktop/window/gl_window.h"
 #include "engine/base/log.h"
+#include "offscreen_gl.h"
 
 namespace {
 
@@ -137,6 +139,46 @@ TEST_F(WindowFile, AFailedWriteIsReported) {
   engine::LogCapture log;
   EXPECT_FALSE(memory.save());
   EXPECT_TRUE(log.contains("cannot keep the window placement"));
+}
+
+TEST_F(WindowFile, AWindowResizedAndMovedOpensSoNextTime) {
+  if (const std::string why = offscreen_gl::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  const WindowPlacement asked{640, 400, std::nullopt, std::nullopt, false, false};
+  auto open = [&](WindowMemory& memory, desktop::GlWindow& window) {
+    const WindowPlacement p = memory.opening(asked, false);
+    desktop::GlWindow::Config config;
+    config.width = p.width;
+    config.height = p.height;
+    config.x = p.x;
+    config.y = p.y;
+    config.hidden = true;
+    std::string error;
+    ASSERT_TRUE(window.open(config, &error)) << error;
+  };
+  {
+    WindowMemory memory(path_);
+    desktop::GlWindow window;
+    open(memory, window);
+    memory.observe(window.handle());
+    SDL_SetWindowSize(window.handle(), 500, 300);
+    SDL_SetWindowPosition(window.handle(), 40, 30);
+    memory.observe(window.handle());
+    ASSERT_TRUE(memory.save());
+  }
+  {
+    WindowMemory memory(path_);
+    desktop::GlWindow window;
+    open(memory, window);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window.handle(), &w, &h);
+    SDL_GetWindowPosition(window.handle(), &x, &y);
+    EXPECT_EQ(w, 500);
+    EXPECT_EQ(h, 300);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 30);
+  }
+  SDL_Quit();
 }
 
 TEST(WindowReach, AWindowMustKeepItsTopOnADisplay) {

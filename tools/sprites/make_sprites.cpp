@@ -155,14 +155,14 @@ void paint_skin(const content::SkinLook& look, const std::string& path, float wi
 }
 
 // The application icon, drawn for 256 pixels and scaled to `size`: the first skin's mosquito over a
-// bare arm, a drop of blood at its proboscis, on a rounded night-blue tile.
+// bare arm, a drop of blood at its proboscis, on a rounded tile in the night purple of the loading screen.
 bool paint_icon(int size, const std::string& path) {
   Canvas c(size, size);
   c.set_view(Vec2{0.0f}, static_cast<float>(size) / 256.0f);
   const auto tile = [](Vec2 p) { return box(p, {128.0f, 128.0f}, {120.0f, 120.0f}, 48.0f); };
-  c.paint(tile, Vec4{0.13f, 0.17f, 0.36f, 1.0f});
+  c.paint(tile, Vec4{0.19f, 0.1f, 0.31f, 1.0f});
   c.paint([&](Vec2 p) { return std::max(tile(p), glm::length(p - Vec2{92.0f, 70.0f}) - 120.0f); },
-          Vec4{0.22f, 0.3f, 0.55f, 1.0f});
+          Vec4{0.3f, 0.16f, 0.45f, 1.0f});
   // The arm: a broad skin-coloured band across the tile's lower part, cut to the tile.
   c.paint([&](Vec2 p) { return std::max(tile(p), segment(p, {-40.0f, 250.0f}, {300.0f, 196.0f}, 44.0f)); },
           Vec4{0.96f, 0.74f, 0.58f, 1.0f});
