@@ -1,0 +1,110 @@
+// The curl HTTP client against the stand-in servers: what counts as success, the schemes it
+// fetches, the cap on a reply, and a clean end with transfers still running.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/desktop/curl_http_client.h"
+#include "platform/url.h"
+#include "stand_in_server.h"
+
+namespace {
+
+using platform::CurlHttpClient;
+using platform::HttpResponse;
+using standin::Endpoint;
+
+// Polls until the request completes or the time is up.
+HttpResponse wait(CurlHttpClient& http, const engine::Pending<HttpResponse>& pending, double seconds = 20.0) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!pending.ready() && std::chrono::steady_clock::now() < until) {
+    http.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!pending.ready()) return HttpResponse{false, -1, {}, "timed out in the test"};
+  return pending.result();
+}
+
+TEST(HttpClient, AFormPostIsAStandardFormAndAGetReadsTheBody) {
+  standin::StandInServer server;
+  CurlHttpClient http;
+  const HttpResponse post =
+      wait(http, http.post_form(server.base() + "/frontlink/api.php", {{"pkg_name", "a.b c&d=é"}}));
+  EXPECT_TRUE(post.success) << post.error;
+  EXPECT_EQ(post.status, 200);
+  EXPECT_EQ(server.posted_packages(), std::vector<std::string>{"a.b c&d=é"}) << "an ordinary form reader gets the field";
+  const HttpResponse get = wait(http, http.get(server.base() + "/remote-config"));
+  EXPECT_TRUE(get.success);
+  EXPECT_NE(get.body.find("ids_gameseverlink"), std::string::npos);
+  EXPECT_EQ(http.running(), 0u);
+}
+
+TEST(HttpClient, AnErrorStatusFailsButKeepsItsPage) {
+  standin::StandInServer server;
+  server.set_mode(Endpoint::PromoList, "notfound");
+  CurlHttpClient http;
+  const HttpResponse r = wait(http, http.get(server.base() + "/promo/top_games"));
+  EXPECT_FALSE(r.success);
+  EXPECT_EQ(r.status, 404);
+  EXPECT_NE(r.body.find("404 Not Found"), std::string::npos);
+  EXPECT_FALSE(r.error.empty());
+}
+
+TEST(HttpClient, OnlyHttpAndHttpsAreFetchedRedirectsIncluded) {
+  standin::StandInServer server;
+  CurlHttpClient http;
+  for (const std::string url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "", "http://", "gopher://x", "HTTP//x"}) {
+    const auto pending = http.get(url);
+    ASSERT_TRUE(pending.ready()) << url << " is refused at once";
+    EXPECT_FALSE(pending.result().success) << url;
+    EXPECT_TRUE(pending.result().body.empty());
+  }
+  const HttpResponse to_file = wait(http, http.get(server.base() + "/redirect?to=file:///etc/passwd"));
+  EXPECT_FALSE(to_file.success);
+  EXPECT_EQ(to_file.body.find("root:"), std::string::npos);
+  const HttpResponse to_http =
+      wait(http, http.get(server.base() + "/redirect?to=" + platform::url_escape(server.base() + "/remote-config")));
+  EXPECT_TRUE(to_http.success) << to_http.error;
+  EXPECT_NE(to_http.body.find("ids_gameseverlink"), std::string::npos);
+}
+
+TEST(HttpClient, RepliesOverTheCapFailWhetherAnnouncedOrEndless) {
+  standin::StandInServer server;
+  {
+    CurlHttpClient small(1000);
+    const HttpResponse r = wait(small, small.get(server.base() + "/promo/detail?id=x"));
+    EXPECT_FALSE(r.success);
+    EXPECT_NE(r.error.find("larger than 1000 bytes"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.body.empty());
+  }
+  CurlHttpClient http;
+  for (const std::string mode : {"oversized", "endless"}) {
+    server.set_mode(Endpoint::RemoteConfig, mode);
+    const HttpResponse r = wait(http, http.get(server.base() + "/remote-config"));
+    EXPECT_FALSE(r.success) << mode;
+    EXPECT_NE(r.error.find("larger than"), std::string::npos) << mode << ": " << r.error;
+  }
+}
+
+TEST(HttpClient, EndingTheClientEndsItsTransfersAndAnswersThem) {
+  standin::StandInServer server;
+  server.set_mode(Endpoint::PromoList, "trickle");
+  engine::Pending<HttpResponse> pending;
+  const auto started = std::chrono::steady_clock::now();
+  {
+    CurlHttpClient http;
+    pending = http.get(server.base() + "/promo/top_games");
+    for (int i = 0; i < 50; ++i) {
+      http.poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(pending.ready());
+  }
+  ASSERT_TRUE(pending.ready());
+  EXPECT_FALSE(pending.result().success);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+}  // namespace
