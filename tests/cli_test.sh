@@ -42,6 +42,7 @@ usage_errors=(
   "--no-such-option|--no-such-option"
   "--headless|--frames"
   "--headless --frames -1|--frames"
+  "--headless --frames 0|--frames"
   "--headless --frames abc|--frames"
   "--headless --frames 1 --frames 2|--frames"
   "--headless --frames 1 --seed -5|--seed"

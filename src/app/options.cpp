@@ -117,7 +117,7 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   cli.add_flag("--headless", o.headless, "Run without a window (needs --frames or --autoplay)");
   auto* frames_opt = cli.add_option("--frames", frames, "Run N frames, then exit")
                          ->type_name("N")
-                         ->check(whole_number(0, INT32_MAX));
+                         ->check(whole_number(1, INT32_MAX));
   auto* seed_opt = cli.add_option("--seed", seed, "Seed the game's random draws")
                        ->type_name("N")
                        ->check(whole_number(0, UINT64_MAX));

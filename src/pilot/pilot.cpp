@@ -23,6 +23,9 @@ engine::Node& surviving_node(engine::World& world, const std::string& name) {
   return node;
 }
 
+// Ten minutes of headless frames: far beyond any level the pilot wins.
+constexpr long kTryFrameBudget = 36000;
+
 void remove(engine::Ref<engine::Node>& node) {
   if (engine::Node* n = node.get()) n->destroy();
 }
@@ -47,6 +50,7 @@ Pilot::Pilot(engine::World& world, int tries, std::ostream& out) : world_(world)
   auto& watcher = node.add_component<TryWatcher>();
   watcher.out = &out;
   watcher.tries = std::max(1, tries);
+  watcher.max_try_frames = kTryFrameBudget;
   watcher_ = watcher;
   auto& driver = node.add_component<PilotDriver>();
   driver.watcher = watcher;
@@ -60,6 +64,10 @@ Pilot::Pilot(engine::World& world, int tries, std::ostream& out) : world_(world)
 Pilot::~Pilot() { remove(node_); }
 
 bool Pilot::finished() const { return watcher_ && watcher_->finished(); }
+
+void Pilot::set_try_frame_budget(long frames) {
+  if (TryWatcher* w = watcher_.get()) w->max_try_frames = frames;
+}
 
 const std::vector<TryReport>& Pilot::reports() const { return watcher_ ? watcher_->reports() : empty_; }
 

@@ -53,8 +53,11 @@ class Pilot {
   Pilot(const Pilot&) = delete;
   Pilot& operator=(const Pilot&) = delete;
 
-  // True once the last try's line is written.
+  // True once the last try's line is written, or once a try ran past its frame budget.
   bool finished() const;
+  // Frames a try may last before the pilot gives up the run (a store can make a level that no
+  // one wins); the default is ten minutes of play.
+  void set_try_frame_budget(long frames);
   const std::vector<TryReport>& reports() const;
 
   // Tests: every try is played in this room (the room index is written to the store before each

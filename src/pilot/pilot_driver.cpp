@@ -15,6 +15,7 @@
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
 #include "game/mosquito/MosquitoMovement.h"
+#include "game/mosquito/SteeringSensitivity.h"
 
 namespace pilot {
 
@@ -325,7 +326,7 @@ void PilotDriver::steer_towards(const engine::Vec3& aim) {
   const float tilt = pitch - now.y;
 
   engine::World& w = world();
-  const float sensitivity = std::max(1.0f, w.prefs().get_float(game::PPS::SpeedUpSensitivity));
+  const float sensitivity = game::SteeringSensitivity(w.prefs());
   const float step = std::max(w.time().smooth_delta(), 1e-3f);
   const float degrees_per_pixel = sensitivity * std::max(w.input().axis_scale(), 1e-3f) * step;
   const float gain = 0.55f;

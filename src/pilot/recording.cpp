@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -28,6 +29,16 @@ bool read_float(std::istringstream& in, float& out) {
   char* end = nullptr;
   out = std::strtof(word.c_str(), &end);
   return errno == 0 && end && *end == '\0' && std::isfinite(out);
+}
+
+// "<label> N" with N in plain decimal digits and nothing after it, as the command line takes --seed.
+bool read_header(const std::string& text, const std::string& label, std::uint64_t& out) {
+  if (text.size() <= label.size() + 1 || text.compare(0, label.size(), label) != 0 || text[label.size()] != ' ')
+    return false;
+  const char* begin = text.data() + label.size() + 1;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end;
 }
 
 }  // namespace
@@ -70,13 +81,13 @@ std::optional<Recording> Recording::load(const std::string& path, std::string* e
 
   Recording r;
   ++line_no;
-  if (!std::getline(in, text) || std::sscanf(text.c_str(), "seed %" SCNu64, &r.seed) != 1)
-    return fail(line_no, "needs \"seed N\"");
+  if (!std::getline(in, text) || !read_header(text, "seed", r.seed))
+    return fail(line_no, "needs \"seed N\" with N a whole number from 0 to " + std::to_string(UINT64_MAX));
   ++line_no;
-  unsigned long long count = 0;
-  if (!std::getline(in, text) || std::sscanf(text.c_str(), "frames %llu", &count) != 1 || count > 100000000ull)
+  std::uint64_t count = 0;
+  if (!std::getline(in, text) || !read_header(text, "frames", count) || count > 100000000ull)
     return fail(line_no, "needs \"frames N\"");
-  r.frames.reserve(static_cast<std::size_t>(std::min<unsigned long long>(count, 1u << 20)));
+  r.frames.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 20)));
   while (std::getline(in, text)) {
     ++line_no;
     std::istringstream words(text);

@@ -52,11 +52,13 @@ void TryWatcher::update() {
   if (!in_try_ || reported_) return;
   ++current_.frames;
   const engine::Node* result = w.find_active(content::names::kResultPanel);
-  if (!result) return;
+  const bool out_of_frames = !result && max_try_frames > 0 && current_.frames >= max_try_frames;
+  if (!result && !out_of_frames) return;
   // The screen pays a win as it opens, so the balance read now is the one after it.
-  const engine::Node* headline = result->find_descendant(content::names::kResultText);
+  const engine::Node* headline = result ? result->find_descendant(content::names::kResultText) : nullptr;
   const engine::Text* text = headline ? headline->get_component<engine::Text>() : nullptr;
-  current_.result = text ? text->text : "";
+  current_.result = out_of_frames ? "gave up" : text ? text->text : "";
+  gave_up_ = out_of_frames;
   current_.coins = w.prefs().get_int(game::PPS::TotalRewardCoin);
   reports_.push_back(current_);
   reported_ = true;

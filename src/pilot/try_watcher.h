@@ -17,8 +17,13 @@ class TryWatcher : public engine::Component {
   std::ostream* out = nullptr;
   // Tries after which the watch is over; 0: no end.
   int tries = 0;
+  // Frames after which a try that shows no result is given up and the watch ends; 0: no limit.
+  // Whatever the store holds, a run that watches tries then ends.
+  long max_try_frames = 0;
 
-  bool finished() const { return tries > 0 && static_cast<int>(reports_.size()) >= tries; }
+  bool finished() const { return gave_up_ || (tries > 0 && static_cast<int>(reports_.size()) >= tries); }
+  // The last try ran out of frames (its line says "result":"gave up").
+  bool gave_up() const { return gave_up_; }
   const std::vector<TryReport>& reports() const { return reports_; }
   // The try being played has its line written and waits for the next scene.
   bool reported() const { return reported_; }
@@ -34,6 +39,7 @@ class TryWatcher : public engine::Component {
   int scene_load_ = -1;
   bool in_try_ = false;
   bool reported_ = false;
+  bool gave_up_ = false;
 };
 
 // The room the level is played in: the shown child of Env_Parent, if the game scene is loaded.

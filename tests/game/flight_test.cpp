@@ -51,7 +51,7 @@ TEST_F(Flight, WhileBitingItDoesNotMoveAndADragSendsItOnAgain) {
   const engine::Vec3 before = Where();
   scene->Frames(10);
   EXPECT_FLOAT_EQ(glm::length(Where() - before), 0.0f);
-  scene->Drag({0.0f, 0.0f}, 1);
+  scene->Drag({1.0f, 0.0f}, 1);
   EXPECT_FALSE(GameOver::isBiting);
   const engine::Vec3 lifted = Where();
   scene->Frames(1);
@@ -251,8 +251,10 @@ TEST_P(Skin, TheSelectedSkinGivesItsModelAndStrength) {
   EXPECT_FLOAT_EQ(scene->blood_bar->value(), GetParam().per_frame);
 }
 
+// A stored skin the game does not have flies as the first: without a model it could never suck.
 INSTANTIATE_TEST_SUITE_P(Ids, Skin,
                          ::testing::ValuesIn(std::vector<SkinCase>{
-                             {0, 0, 1.0f, 2.0f}, {1, 1, 2.0f, 4.0f}, {2, -1, 0.0f, 0.0f}, {7, -1, 0.0f, 0.0f}}));
+                             {0, 0, 1.0f, 2.0f}, {1, 1, 2.0f, 4.0f}, {2, 0, 1.0f, 2.0f}, {7, 0, 1.0f, 2.0f},
+                             {-1, 0, 1.0f, 2.0f}}));
 
 }  // namespace

@@ -157,6 +157,11 @@ struct BadRecording {
 const BadRecording kBadRecordings[] = {
     {"a movie\n", "line 1: is not a recording"},
     {"mosquito-recording 1\nseed x\n", "line 2: needs \"seed N\""},
+    // The seed is checked as --seed is: plain digits within 64 bits, nothing after them.
+    {"mosquito-recording 1\nseed -5\nframes 0\n", "line 2: needs \"seed N\""},
+    {"mosquito-recording 1\nseed 18446744073709551616\nframes 0\n", "line 2: needs \"seed N\""},
+    {"mosquito-recording 1\nseed 12abc\nframes 0\n", "line 2: needs \"seed N\""},
+    {"mosquito-recording 1\nseed 1\nframes -1\n", "line 3: needs \"frames N\""},
     {"mosquito-recording 1\nseed 1\nframes 1\nf 0.0166 1280 720 0.84 1 640 360\n", "line 4: pointer sample 1"},
     {"mosquito-recording 1\nseed 1\nframes 1\nf 0.0166 1280 720 0.84 0 9\n", "line 4: has more than its samples"},
     {"mosquito-recording 1\nseed 1\nframes 1\nf 5 1280 720 0.84 0\n", "line 4: frame length"},

@@ -6,6 +6,7 @@
 #include "engine/scene/world.h"
 #include "game/core/CameraShake.h"
 #include "game/core/PPS.h"
+#include "game/core/StoredNumbers.h"
 #include "game/mosquito/CameraFollower.h"
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/services/AdsManagerScript.h"
@@ -53,11 +54,12 @@ void AllObjectInstance::on_enable() {
   for (engine::Node* icon : TargetGrid->children()) icon->set_active(false);
 
   auto& prefs = world().prefs();
-  if (prefs.get_int(PPS::SpeedUpCoin) == 0) {
+  // A price or speed level below 1 counts as unset.
+  if (prefs.get_int(PPS::SpeedUpCoin) <= 0) {
     prefs.set_int(PPS::SpeedUpCoin, 20);
     prefs.save();
   }
-  if (prefs.get_int(PPS::SpeedUpLevel) == 0) {
+  if (prefs.get_int(PPS::SpeedUpLevel) <= 0) {
     prefs.set_int(PPS::SpeedUpLevel, 1);
     prefs.save();
   }
@@ -110,7 +112,7 @@ void AllObjectInstance::DeleteTargetFromUI() {
 void AllObjectInstance::SpeedUp() {
   auto& prefs = world().prefs();
   engine::log_line(": up :::   " + std::to_string(prefs.get_int(PPS::SpeedUpCoin)));
-  prefs.set_int(PPS::TotalRewardCoin, prefs.get_int(PPS::TotalRewardCoin) - prefs.get_int(PPS::SpeedUpCoin));
+  prefs.set_int(PPS::TotalRewardCoin, SaturatingSub(prefs.get_int(PPS::TotalRewardCoin), prefs.get_int(PPS::SpeedUpCoin)));
   prefs.save();
   SpeedIncrease();
   SpeedupCoin();
@@ -119,7 +121,7 @@ void AllObjectInstance::SpeedUp() {
 
 void AllObjectInstance::SpeedIncrease() {
   auto& prefs = world().prefs();
-  prefs.set_float(PPS::SpeedUpSensitivity, prefs.get_float(PPS::SpeedUpSensitivity) + 5.0f);
+  prefs.set_float(PPS::SpeedUpSensitivity, StoredFiniteFloat(prefs, PPS::SpeedUpSensitivity) + 5.0f);
   prefs.save();
 }
 
@@ -130,10 +132,10 @@ void AllObjectInstance::SpeedupCoin() {
     engine::log_line("SpeedCoinArray is empty: the speed-up price stays unchanged");
   } else {
     const int index = world().random().range(0, static_cast<int>(SpeedCoinArray.size()));
-    prefs.set_int(PPS::SpeedUpCoin, prefs.get_int(PPS::SpeedUpCoin) + SpeedCoinArray[static_cast<std::size_t>(index)]);
+    AddToStoredInt(prefs, PPS::SpeedUpCoin, SpeedCoinArray[static_cast<std::size_t>(index)]);
     prefs.save();
   }
-  prefs.set_int(PPS::SpeedUpLevel, prefs.get_int(PPS::SpeedUpLevel) + 1);
+  AddToStoredInt(prefs, PPS::SpeedUpLevel, 1);
   prefs.save();
   txt_levelspeedup->text = SpeedLevelText(prefs.get_int(PPS::SpeedUpLevel));
   txt_speedupCoin->text = PriceText(prefs.get_int(PPS::SpeedUpCoin));

@@ -12,6 +12,7 @@
 #include "game/core/AllObjectInstance.h"
 #include "game/core/CameraShake.h"
 #include "game/core/PPS.h"
+#include "game/core/StoredNumbers.h"
 #include "game/humans/HumanAnimationScript.h"
 #include "game/humans/HumanBloodCapacity.h"
 #include "game/mosquito/MosquitoMovement.h"
@@ -140,7 +141,7 @@ void GameOver::update() {
     if (property.ani_MosquitoModel) property.ani_MosquitoModel->set_enabled(false);
 
     const std::string key = SuckedTotalKey(blood_number);
-    const float before = prefs.get_float(key);
+    const float before = StoredFiniteFloat(prefs, key);
     const float sucked = before + blood_val;
     prefs.set_float(key, sucked);
     prefs.save();

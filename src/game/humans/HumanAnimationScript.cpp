@@ -10,6 +10,7 @@
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
+#include "game/core/StoredNumbers.h"
 #include "game/humans/RandomBodyScript.h"
 
 namespace game {
@@ -128,7 +129,7 @@ void HumanAnimationScript::DisableTarget() {
   auto* marker = target->get_component<engine::TargetMarker>();
   if (!marker || !marker->enabled()) return;
   auto& prefs = world().prefs();
-  prefs.set_int(PPS::TotalSucking, prefs.get_int(PPS::TotalSucking) + 1);
+  AddToStoredInt(prefs, PPS::TotalSucking, 1);
   prefs.save();
   marker->set_enabled(false);
 }

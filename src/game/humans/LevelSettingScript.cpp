@@ -6,14 +6,15 @@
 #include "engine/scene/world.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/PPS.h"
+#include "game/core/StoredNumbers.h"
 
 namespace game {
 
 namespace {
 
-// A stored 0 counts as unset.
+// A stored 0 counts as unset; so does a number below it, which no level, counter or multiplier is.
 void WriteWhenUnset(engine::PrefStore& prefs, const std::string& key, int value) {
-  if (prefs.get_int(key) != 0) return;
+  if (prefs.get_int(key) > 0) return;
   prefs.set_int(key, value);
   prefs.save();
 }
@@ -33,7 +34,7 @@ void LevelSettingScript::on_enable() {
   WriteWhenUnset(prefs, PPS::LevelCounter, 1);
   if (txt_level) txt_level->text = "Level : " + std::to_string(prefs.get_int(PPS::LevelNumber));
   WriteWhenUnset(prefs, PPS::BloodBarX, 1);
-  prefs.set_int(PPS::BloodBarCapecity, prefs.get_int(PPS::BloodBarX) * 8);
+  prefs.set_int(PPS::BloodBarCapecity, SaturatingMul(prefs.get_int(PPS::BloodBarX), 8));
   prefs.save();
 
   DisableEnv();

@@ -7,6 +7,7 @@
 #include "engine/scene/world.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
+#include "game/mosquito/SteeringSensitivity.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ void MosquitoMovement::on_enable() {
   if (!player) engine::log_line("MosquitoMovement on " + node().name() + " has no character controller: it cannot fly");
 
   auto& prefs = world().prefs();
-  if (prefs.get_float(PPS::SpeedUpSensitivity) == 0.0f) {
+  if (!SteeringSensitivityIsSet(prefs)) {
     prefs.set_float(PPS::SpeedUpSensitivity, sensitivity);
     prefs.save();
   }
@@ -37,8 +38,9 @@ void MosquitoMovement::update() {
 void MosquitoMovement::RotationMosquito(float x, float y) {
   const auto& prefs = world().prefs();
   const float st = world().time().smooth_delta();
-  currentRotation.x += prefs.get_float(PPS::SpeedUpSensitivity) * x * st;
-  currentRotation.y -= prefs.get_float(PPS::SpeedUpSensitivity) * y * st;
+  const float sensitivity_now = SteeringSensitivity(prefs);
+  currentRotation.x += sensitivity_now * x * st;
+  currentRotation.y -= sensitivity_now * y * st;
   currentRotation.x = ClampAngle(currentRotation.x, -360.0f, 360.0f);
   currentRotation.y = ClampAngle(currentRotation.y, -30.0f, 30.0f);
   node().set_local_euler({currentRotation.y, currentRotation.x, 0.0f});

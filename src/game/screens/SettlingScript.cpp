@@ -5,6 +5,7 @@
 #include "engine/scene/world.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/PPS.h"
+#include "game/core/StoredNumbers.h"
 #include "game/screens/SoundManagerScript.h"
 #include "game/screens/VibrationToggle.h"
 #include "platform/device.h"
@@ -14,7 +15,7 @@ namespace game {
 void SettlingScript::on_enable() {
   engine::PrefStore& prefs = world().prefs();
   ShowVibrationPicture(prefs, btnVibret, sprt_off, sprt_on);
-  const float volume = prefs.get_float(PPS::SoundHandleVal);
+  const float volume = StoredFiniteFloat(prefs, PPS::SoundHandleVal);
   engine::log_line(":::::::::::::: volume :::::: " + engine::format_float(volume));
   if (slider_vol) slider_vol->set_value_without_notify(volume);
 }

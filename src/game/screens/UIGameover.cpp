@@ -5,6 +5,7 @@
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
+#include "game/core/StoredNumbers.h"
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/services/AdsManagerScript.h"
 #include "platform/device.h"
@@ -80,7 +81,7 @@ void UIGameover::ShowWin() {
 
   show(failImg, false);
 
-  prefs.set_int(PPS::TotalRewardCoin, prefs.get_int(PPS::TotalRewardCoin) + 15);
+  AddToStoredInt(prefs, PPS::TotalRewardCoin, 15);
   prefs.save();
 
   show(btn_next, true);
@@ -95,15 +96,15 @@ void UIGameover::ShowWin() {
   const bool has_claim = prefs.get_int(PPS::MosquitoSkin + std::to_string(claimed)) == 1;
   if (has_claim && valid_index(claimed, sprt_skin.size())) set_sprite(img_mos, sprt_skin[claimed]);
 
-  const float fill = prefs.get_float("fillImage");
+  const float fill = StoredFiniteFloat(prefs, "fillImage");
   if (img_mos) img_mos->set_fill_amount(fill);
   prefs.set_float("fillImage", fill + 0.2f);
   prefs.save();
 
   if (counter == 3) {
     engine::log_line("Unlock new environment");
-    prefs.set_int(PPS::EnvironmentNumber, prefs.get_int(PPS::EnvironmentNumber) + 1);
-    prefs.set_int("Env.count", env_count + 1);
+    AddToStoredInt(prefs, PPS::EnvironmentNumber, 1);
+    prefs.set_int("Env.count", SaturatingAdd(env_count, 1));
     prefs.save();
   }
 
@@ -112,7 +113,7 @@ void UIGameover::ShowWin() {
     engine::log_line("Unlock new Mosquito");
     if (has_claim && valid_index(claimed, sprt_skin.size()))
       set_sprite(img_skin, sprt_skin[claimed]);
-    prefs.set_int(PPS::MosquitoModelNumber, prefs.get_int(PPS::MosquitoModelNumber) + 1);
+    AddToStoredInt(prefs, PPS::MosquitoModelNumber, 1);
     prefs.set_int(PPS::LevelCounter, 1);
     prefs.set_float(PPS::GameoverUnlock, 0.25f);
     prefs.save();
@@ -181,20 +182,20 @@ void UIGameover::Next() {
     prefs.set_float("fillImage", 0.2f);
     prefs.save();
   }
-  const int multiplier = prefs.get_int(PPS::BloodBarX) + 1;
+  const int multiplier = SaturatingAdd(prefs.get_int(PPS::BloodBarX), 1);
   prefs.set_int(PPS::BloodBarX, multiplier);
-  prefs.set_int(PPS::BloodBarCapecity, multiplier * 8);
+  prefs.set_int(PPS::BloodBarCapecity, SaturatingMul(multiplier, 8));
   prefs.save();
-  prefs.set_int(PPS::LevelNumber, prefs.get_int(PPS::LevelNumber) + 1);
-  prefs.set_int(PPS::LevelCounter, prefs.get_int(PPS::LevelCounter) + 1);
+  AddToStoredInt(prefs, PPS::LevelNumber, 1);
+  AddToStoredInt(prefs, PPS::LevelCounter, 1);
   prefs.save();
   ReloadGame();
 }
 
 void UIGameover::LoseIt() {
   auto& prefs = world().prefs();
-  prefs.set_int(PPS::LevelNumber, prefs.get_int(PPS::LevelNumber) + 1);
-  prefs.set_int(PPS::LevelCounter, prefs.get_int(PPS::LevelCounter) + 1);
+  AddToStoredInt(prefs, PPS::LevelNumber, 1);
+  AddToStoredInt(prefs, PPS::LevelCounter, 1);
   prefs.save();
   ReloadGame();
 }
@@ -205,7 +206,7 @@ void UIGameover::ClaimVideoShow() {
 
 void UIGameover::ClaimSkin() {
   auto& prefs = world().prefs();
-  const int claimed = prefs.get_int(PPS::MosquitoSkin) + 1;
+  const int claimed = SaturatingAdd(prefs.get_int(PPS::MosquitoSkin), 1);
   prefs.set_int(PPS::MosquitoSkin, claimed);
   prefs.set_int(PPS::MosquitoSkin + std::to_string(claimed), 1);
   prefs.set_int(PPS::MosquitoON + std::to_string(claimed), 1);

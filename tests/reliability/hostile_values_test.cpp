@@ -1,0 +1,214 @@
+// Hostile stored values: each is put into an otherwise ordinary store, the game starts and runs a
+// few hundred frames, then the pilot plays a short run. None may hang (every loop here has a
+// bound of its own), overflow (the sanitizer build stops at signed overflow) or leave a number
+// that the next run would trip over.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/scenes/tuning.h"
+#include "pilot/pilot.h"
+#include "support/content_world.h"
+
+namespace {
+
+using content_test::GameWorld;
+using game::PPS;
+using Reports = std::vector<pilot::TryReport>;
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Frames a try may take here: a level the pilot wins takes well under half of it.
+constexpr long kTryBudget = 4000;
+
+struct Hostile {
+  const char* name;
+  void (*put)(engine::PrefStore& prefs);
+  int tries;
+  // What the run must show beyond ending and staying in range.
+  void (*check)(const engine::PrefStore& prefs, const Reports& reports);
+};
+
+void expect_win(const Reports& r) {
+  ASSERT_FALSE(r.empty());
+  for (const auto& t : r) EXPECT_EQ(t.result, "Good job !") << t.json();
+}
+
+void expect_plays_from_level_one(const engine::PrefStore& prefs, const Reports& r) {
+  expect_win(r);
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r[0].level, 1);
+  // The run ends on the last try's result screen, before its next is pressed.
+  EXPECT_EQ(prefs.get_int(PPS::LevelNumber), static_cast<int>(r.size()));
+}
+
+void expect_default_steering(const engine::PrefStore& prefs, const Reports& r) {
+  expect_win(r);
+  EXPECT_EQ(prefs.get_float(PPS::SpeedUpSensitivity), content::tuning::kSensitivity);
+}
+
+void expect_full_volume(const engine::PrefStore& prefs, const Reports& r) {
+  expect_win(r);
+  EXPECT_EQ(prefs.get_float(PPS::SoundHandleVal), 1.0f);
+}
+
+void just_win(const engine::PrefStore&, const Reports& r) { expect_win(r); }
+
+const Hostile kHostile[] = {
+    {"LevelAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::LevelNumber, kMax); }, 2,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       ASSERT_EQ(r.size(), 2u);
+       EXPECT_EQ(r[0].level, kMax);
+       EXPECT_EQ(r[1].level, kMax);
+       EXPECT_EQ(p.get_int(PPS::LevelNumber), kMax);
+     }},
+    {"LevelAtTheBottom", [](engine::PrefStore& p) { p.set_int(PPS::LevelNumber, kMin); }, 1,
+     expect_plays_from_level_one},
+    {"LevelNegative", [](engine::PrefStore& p) { p.set_int(PPS::LevelNumber, -5); }, 1, expect_plays_from_level_one},
+    {"CounterAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::LevelCounter, kMax); }, 1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::LevelCounter), kMax);
+     }},
+    {"CounterAtTheBottom", [](engine::PrefStore& p) { p.set_int(PPS::LevelCounter, kMin); }, 1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::LevelCounter), 1);
+     }},
+    {"CoinsNearTheTop", [](engine::PrefStore& p) { p.set_int(PPS::TotalRewardCoin, kMax - 5); }, 2,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       ASSERT_EQ(r.size(), 2u);
+       EXPECT_EQ(r[0].coins, kMax);
+       EXPECT_EQ(r[1].coins, kMax);
+       EXPECT_EQ(p.get_int(PPS::TotalRewardCoin), kMax);
+     }},
+    {"CoinsAtTheBottom", [](engine::PrefStore& p) { p.set_int(PPS::TotalRewardCoin, kMin); }, 1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::TotalRewardCoin), kMin + 15);
+     }},
+    {"SpeedUpPriceNegative", [](engine::PrefStore& p) { p.set_int(PPS::SpeedUpCoin, kMin); }, 1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::SpeedUpCoin), 20);
+     }},
+    {"SpeedUpLevelAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::SpeedUpLevel, kMax); }, 1, just_win},
+    {"SteeringInfinite", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, kInf); }, 1,
+     expect_default_steering},
+    {"SteeringMinusInfinite", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, -kInf); }, 1,
+     expect_default_steering},
+    {"SteeringNegative", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, -15.0f); }, 1,
+     expect_default_steering},
+    {"SteeringHuge", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, 3e38f); }, 1, just_win},
+    {"SteeringTiny", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, 1e-30f); }, 1, just_win},
+    {"SkinPastTheLast", [](engine::PrefStore& p) { p.set_int(PPS::MosquitoID, 7); }, 1, just_win},
+    {"SkinAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::MosquitoID, kMax); }, 1, just_win},
+    {"SkinAtTheBottom", [](engine::PrefStore& p) { p.set_int(PPS::MosquitoID, kMin); }, 1, just_win},
+    {"MultiplierNegative", [](engine::PrefStore& p) { p.set_int(PPS::BloodBarX, -1); }, 1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::BloodBarX), 1);
+       EXPECT_EQ(p.get_int(PPS::BloodBarCapecity), 8);
+     }},
+    // Eight times it passes the top: the capacity stops there, and a level that large is a level
+    // no one fills, so the pilot gives the run up instead of flying on for ever.
+    {"MultiplierPastAnEighthOfTheTop", [](engine::PrefStore& p) { p.set_int(PPS::BloodBarX, 1 << 28); }, 1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       ASSERT_EQ(r.size(), 1u);
+       EXPECT_EQ(r[0].result, "gave up");
+       EXPECT_EQ(r[0].frames, kTryBudget);
+       EXPECT_EQ(p.get_int(PPS::BloodBarCapecity), kMax);
+     }},
+    {"MultiplierAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::BloodBarX, kMax); }, 1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       ASSERT_EQ(r.size(), 1u);
+       EXPECT_EQ(r[0].result, "gave up");
+       EXPECT_EQ(p.get_int(PPS::BloodBarCapecity), kMax);
+     }},
+    {"CapacityAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::BloodBarCapecity, kMax); }, 1, just_win},
+    {"SuckingCountAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::TotalSucking, kMax); }, 1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::TotalSucking), kMax);
+     }},
+    // A win at counter 3 opens the next room, at 4 the next skin: both counts stop at the top.
+    {"RoomCountsAtTheTop",
+     [](engine::PrefStore& p) {
+       p.set_int(PPS::LevelCounter, 3);
+       p.set_int(PPS::EnvironmentNumber, kMax);
+       p.set_int("Env.count", kMax);
+     },
+     1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int("Env.count"), kMax);
+     }},
+    {"RoomNumberAtTheBottom", [](engine::PrefStore& p) { p.set_int(PPS::EnvironmentNumber, kMin); }, 1,
+     [](const engine::PrefStore&, const Reports& r) {
+       expect_win(r);
+       ASSERT_FALSE(r.empty());
+       EXPECT_EQ(r[0].room, 0);
+     }},
+    {"ModelCountAtTheTop",
+     [](engine::PrefStore& p) {
+       p.set_int(PPS::LevelCounter, 4);
+       p.set_int(PPS::MosquitoModelNumber, kMax);
+     },
+     1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::MosquitoModelNumber), kMax);
+     }},
+    {"VolumeInfinite", [](engine::PrefStore& p) { p.set_float(PPS::SoundHandleVal, kInf); }, 1, expect_full_volume},
+    {"VolumeMinusInfinite", [](engine::PrefStore& p) { p.set_float(PPS::SoundHandleVal, -kInf); }, 1,
+     expect_full_volume},
+    {"VolumeHuge", [](engine::PrefStore& p) { p.set_float(PPS::SoundHandleVal, 3e38f); }, 1, just_win},
+    {"FillInfinite", [](engine::PrefStore& p) { p.set_float("fillImage", kInf); }, 1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_TRUE(std::isfinite(p.get_float("fillImage")));
+     }},
+    {"SuckedTotalInfinite", [](engine::PrefStore& p) { p.set_float(PPS::HumanNumber1, kInf); }, 1, just_win},
+    {"VibrationAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::VibrationSetting, kMax); }, 1, just_win},
+};
+
+class HostileStoredValue : public testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileStoredValue, RunsAFewHundredFramesAndAShortAutoplayToTheirEnd) {
+  const Hostile& hostile = GetParam();
+  GameWorld g(7);
+  engine::LogCapture quiet;
+  engine::PrefStore& prefs = g.world.prefs();
+  // A player who has started before, so the first run's grant does not overwrite the coins.
+  prefs.set_int("start", 1);
+  prefs.set_int(PPS::TotalRewardCoin, 500);
+  hostile.put(prefs);
+
+  ASSERT_TRUE(g.world.load_scene_now(content::first_scene()));
+  g.world.run_frames(300);
+
+  std::ostringstream out;
+  pilot::Pilot pilot(g.world, hostile.tries, out);
+  pilot.set_try_frame_budget(kTryBudget);
+  const long bound = (kTryBudget + 600) * hostile.tries;
+  for (long f = 0; f < bound && !pilot.finished(); ++f) g.world.run_frames(1);
+  ASSERT_TRUE(pilot.finished()) << out.str();
+
+  for (const auto& r : pilot.reports()) EXPECT_GE(r.level, 1) << r.json();
+  hostile.check(prefs, pilot.reports());
+  EXPECT_TRUE(std::isfinite(prefs.get_float(PPS::SpeedUpSensitivity)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileStoredValue, testing::ValuesIn(kHostile),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
