@@ -129,7 +129,8 @@ bool CharacterController::move(const Vec3& displacement) {
   const float travel = glm::length(displacement);
   const Vec3 mid = start + displacement * 0.5f;
   const float reach = travel * 0.5f + cap.half_segment + cap.radius + 0.01f;
-  std::vector<Collider*> solids;
+  std::vector<Collider*>& solids = solids_;
+  solids.clear();
   for (Collider* c : world().physics().colliders()) {
     if (c->is_trigger || !c->participates() || in_subtree(c->node(), self)) continue;
     Vec3 bc;

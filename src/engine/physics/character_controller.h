@@ -4,6 +4,8 @@
 // moved by collision-aware displacements. Solid colliders stop it and it slides along them;
 // triggers never block. Its node's colliders are the ones that meet triggers (see Physics).
 
+#include <vector>
+
 #include "engine/scene/component.h"
 #include "engine/base/math.h"
 
@@ -26,6 +28,7 @@ class CharacterController : public Component {
 
  private:
   bool collided_ = false;
+  std::vector<class Collider*> solids_;  // kept from move to move, so a move does not allocate
 };
 
 }  // namespace engine

@@ -52,8 +52,8 @@ void Physics::deliver(Moment moment, const Ref<Collider>& to, const Ref<Collider
   Collider* self = to.get();
   if (!self || !other) return;
   Node& node = self->node();
-  std::vector<Ref<Component>> targets;
-  targets.reserve(node.component_count());
+  std::vector<Ref<Component>>& targets = targets_;
+  targets.clear();
   for (std::size_t i = 0; i < node.component_count(); ++i) targets.emplace_back(node.component(i));
   for (const auto& ref : targets) {
     Component* c = ref.get();
@@ -82,18 +82,18 @@ const std::vector<Collider*>& Physics::colliders() const {
 void Physics::step() {
   sync();
 
-  struct Entry {
-    Collider* collider;
-    bool mover;
-    Vec3 centre;
-    float radius;
-  };
-  std::vector<Entry> live;
-  live.reserve(colliders_.size());
+  if (movers_seen_ != world_.registry_changes() || movers_.size() != colliders_.size()) {
+    movers_.clear();
+    for (Collider* c : colliders_) movers_.push_back(c->node().get_component<CharacterController>() != nullptr);
+    movers_seen_ = world_.registry_changes();
+  }
+  std::vector<Entry>& live = live_;
+  live.clear();
   bool any_mover = false;
-  for (Collider* c : colliders_) {
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    Collider* c = colliders_[i];
     if (!c->participates()) continue;
-    Entry e{c, c->node().get_component<CharacterController>() != nullptr, {}, 0.0f};
+    Entry e{c, movers_[i] != 0, {}, 0.0f};
     e.collider->bounding_sphere(e.centre, e.radius);
     any_mover = any_mover || e.mover;
     live.push_back(e);
@@ -101,7 +101,8 @@ void Physics::step() {
 
   // Pairs in registration order of the moving side, then of the other side. When both sides move,
   // the earlier one is the pair's first collider, so each pair is found once.
-  std::vector<std::pair<Collider*, Collider*>> overlapping;
+  std::vector<std::pair<Collider*, Collider*>>& overlapping = overlapping_;
+  overlapping.clear();
   if (any_mover) {
     for (std::size_t i = 0; i < live.size(); ++i) {
       const Entry& a = live[i];
@@ -118,16 +119,13 @@ void Physics::step() {
     }
   }
 
-  struct Event {
-    Moment moment;
-    Ref<Collider> a;
-    Ref<Collider> b;
-  };
   for (auto& c : contacts_) c.seen = false;
-  std::vector<Event> exits;
-  std::vector<Event> ongoing;
-  std::vector<Contact> next;
-  next.reserve(overlapping.size());
+  std::vector<Event>& exits = exits_;
+  std::vector<Event>& ongoing = ongoing_;
+  std::vector<Contact>& next = next_;
+  exits.clear();
+  ongoing.clear();
+  next.clear();
   for (const auto& pair : overlapping) {
     // Named copies: clang 14 cannot capture structured bindings in the lambda below.
     Collider* const a = pair.first;
@@ -145,7 +143,7 @@ void Physics::step() {
   // A contact that vanished because a side stopped taking part ends silently.
   for (const auto& c : contacts_)
     if (!c.seen && both_participate(c.a, c.b)) exits.push_back(Event{Moment::Exit, c.a, c.b});
-  contacts_ = std::move(next);
+  contacts_.swap(next);
 
   // Exits first, so that leaving one volume and entering the next in one step ends inside the next.
   // Callbacks may disable, deactivate or destroy anything: each event checks its sides again.

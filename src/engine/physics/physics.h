@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/base/math.h"
@@ -18,6 +19,7 @@
 namespace engine {
 
 class Collider;
+class Component;
 class CharacterController;
 class World;
 
@@ -51,7 +53,29 @@ class Physics {
   // Calls one trigger moment on the live components of to's node, with other as the argument.
   void deliver(Moment moment, const Ref<Collider>& to, const Ref<Collider>& other);
 
+  struct Entry {
+    Collider* collider;
+    bool mover;
+    Vec3 centre;
+    float radius;
+  };
+  struct Event {
+    Moment moment;
+    Ref<Collider> a;
+    Ref<Collider> b;
+  };
+
   World& world_;
+  // Lists of a step, kept from step to step so that a step does not allocate.
+  std::vector<Entry> live_;
+  std::vector<std::pair<Collider*, Collider*>> overlapping_;
+  std::vector<Event> exits_;
+  std::vector<Event> ongoing_;
+  std::vector<Contact> next_;
+  std::vector<Ref<Component>> targets_;
+  // Whether each collider's node has a character controller, as of the world's registry_changes.
+  std::vector<char> movers_;
+  std::uint64_t movers_seen_ = ~std::uint64_t{0};
   mutable std::vector<Collider*> colliders_;
   mutable std::uint64_t synced_registrations_ = ~std::uint64_t{0};
   std::vector<Contact> contacts_;

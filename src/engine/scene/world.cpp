@@ -178,9 +178,9 @@ void World::unload_scene() {
 
 Camera* World::main_camera() const {
   Camera* first = nullptr;
-  for (Component* c : components_) {
-    auto* cam = dynamic_cast<Camera*>(c);
-    if (!cam || !cam->active_and_enabled()) continue;
+  for (Component* c : typed<Camera>()) {
+    auto* cam = static_cast<Camera*>(c);
+    if (!cam->active_and_enabled()) continue;
     if (cam->main) return cam;
     if (!first) first = cam;
   }
@@ -192,6 +192,7 @@ void World::register_component(Component& c) {
   c.order_ = ++next_order_;
   components_.push_back(&c);
   ++registrations_;
+  ++registry_changes_;
 }
 
 void World::unregister_component(Component& c) {
@@ -199,6 +200,7 @@ void World::unregister_component(Component& c) {
   if (c.registry_index_ < components_.size() && components_[c.registry_index_] == &c) {
     components_[c.registry_index_] = nullptr;
     registry_has_holes_ = true;
+    ++registry_changes_;
   }
 }
 
@@ -251,7 +253,11 @@ void World::queue_start(Component& c) {
 
 void World::queue_destroy(Node& node) { pending_node_destroys_.push_back(Ref<Node>(node)); }
 
-void World::queue_destroy(Component& c) { pending_component_destroys_.push_back(Ref<Component>(c)); }
+void World::queue_destroy(Component& c) {
+  // A component waiting to go is no longer found by type on its node.
+  ++registry_changes_;
+  pending_component_destroys_.push_back(Ref<Component>(c));
+}
 
 void World::report_failure(Component& c, const char* moment, const char* what) {
   log_line("error in " + std::string(moment) + " of " + type_name(c) + " on '" + c.node().name() + "': " + what);

@@ -122,12 +122,16 @@ class World {
   // when it changed.
   std::uint64_t registrations() const { return registrations_; }
 
+  // Grows with every component registered, destroyed or gone.
+  std::uint64_t registry_changes() const { return registry_changes_; }
+
   // Every registered component of type T (live or not), in registration order.
   template <class T>
   std::vector<T*> components_of_type() const {
+    const std::vector<Component*>& all = typed<T>();
     std::vector<T*> out;
-    for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    out.reserve(all.size());
+    for (Component* c : all) out.push_back(static_cast<T*>(c));
     return out;
   }
 
@@ -139,6 +143,19 @@ class World {
     std::string name;
     SceneBuilder builder;
   };
+
+  // The registered components of type T, kept until a component is registered or goes.
+  template <class T>
+  const std::vector<Component*>& typed() const {
+    TypedList& list = typed_[std::type_index(typeid(T))];
+    if (list.seen_changes != registry_changes_) {
+      list.items.clear();
+      for (Component* c : components_)
+        if (c && dynamic_cast<T*>(c)) list.items.push_back(c);
+      list.seen_changes = registry_changes_;
+    }
+    return list.items;
+  }
 
   // bookkeeping used by Node and Component
   void register_component(Component& c);
@@ -200,6 +217,12 @@ class World {
   bool registry_has_holes_ = false;
   std::size_t node_count_ = 0;
   std::uint64_t registrations_ = 0;
+  std::uint64_t registry_changes_ = 0;
+  struct TypedList {
+    std::uint64_t seen_changes = ~std::uint64_t{0};
+    std::vector<Component*> items;
+  };
+  mutable std::unordered_map<std::type_index, TypedList> typed_;
   int build_depth_ = 0;
   double physics_accumulator_ = 0.0;
 
