@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <queue>
 
 #include "content/rooms/room_builder.h"
 #include "engine/physics/collider.h"
@@ -101,16 +101,42 @@ bool FlightGrid::clear(const engine::Vec3& a, const engine::Vec3& b) const {
   return true;
 }
 
+bool FlightGrid::nearest_free_cell(const Cell& from, Cell& out) const {
+  constexpr int kReach = 4;
+  int best = 1 << 30;
+  for (int dy = -kReach; dy <= kReach; ++dy)
+    for (int dz = -kReach; dz <= kReach; ++dz)
+      for (int dx = -kReach; dx <= kReach; ++dx) {
+        const Cell c{from.x + dx, from.y + dy, from.z + dz};
+        const int d = dx * dx + dy * dy + dz * dz;
+        if (d >= best || !inside(c) || cells_[index(c)] != kFree) continue;
+        best = d;
+        out = c;
+      }
+  return best < (1 << 30);
+}
+
+bool FlightGrid::nearest_free(const engine::Vec3& p, engine::Vec3& out) const {
+  if (!ready()) return false;
+  Cell c{};
+  if (!nearest_free_cell(cell_of(p), c)) return false;
+  out = centre_of(c);
+  return true;
+}
+
 std::vector<engine::Vec3> FlightGrid::path(const engine::Vec3& start, const engine::BoxCollider& target, float reach) const {
+  last_expansions_ = 0;
   if (!ready()) return {};
   Cell from = cell_of(start);
   from.x = std::clamp(from.x, 0, nx_ - 1);
   from.y = std::clamp(from.y, 0, ny_ - 1);
   from.z = std::clamp(from.z, 0, nz_ - 1);
+  // Pressed against something, the mosquito sets out from the nearest free cell.
+  if (cells_[index(from)] != kFree && !nearest_free_cell(from, from)) return {};
   const std::size_t n = cells_.size();
-  std::vector<float> cost(n, std::numeric_limits<float>::infinity());
-  std::vector<std::int32_t> came(n, -1);
-  std::vector<std::uint8_t> done(n, 0);
+  cost_.assign(n, std::numeric_limits<float>::infinity());
+  came_.assign(n, -1);
+  done_.assign(n, 0);
   engine::Vec3 goal_centre, half, axes[3];
   target.world_box(goal_centre, half, axes);
   const float h_scale = 0.9f;  // a little below the true distance, so the search stays quick
@@ -121,23 +147,27 @@ std::vector<engine::Vec3> FlightGrid::path(const engine::Vec3& start, const engi
   };
 
   using Entry = std::pair<float, std::int32_t>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  open_.clear();
+  auto push = [&](Entry e) {
+    open_.push_back(e);
+    std::push_heap(open_.begin(), open_.end(), std::greater<Entry>());
+  };
   const std::size_t first = index(from);
-  cost[first] = 0.0f;
-  open.push({heuristic(from), static_cast<std::int32_t>(first)});
+  cost_[first] = 0.0f;
+  push({heuristic(from), static_cast<std::int32_t>(first)});
   std::int32_t reached = -1;
-  int expansions = 0;
-  while (!open.empty() && expansions < 60000) {
-    const auto [f, id] = open.top();
-    open.pop();
-    if (done[static_cast<std::size_t>(id)]) continue;
-    done[static_cast<std::size_t>(id)] = 1;
-    ++expansions;
+  while (!open_.empty() && last_expansions_ < kSearchBudget) {
+    std::pop_heap(open_.begin(), open_.end(), std::greater<Entry>());
+    const std::int32_t id = open_.back().second;
+    open_.pop_back();
+    if (done_[static_cast<std::size_t>(id)]) continue;
+    done_[static_cast<std::size_t>(id)] = 1;
+    ++last_expansions_;
     const int x = id % nx_;
     const int z = (id / nx_) % nz_;
     const int y = id / (nx_ * nz_);
     const Cell here{x, y, z};
-    if (is_goal(here) && (cells_[static_cast<std::size_t>(id)] == kFree)) {
+    if (is_goal(here)) {
       reached = id;
       break;
     }
@@ -148,24 +178,25 @@ std::vector<engine::Vec3> FlightGrid::path(const engine::Vec3& start, const engi
           const Cell next{x + dx, y + dy, z + dz};
           if (!inside(next)) continue;
           const std::size_t ni = index(next);
-          if (cells_[ni] != kFree || done[ni]) continue;
+          if (cells_[ni] != kFree || done_[ni]) continue;
           // Climbing and diving cost a little more: the mosquito's pitch is limited.
           const float step = std::sqrt(static_cast<float>(dx * dx + dz * dz) + 1.6f * static_cast<float>(dy * dy)) * kCell;
-          const float g = cost[static_cast<std::size_t>(id)] + step;
-          if (g < cost[ni]) {
-            cost[ni] = g;
-            came[ni] = id;
-            open.push({g + heuristic(next), static_cast<std::int32_t>(ni)});
+          const float g = cost_[static_cast<std::size_t>(id)] + step;
+          if (g < cost_[ni]) {
+            cost_[ni] = g;
+            came_[ni] = id;
+            push({g + heuristic(next), static_cast<std::int32_t>(ni)});
           }
         }
   }
   if (reached < 0) return {};
   std::vector<engine::Vec3> points;
-  for (std::int32_t id = reached; id >= 0 && static_cast<std::size_t>(id) != first; id = came[static_cast<std::size_t>(id)]) {
+  for (std::int32_t id = reached; id >= 0; id = came_[static_cast<std::size_t>(id)]) {
     const int x = id % nx_;
     const int z = (id / nx_) % nz_;
     const int y = id / (nx_ * nz_);
     points.push_back(centre_of({x, y, z}));
+    if (static_cast<std::size_t>(id) == first) break;
   }
   points.push_back(start);
   std::reverse(points.begin(), points.end());

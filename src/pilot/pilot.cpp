@@ -23,8 +23,9 @@ engine::Node& surviving_node(engine::World& world, const std::string& name) {
   return node;
 }
 
-// Ten minutes of headless frames: far beyond any level the pilot wins.
-constexpr long kTryFrameBudget = 36000;
+// A backstop beyond the driver's own cap on a try (which gives the try up and plays it again), so a
+// level that takes long but fills its bar is never cut short.
+constexpr long kTryFrameBudget = 60L * 60 * 32;
 
 void remove(engine::Ref<engine::Node>& node) {
   if (engine::Node* n = node.get()) n->destroy();

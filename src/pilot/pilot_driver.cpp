@@ -28,6 +28,18 @@ constexpr float kMaxPixelsPerFrame = 42.0f;
 constexpr float kGlideReach = 1.1f;
 constexpr float kLookAhead = 1.6f;
 constexpr int kReplanFrames = 18;
+// A try gives up when the bar has not grown for this long (a person would restart too), and in any
+// case after its cap: a base plus enough frames to drain the whole bar four times at the weakest
+// skin (1/32 of a unit a frame).
+constexpr int kGiveUpWithoutBlood = 60 * 40;
+constexpr long kTryBaseFrames = 60 * 60;
+constexpr long kTryFramesPerUnit = 4 * 32;
+constexpr long kTryMostFrames = 60L * 60 * 30;
+// A flying mosquito that has not moved this far in kStillFrames is wedged somewhere.
+constexpr float kStillDistance = 0.05f;
+constexpr int kStillFrames = 40;
+constexpr int kUnstickFrames = 60;
+constexpr const char* kRestartButton = "btnRestart";
 
 float wrap180(float a) {
   a = std::fmod(a + 180.0f, 360.0f);
@@ -151,6 +163,38 @@ void PilotDriver::new_try() {
   best_distance_ = 1e9f;
   detour_frames_ = 0;
   pending_tap_.clear();
+  still_frames_ = 0;
+  unstick_frames_ = 0;
+  best_blood_ = 0.0f;
+  since_blood_ = 0;
+  try_frames_ = 0;
+  gave_up_ = false;
+  const long capacity = std::max(0, world().prefs().get_int(game::PPS::BloodBarCapecity));
+  frame_cap_ = std::min(kTryMostFrames, kTryBaseFrames + kTryFramesPerUnit * capacity);
+}
+
+bool PilotDriver::give_up_if_hopeless() {
+  ++try_frames_;
+  const game::AllObjectInstance* hub = game::AllObjectInstance::instance.get();
+  const float blood = hub && hub->BloodBar ? hub->BloodBar->value() : 0.0f;
+  if (blood > best_blood_ + 1e-4f) {
+    best_blood_ = blood;
+    since_blood_ = 0;
+  } else if (!game::GameOver::isGameOver) {
+    ++since_blood_;
+  }
+  if (!gave_up_ && since_blood_ < kGiveUpWithoutBlood && try_frames_ < frame_cap_) return false;
+  if (!gave_up_) {
+    gave_up_ = true;
+    if (watcher) watcher->give_up_try();
+  }
+  if (down_) {
+    release();
+    return true;
+  }
+  // Tapped again now and then until the scene reloads.
+  wait_then_tap(kRestartButton, content::tuning::kPilotTapDelayFrames);
+  return true;
 }
 
 void PilotDriver::update() {
@@ -195,7 +239,10 @@ void PilotDriver::update() {
     wait_then_tap(content::names::kTap, content::tuning::kPilotTapDelayFrames);
     return;
   }
-  if (w.find_active(content::names::kGamePanel)) fly();
+  if (w.find_active(content::names::kGamePanel)) {
+    if (give_up_if_hopeless()) return;
+    fly();
+  }
 }
 
 void PilotDriver::pick_target(const engine::Vec3& from) {
@@ -243,6 +290,39 @@ bool PilotDriver::touching_skin() const {
   return false;
 }
 
+engine::Vec3 PilotDriver::free_start(const engine::Vec3& from) const {
+  engine::Vec3 start = from;
+  if (grid_.blocked(from)) grid_.nearest_free(from, start);
+  return start;
+}
+
+void PilotDriver::unstick(const engine::Vec3& from) {
+  const engine::Node* mosquito = game::AllObjectInstance::instance->player.get();
+  const engine::Vec3 ahead = mosquito->forward();
+  const engine::Vec3 start = free_start(from);
+  std::uniform_real_distribution<float> jitter(0.0f, 0.3f);
+  engine::Vec3 best = from - ahead + engine::Vec3{0.0f, 0.4f, 0.0f};
+  float best_score = -1e9f;
+  for (int i = 0; i < 12; ++i) {
+    const float heading = static_cast<float>(i) * 30.0f / kDegrees;
+    const engine::Vec3 dir{std::sin(heading), 0.0f, std::cos(heading)};
+    for (float rise : {0.6f, 0.2f, -0.2f}) {
+      const engine::Vec3 p = from + dir * 1.0f + engine::Vec3{0.0f, rise, 0.0f};
+      if (grid_.blocked(p) || !grid_.clear(start, p)) continue;
+      // Away from the way that is blocked, upwards rather than down, and not always the same.
+      const float score = -glm::dot(dir, ahead) + rise + jitter(rng_);
+      if (score > best_score) {
+        best_score = score;
+        best = p;
+      }
+    }
+  }
+  unstick_ = best;
+  unstick_frames_ = kUnstickFrames;
+  still_frames_ = 0;
+  still_at_ = from;
+}
+
 engine::Vec3 PilotDriver::escape_point(const engine::Vec3& from) {
   const engine::Vec3 away = target_skin_ ? from - box_centre(*target_skin_) : engine::Vec3{0.0f, 0.0f, -1.0f};
   const float base = std::atan2(away.x, away.z) * kDegrees;
@@ -275,9 +355,10 @@ engine::Vec3 PilotDriver::aim_point(const engine::Vec3& from) {
     since_progress_ = 0;
   } else if (++since_progress_ > 240 && detour_frames_ == 0) {
     std::uniform_real_distribution<float> spread(-2.5f, 2.5f);
+    const engine::Vec3 start = free_start(from);
     for (int tries = 0; tries < 30; ++tries) {
       const engine::Vec3 p = from + engine::Vec3{spread(rng_), std::uniform_real_distribution<float>(0.2f, 0.9f)(rng_), spread(rng_)};
-      if (!grid_.blocked(p) && grid_.clear(from, p)) {
+      if (!grid_.blocked(p) && grid_.clear(start, p)) {
         detour_ = p;
         detour_frames_ = 90;
         break;
@@ -287,13 +368,15 @@ engine::Vec3 PilotDriver::aim_point(const engine::Vec3& from) {
     best_distance_ = 1e9f;
   }
   if (detour_frames_ > 0) {
-    --detour_frames_;
+    if (--detour_frames_ == 0) replan_in_ = 0;
     path_.clear();
     return detour_;
   }
 
   if (distance < 2.2f && grid_.clear(from, surface + (from - surface) * 0.05f)) return inside;
-  if (--replan_in_ <= 0 || path_.empty()) {
+  // A search that found nothing is not repeated before the next replan: at most one bounded
+  // search every few frames.
+  if (--replan_in_ <= 0) {
     path_ = grid_.path(from, skin, 0.3f);
     replan_in_ = kReplanFrames;
   }
@@ -385,12 +468,29 @@ void PilotDriver::fly() {
       if (contact_frames_ == 0 && phase_frames_ > 12) {
         phase_ = Phase::Steer;
         path_.clear();
+        replan_in_ = 0;
         break;
       }
       steer_towards(escape_);
       return;
     case Phase::Steer:
     case Phase::Glide: break;
+  }
+
+  // Flying but going nowhere: turn away from whatever holds the mosquito, whichever phase.
+  const auto* flight = mosquito->get_component<game::MosquitoMovement>();
+  const bool should_move = flight && flight->enabled() && flight->instructionSpeeed == 1 && !game::GameOver::isBiting;
+  if (should_move && glm::length(pos - still_at_) < kStillDistance) {
+    if (++still_frames_ > kStillFrames) unstick(pos);
+  } else {
+    still_at_ = pos;
+    still_frames_ = 0;
+  }
+  if (unstick_frames_ > 0) {
+    if (--unstick_frames_ == 0) replan_in_ = 0;
+    path_.clear();
+    steer_towards(unstick_);
+    return;
   }
 
   pick_target(pos);

@@ -48,6 +48,13 @@ class PilotDriver : public engine::Component {
   // The mosquito's trigger is on the skin of some human of the room.
   bool touching_skin() const;
   void force_room();
+  // A try that takes too long or fills nothing for too long is given up: the play screen's
+  // restart, reported as such. True while the try is being given up.
+  bool give_up_if_hopeless();
+  void unstick(const engine::Vec3& from);
+  // Where a check of the way ahead can start: from itself, or the nearest free cell when from is
+  // pressed against something.
+  engine::Vec3 free_start(const engine::Vec3& from) const;
 
   engine::Vec2 centre() const;
 
@@ -73,6 +80,17 @@ class PilotDriver : public engine::Component {
   int since_progress_ = 0;
   int detour_frames_ = 0;
   engine::Vec3 detour_{0.0f};
+  // Movement, to notice a mosquito that flies but does not get anywhere (wedged in a gap).
+  engine::Vec3 still_at_{0.0f};
+  int still_frames_ = 0;
+  int unstick_frames_ = 0;
+  engine::Vec3 unstick_{0.0f};
+  // Blood, to give up a try that no longer fills the bar.
+  float best_blood_ = 0.0f;
+  int since_blood_ = 0;
+  long try_frames_ = 0;
+  long frame_cap_ = 0;
+  bool gave_up_ = false;
   // The pilot's own draws, so the game's generator sees the same sequence with or without it.
   std::mt19937 rng_{12345u};
 };

@@ -57,9 +57,17 @@ void TryWatcher::update() {
   // The screen pays a win as it opens, so the balance read now is the one after it.
   const engine::Node* headline = result ? result->find_descendant(content::names::kResultText) : nullptr;
   const engine::Text* text = headline ? headline->get_component<engine::Text>() : nullptr;
-  current_.result = out_of_frames ? "gave up" : text ? text->text : "";
   gave_up_ = out_of_frames;
-  current_.coins = w.prefs().get_int(game::PPS::TotalRewardCoin);
+  report(out_of_frames ? kGaveUp : text ? text->text : "");
+}
+
+void TryWatcher::give_up_try() {
+  if (in_try_ && !reported_) report(kGaveUp);
+}
+
+void TryWatcher::report(const std::string& result) {
+  current_.result = result;
+  current_.coins = world().prefs().get_int(game::PPS::TotalRewardCoin);
   reports_.push_back(current_);
   reported_ = true;
   if (out) *out << current_.json() << '\n' << std::flush;

@@ -5,6 +5,7 @@
 // JSON line.
 
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "pilot/pilot.h"
@@ -27,12 +28,18 @@ class TryWatcher : public engine::Component {
   const std::vector<TryReport>& reports() const { return reports_; }
   // The try being played has its line written and waits for the next scene.
   bool reported() const { return reported_; }
+  // Ends the try being played as given up and goes on watching: the pilot restarts it.
+  void give_up_try();
+
+  // The result of a try that was given up.
+  static constexpr const char* kGaveUp = "gave up";
 
  protected:
   void update() override;
 
  private:
   void begin_try();
+  void report(const std::string& result);
 
   std::vector<TryReport> reports_;
   TryReport current_;

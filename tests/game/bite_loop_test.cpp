@@ -242,12 +242,16 @@ TEST_F(BiteLoop, ADragEndsTheSuckingButNotTheContactClock) {
   scene->setup.forward_speed = 0;
   Play();
   BiteHuman(0);
-  scene->Frames(59);
+  scene->Frames(58);
+  const float before = scene->Sucked(1);
+  scene->Frames(1);
   const float sucked = scene->Sucked(1);
-  scene->Drag({0.0f, 0.0f}, 3);  // 5 frames
+  const float per_frame = sucked - before;
+  scene->Drag({1.0f, 0.0f}, 3);  // 5 frames
   EXPECT_FALSE(GameOver::isBiting);
   scene->Frames(1);
-  EXPECT_FLOAT_EQ(scene->Sucked(1), sucked) << "no blood moves once the drag lifted the mosquito";
+  EXPECT_FLOAT_EQ(scene->Sucked(1), sucked + per_frame)
+      << "the press frame, before the finger moves, still sucks; no blood moves once the drag lifted the mosquito";
   EXPECT_FLOAT_EQ(scene->camera->field_of_view, 60.0f);
   const int to_smash = scene->FramesUntil([] { return GameOver::isGameOver; }, 600);
   EXPECT_NEAR((60 + 5 + 1 + to_smash) * kFrame, 5.0f, 0.05f);

@@ -86,6 +86,18 @@ INSTANTIATE_TEST_SUITE_P(Balances, SpeedUpButton,
                          ::testing::ValuesIn(std::vector<ButtonCase>{
                              {20, 500, true}, {20, 21, true}, {20, 20, false}, {20, 19, false}, {20, 0, false}}));
 
+TEST_F(Hub, APurchaseBeforeTheFirstFlightRaisesTheFirstRunSteering) {
+  scene->Build();
+  scene->Frames(1);
+  auto& prefs = scene->world.prefs();
+  ASSERT_FLOAT_EQ(prefs.get_float(PPS::SpeedUpSensitivity), 0.0f) << "unset until the mosquito first flies";
+  scene->hub->SpeedUp();
+  EXPECT_FLOAT_EQ(prefs.get_float(PPS::SpeedUpSensitivity), 15.0f);
+  scene->Tap();
+  scene->Frames(1);
+  EXPECT_FLOAT_EQ(prefs.get_float(PPS::SpeedUpSensitivity), 15.0f) << "the mosquito keeps what was bought";
+}
+
 TEST_F(Hub, OnePurchaseAtTwentyCostsTwentyAndRaisesSensitivityLevelAndPrice) {
   scene->setup.speed_steps = {7};
   scene->Build();
@@ -130,15 +142,6 @@ TEST_F(Hub, APurchaseThatLeavesThePriceAtTheBalanceMakesTheButtonNotInteractable
   scene->hub->SpeedUp();  // 30 coins left, price 30
   EXPECT_EQ(scene->world.prefs().get_int(PPS::TotalRewardCoin), 30);
   EXPECT_FALSE(scene->speed_button->interactable);
-}
-
-TEST_F(Hub, APurchaseBeforeTheMosquitoEverFlewKeepsFiveAsTheSensitivity) {
-  scene->Build();
-  scene->Frames(1);
-  scene->hub->SpeedUp();
-  EXPECT_FLOAT_EQ(scene->world.prefs().get_float(PPS::SpeedUpSensitivity), 5.0f);
-  scene->Tap();
-  EXPECT_FLOAT_EQ(scene->world.prefs().get_float(PPS::SpeedUpSensitivity), 5.0f);
 }
 
 TEST_F(Hub, AnEmptyPriceStepListLeavesThePriceAndSaysSo) {

@@ -181,6 +181,20 @@ TEST_P(VibrationToggle, ShowsAndTogglesTheStoredSettingOnBothButtons) {
   }
 }
 
+TEST(VibrationPictures, AToggleInEitherPlaceShowsOnBothButtonsAtOnce) {
+  engine::World world;
+  level_scene::LevelScene s = level_scene::build_level_scene(world);
+  world.run_frames(1);
+  s.settings->set_active(true);
+  ASSERT_EQ(picture(s.input->btnVibret), kVibrationOff);
+  ASSERT_TRUE(click(*s.settings, "btnVibret"));
+  EXPECT_EQ(picture(s.settling->btnVibret), kVibrationOn);
+  EXPECT_EQ(picture(s.input->btnVibret), kVibrationOn) << "the start screen's icon follows the settings panel";
+  ASSERT_TRUE(click(*s.start_screen, "btnVibret"));
+  EXPECT_EQ(picture(s.input->btnVibret), kVibrationOff);
+  EXPECT_EQ(picture(s.settling->btnVibret), kVibrationOff) << "and the panel follows the start screen";
+}
+
 INSTANTIATE_TEST_SUITE_P(Settings, VibrationToggle,
                          ::testing::Values(VibrationCase{0, kVibrationOff, 1, kVibrationOn},
                                            VibrationCase{1, kVibrationOn, 0, kVibrationOff},
@@ -204,7 +218,7 @@ TEST_F(Menus, AFreshInstallPlaysAtFullVolume) {
   EXPECT_EQ(game::SoundManagerScript::instance.get(), s.sound);
 }
 
-TEST_F(Menus, TheSliderSetsEveryListedSourceAndAVolumeOfZeroReadsAsUnsetAtTheNextStart) {
+TEST_F(Menus, TheSliderSetsEveryListedSourceAndAVolumeOfZeroStaysMuteAtTheNextStart) {
   load();
   s.settings->set_active(true);
   engine::LogCapture log;
@@ -220,8 +234,16 @@ TEST_F(Menus, TheSliderSetsEveryListedSourceAndAVolumeOfZeroReadsAsUnsetAtTheNex
 
   s.sound->node().set_active(false);
   s.sound->node().set_active(true);
-  EXPECT_EQ(prefs.get_float(PPS::SoundHandleVal), 1.0f);
-  EXPECT_EQ(volume_of(s), 1.0f);
+  EXPECT_EQ(prefs.get_float(PPS::SoundHandleVal), 0.0f) << "a player's 0 is not an unset key";
+  EXPECT_EQ(volume_of(s), 0.0f);
+
+  // The next level's scene, and a restart with the store read back, keep it.
+  engine::World next;
+  next.prefs().set_float(PPS::SoundHandleVal, prefs.get_float(PPS::SoundHandleVal));
+  level_scene::LevelScene again = level_scene::build_level_scene(next);
+  next.run_frames(1);
+  EXPECT_EQ(next.prefs().get_float(PPS::SoundHandleVal), 0.0f);
+  EXPECT_EQ(volume_of(again), 0.0f);
 }
 
 TEST_F(Menus, WithoutASoundManagerTheSliderOnlyStoresAndTheManagerAppliesItWhenItStarts) {

@@ -196,7 +196,7 @@ struct CycleRow {
 };
 
 // Fresh install, every level won and left with Next. The room picture is the one from before the
-// win's own room unlock; past the last picture the panel keeps its scene picture.
+// win's own room unlock; past the last picture the pictures come round again with the rooms.
 const CycleRow kCycle[] = {
     {1, 1, "World unlock", 0.0f, 515, 0, "world0", false, 1, 2, 16},
     {2, 2, "Unlock after next level", 0.2f, 530, 0, "world0", false, 2, 3, 24},
@@ -207,7 +207,10 @@ const CycleRow kCycle[] = {
     {7, 4, "New Skin unlocked", 0.6f, 605, 2, "world2", true, 1, 8, 64},
     {8, 2, "Unlock after next level", 0.2f, 620, 2, "world2", false, 2, 9, 72},
     {9, 3, "Unlock after next level", 0.4f, 635, 3, "world2", false, 3, 10, 80},
-    {10, 4, "New Skin unlocked", 0.6f, 650, 3, "room-default", true, 1, 11, 88},
+    {10, 4, "New Skin unlocked", 0.6f, 650, 3, "world0", true, 1, 11, 88},
+    {11, 2, "Unlock after next level", 0.2f, 665, 3, "world0", false, 2, 12, 96},
+    {12, 3, "Unlock after next level", 0.4f, 680, 4, "world0", false, 3, 13, 104},
+    {13, 4, "New Skin unlocked", 0.6f, 695, 4, "world1", true, 1, 14, 112},
 };
 
 TEST_F(ResultScreen, ARunOfWinsThroughNextFollowsTheUnlockCycleLevelByLevel) {

@@ -73,6 +73,11 @@ float PrefStore::get_float(const std::string& key) const {
   return v ? *v : 0.0f;
 }
 
+bool PrefStore::has_float(const std::string& key) const {
+  const auto it = values_.find(key);
+  return it != values_.end() && std::holds_alternative<float>(it->second);
+}
+
 std::string PrefStore::get_string(const std::string& key) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return {};

@@ -36,6 +36,8 @@ class PrefStore {
 
   std::int32_t get_int(const std::string& key) const;
   float get_float(const std::string& key) const;
+  // True when key holds a float, 0.0 included: a player's 0 is a value, not a missing key.
+  bool has_float(const std::string& key) const;
   std::string get_string(const std::string& key) const;
   void set_int(const std::string& key, std::int32_t value);
   void set_float(const std::string& key, float value);

@@ -9,6 +9,7 @@
 #include "game/core/StoredNumbers.h"
 #include "game/mosquito/CameraFollower.h"
 #include "game/mosquito/MosquitoMovement.h"
+#include "game/mosquito/SteeringSensitivity.h"
 #include "game/services/AdsManagerScript.h"
 
 namespace game {
@@ -121,6 +122,11 @@ void AllObjectInstance::SpeedUp() {
 
 void AllObjectInstance::SpeedIncrease() {
   auto& prefs = world().prefs();
+  // Before the first flight the steering is still unset; the purchase raises the first-run value
+  // the mosquito would have written, not nothing.
+  if (!SteeringSensitivityIsSet(prefs))
+    if (auto* movement = player ? player->get_component<MosquitoMovement>() : nullptr)
+      prefs.set_float(PPS::SpeedUpSensitivity, movement->sensitivity);
   prefs.set_float(PPS::SpeedUpSensitivity, StoredFiniteFloat(prefs, PPS::SpeedUpSensitivity) + 5.0f);
   prefs.save();
 }

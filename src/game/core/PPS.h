@@ -52,6 +52,8 @@ public:
     inline static const std::string HumanNumber9 = HumanNumber + "9";
     inline static const std::string HumanNumber10 = HumanNumber + "10";
     inline static const std::string SoundHandleVal = mosquito + ".sound.handler.value";
+    // The number of a level whose win is paid but which has not been left for the next level yet.
+    inline static const std::string LevelWon = "mosquito.level.won";
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/core/AllObjectInstance.h"
 #include "game/core/PPS.h"
 #include "game/core/StoredNumbers.h"
+#include "game/screens/WonLevel.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ void LevelSettingScript::on_enable() {
     prefs.set_int("start", 1);
     prefs.save();
   }
+  SettleWonLevel(prefs);
   WriteWhenUnset(prefs, PPS::LevelNumber, 1);
   WriteWhenUnset(prefs, PPS::LevelCounter, 1);
   if (txt_level) txt_level->text = "Level : " + std::to_string(prefs.get_int(PPS::LevelNumber));

@@ -20,7 +20,10 @@ void SettlingScript::on_enable() {
   if (slider_vol) slider_vol->set_value_without_notify(volume);
 }
 
-void SettlingScript::Vibration() { ToggleVibration(world().prefs(), btnVibret, sprt_off, sprt_on); }
+void SettlingScript::Vibration() {
+  ToggleVibration(world().prefs(), btnVibret, sprt_off, sprt_on);
+  RefreshVibrationPictures(world());
+}
 
 void SettlingScript::VolumeSlider() {
   engine::PrefStore& prefs = world().prefs();

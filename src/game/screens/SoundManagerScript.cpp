@@ -1,5 +1,7 @@
 #include "game/screens/SoundManagerScript.h"
 
+#include <cmath>
+
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
@@ -14,8 +16,9 @@ void SoundManagerScript::on_enable() {
   instance = this;
   engine::PrefStore& prefs = world().prefs();
   engine::log_line(":::::::::::::: volume :::::: " + engine::format_float(prefs.get_float(PPS::SoundHandleVal)));
-  // A volume of exactly 0 counts as never set, and so does one that is no finite number.
-  if (StoredFiniteFloat(prefs, PPS::SoundHandleVal) == 0.0f) {
+  // Only a store that never held a volume (or holds no finite number) gets the first-run 1.0: a
+  // player's 0 is mute and stays mute.
+  if (!prefs.has_float(PPS::SoundHandleVal) || !std::isfinite(prefs.get_float(PPS::SoundHandleVal))) {
     prefs.set_float(PPS::SoundHandleVal, 1.0f);
     prefs.save();
   }

@@ -7,6 +7,7 @@
 #include "game/core/PPS.h"
 #include "game/core/StoredNumbers.h"
 #include "game/mosquito/MosquitoMovement.h"
+#include "game/screens/WonLevel.h"
 #include "game/services/AdsManagerScript.h"
 #include "platform/device.h"
 
@@ -75,14 +76,18 @@ void UIGameover::ShowWin() {
   if (auto* hub = AllObjectInstance::instance.get()) hub->WinSoundPlay();
   for (const auto& node : FalseAtLose) show(node, true);
 
-  // The room picture is chosen before this win's room unlock raises the count.
+  // The room picture is chosen before this win's room unlock raises the count. The rooms come
+  // round again after the last one, and so do their pictures.
   const int env_count = prefs.get_int("Env.count");
-  if (valid_index(env_count, sprt_world.size())) set_sprite(img_world, sprt_world[env_count]);
+  if (env_count >= 0 && !sprt_world.empty())
+    set_sprite(img_world, sprt_world[static_cast<std::size_t>(env_count) % sprt_world.size()]);
 
   show(failImg, false);
 
+  // Every write of the win goes out in the one save at the end, with the mark that the level is
+  // won: a game killed on this screen has either all of the win or none of it.
   AddToStoredInt(prefs, PPS::TotalRewardCoin, 15);
-  prefs.save();
+  MarkLevelWon(prefs);
 
   show(btn_next, true);
   show(btn_retry, false);
@@ -99,13 +104,11 @@ void UIGameover::ShowWin() {
   const float fill = StoredFiniteFloat(prefs, "fillImage");
   if (img_mos) img_mos->set_fill_amount(fill);
   prefs.set_float("fillImage", fill + 0.2f);
-  prefs.save();
 
   if (counter == 3) {
     engine::log_line("Unlock new environment");
     AddToStoredInt(prefs, PPS::EnvironmentNumber, 1);
     prefs.set_int("Env.count", SaturatingAdd(env_count, 1));
-    prefs.save();
   }
 
   if (counter == 4) {
@@ -116,12 +119,12 @@ void UIGameover::ShowWin() {
     AddToStoredInt(prefs, PPS::MosquitoModelNumber, 1);
     prefs.set_int(PPS::LevelCounter, 1);
     prefs.set_float(PPS::GameoverUnlock, 0.25f);
-    prefs.save();
     const bool all_claimed = prefs.get_int(PPS::MosquitoON1) == 1 &&
                              prefs.get_int(PPS::MosquitoON2) == 1 &&
                              prefs.get_int(PPS::MosquitoON3) == 1;
     if (all_claimed) show(UnlockSkin, false);
   }
+  prefs.save();
 }
 
 void UIGameover::ShowLoss() {
@@ -178,24 +181,14 @@ void UIGameover::Restart() { ReloadGame(); }
 
 void UIGameover::Next() {
   auto& prefs = world().prefs();
-  if (prefs.get_int(PPS::LevelCounter) == 1) {
-    prefs.set_float("fillImage", 0.2f);
-    prefs.save();
-  }
-  const int multiplier = SaturatingAdd(prefs.get_int(PPS::BloodBarX), 1);
-  prefs.set_int(PPS::BloodBarX, multiplier);
-  prefs.set_int(PPS::BloodBarCapecity, SaturatingMul(multiplier, 8));
-  prefs.save();
-  AddToStoredInt(prefs, PPS::LevelNumber, 1);
-  AddToStoredInt(prefs, PPS::LevelCounter, 1);
+  GoOnToNextLevel(prefs, true);
   prefs.save();
   ReloadGame();
 }
 
 void UIGameover::LoseIt() {
   auto& prefs = world().prefs();
-  AddToStoredInt(prefs, PPS::LevelNumber, 1);
-  AddToStoredInt(prefs, PPS::LevelCounter, 1);
+  GoOnToNextLevel(prefs, false);
   prefs.save();
   ReloadGame();
 }
@@ -210,7 +203,7 @@ void UIGameover::ClaimSkin() {
   prefs.set_int(PPS::MosquitoSkin, claimed);
   prefs.set_int(PPS::MosquitoSkin + std::to_string(claimed), 1);
   prefs.set_int(PPS::MosquitoON + std::to_string(claimed), 1);
-  prefs.save();
+  // Saved with the way on, so the claim and the next level go out together.
   LoseIt();
 }
 

@@ -27,7 +27,10 @@ void UIInputScript::Skin() {
   hub.ActivatePanel(hub.skin_screen->name());
 }
 
-void UIInputScript::Vibretion() { ToggleVibration(world().prefs(), btnVibret, sprt_off, sprt_on); }
+void UIInputScript::Vibretion() {
+  ToggleVibration(world().prefs(), btnVibret, sprt_off, sprt_on);
+  RefreshVibrationPictures(world());
+}
 
 void UIInputScript::InFo() {
   AllObjectInstance& hub = *AllObjectInstance::instance;

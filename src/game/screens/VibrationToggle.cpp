@@ -2,7 +2,10 @@
 
 #include "engine/ui/image.h"
 #include "engine/scene/node.h"
+#include "engine/scene/world.h"
 #include "game/core/PPS.h"
+#include "game/screens/SettlingScript.h"
+#include "game/screens/UIInputScript.h"
 
 namespace game {
 
@@ -35,6 +38,15 @@ void ToggleVibration(engine::PrefStore& prefs, const engine::Ref<engine::Button>
     prefs.set_int(PPS::VibrationSetting, 0);
   }
   prefs.save();
+}
+
+void RefreshVibrationPictures(engine::World& world) {
+  engine::PrefStore& prefs = world.prefs();
+  for (UIInputScript* menu : world.components_of_type<UIInputScript>())
+    if (menu->active_and_enabled() && menu->btnVibret) ShowVibrationPicture(prefs, menu->btnVibret, menu->sprt_off, menu->sprt_on);
+  for (SettlingScript* settings : world.components_of_type<SettlingScript>())
+    if (settings->active_and_enabled() && settings->btnVibret)
+      ShowVibrationPicture(prefs, settings->btnVibret, settings->sprt_off, settings->sprt_on);
 }
 
 }  // namespace game
