@@ -1,0 +1,75 @@
+// The pilot's map of a room: a path around what stands in the way, a bounded search when there is
+// none, and a way out for a mosquito wedged in a gap.
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/collider.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+#include "pilot/flight_grid.h"
+
+namespace {
+
+using engine::Vec3;
+
+constexpr Vec3 kRoom{4.0f, 2.0f, 4.0f};
+
+engine::BoxCollider& box(engine::World& w, engine::Node& room, const char* name, Vec3 at, Vec3 size, bool trigger = false) {
+  engine::Node& n = w.create_node(name, &room);
+  n.set_local_position(at);
+  auto& c = n.add_component<engine::BoxCollider>();
+  c.size = size;
+  c.is_trigger = trigger;
+  return c;
+}
+
+struct Room {
+  engine::World world;
+  engine::Node* room = nullptr;
+  engine::BoxCollider* target = nullptr;
+  pilot::FlightGrid grid;
+
+  // A skin in the middle of the room, sealed in a hollow box when sealed.
+  explicit Room(bool sealed) {
+    world.build([&](engine::World& w) {
+      room = &w.create_node("Room");
+      target = &box(w, *room, "Skin", {0.0f, 1.0f, 0.0f}, Vec3{0.3f}, true);
+      if (sealed) {
+        box(w, *room, "Top", {0.0f, 1.5f, 0.0f}, {1.2f, 0.1f, 1.2f});
+        box(w, *room, "Bottom", {0.0f, 0.5f, 0.0f}, {1.2f, 0.1f, 1.2f});
+        box(w, *room, "Left", {-0.6f, 1.0f, 0.0f}, {0.1f, 1.2f, 1.2f});
+        box(w, *room, "Right", {0.6f, 1.0f, 0.0f}, {0.1f, 1.2f, 1.2f});
+        box(w, *room, "Front", {0.0f, 1.0f, 0.6f}, {1.2f, 1.2f, 0.1f});
+        box(w, *room, "Back", {0.0f, 1.0f, -0.6f}, {1.2f, 1.2f, 0.1f});
+      }
+      // A narrow gap between two slabs near a corner: every cell in it is too close to a slab.
+      box(w, *room, "SlabA", {-1.5f, 1.0f, 1.2f}, {0.6f, 1.0f, 0.1f});
+      box(w, *room, "SlabB", {-1.5f, 1.0f, 1.45f}, {0.6f, 1.0f, 0.1f});
+    });
+    world.run_frames(1);
+    grid.build(*room, kRoom, world);
+  }
+};
+
+TEST(FlightGrid, APathReachesTheSkinFromAnOpenCornerAndFromAWedgedSpot) {
+  Room r(false);
+  for (const Vec3 start : {Vec3{1.6f, 1.6f, -1.6f}, Vec3{-1.5f, 1.0f, 1.325f}}) {
+    SCOPED_TRACE(start.x);
+    const std::vector<Vec3> path = r.grid.path(start, *r.target, 0.3f);
+    ASSERT_FALSE(path.empty()) << "wedged in blocked cells the search sets out from the nearest free one";
+    EXPECT_EQ(path.front(), start);
+    EXPECT_LE(glm::length(r.target->closest_point(path.back()) - path.back()), 0.3f + 1e-4f);
+    EXPECT_LE(r.grid.last_expansions(), pilot::FlightGrid::kSearchBudget);
+  }
+  EXPECT_TRUE(r.grid.blocked(Vec3{-1.5f, 1.0f, 1.325f})) << "the wedged spot is blocked, as the test means";
+}
+
+TEST(FlightGrid, ASearchForASealedSkinEndsWithinItsBudget) {
+  Room r(true);
+  const std::vector<Vec3> path = r.grid.path(Vec3{1.6f, 1.6f, -1.6f}, *r.target, 0.3f);
+  EXPECT_TRUE(path.empty());
+  EXPECT_GT(r.grid.last_expansions(), 0);
+  EXPECT_LE(r.grid.last_expansions(), pilot::FlightGrid::kSearchBudget);
+}
+
+}  // namespace
