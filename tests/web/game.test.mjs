@@ -1,0 +1,188 @@
+// The web build in headless chromium on a phone-sized landscape page, played by touch.
+import assert from "node:assert/strict";
+import {execFile} from "node:child_process";
+import {mkdirSync, readFileSync} from "node:fs";
+import {join} from "node:path";
+import {after, before, describe, test} from "node:test";
+import {promisify} from "node:util";
+import {buildDir, canvasShot, centreOf, drag, launch, open, pause, phone, prefInt, probe, serve,
+        thumbnailDifference, until} from "./harness.mjs";
+
+const coinsKey = "mosquito.total.coin.reward";
+const shots = join(buildDir, "test-shots");
+mkdirSync(shots, {recursive: true});
+
+let server;
+let browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+// Each test starts from an empty browser profile: no stored progress.
+async function freshTab(query = "") {
+  const context = await browser.createBrowserContext();
+  return {context, ...(await open(context, server.url, query))};
+}
+
+describe("a person on a phone", () => {
+  test("sees the loading bar, then the start screen; a tap starts the level and a drag turns the mosquito",
+       {timeout: 120000}, async () => {
+    const {context, page, lines} = await freshTab("?seed=1");
+    try {
+      const first = await probe(page, "LoadingBack");
+      assert.equal(first.scene, "Loading");
+      assert.ok(first.shown, "the loading bar is on screen at the first frame");
+
+      await until(page, "btnTap", (p) => p.scene === "GameScene" && p.shown);
+      await pause(500);
+      await canvasShot(page, join(shots, "web-start.png"));
+
+      await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTap")));
+      // Level 1 may first show how the targets work.
+      const next = await until(page, "CanvGame", (p) => p.shown || true, 1000);
+      if (!next.shown) {
+        const ok = await probe(page, "btnTargetOk");
+        if (ok.shown) await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTargetOk")));
+      }
+      await until(page, "Mosquito", (p) => p.shown, 20000);
+      const area = await centreOf(page, "DragArea");
+      await pause(300);
+      const before = (await probe(page, "Mosquito")).yaw;
+      await drag(page, {x: area.x - 120, y: area.y}, {x: area.x + 120, y: area.y});
+      await pause(200);
+      const after = (await probe(page, "Mosquito")).yaw;
+      const turn = Math.abs(((after - before + 540) % 360) - 180);
+      assert.ok(turn > 10, `a drag across the screen turns the mosquito (turned ${turn.toFixed(1)} degrees)`);
+      await canvasShot(page, join(shots, "web-play.png"));
+      assert.deepEqual(lines.filter((l) => l.startsWith("pageerror") || /WebGL: INVALID/.test(l)), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("the game keeps its aspect in landscape, and held upright the page asks to turn the phone",
+       {timeout: 60000}, async () => {
+    const {context, page} = await freshTab();
+    try {
+      const shape = () => page.evaluate(() => {
+        const r = Module.canvas.getBoundingClientRect();
+        return {ratio: r.width / r.height, fills: Math.max(r.width / innerWidth, r.height / innerHeight),
+                turn: getComputedStyle(document.getElementById("turn")).display};
+      });
+      const landscape = await shape();
+      assert.ok(Math.abs(landscape.ratio - 16 / 9) < 0.01, `16:9 (${landscape.ratio})`);
+      assert.ok(landscape.fills > 0.99, "as large as the screen allows");
+      assert.equal(landscape.turn, "none");
+      await page.setViewport({...phone, width: phone.height, height: phone.width, isLandscape: false});
+      const upright = await shape();
+      assert.equal(upright.turn, "flex");
+      assert.ok(Math.abs(upright.ratio - 16 / 9) < 0.01);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the pilot and the store", () => {
+  test("a pilot run in the page wins level 1, and its progress survives a reload and a killed tab",
+       {timeout: 180000}, async () => {
+    const {context, page, lines} = await freshTab("?autoplay=1&seed=1&speed=8");
+    try {
+      await page.waitForFunction(() => Module.runFinished === true, {timeout: 150000, polling: 500});
+      const reports = lines.filter((l) => l.startsWith("{")).map((l) => JSON.parse(l));
+      assert.equal(reports.length, 1, lines.join("\n"));
+      assert.equal(reports[0].level, 1);
+      assert.equal(reports[0].result, "Good job !");
+      const coins = reports[0].coins;
+      assert.ok(coins > 500, "a win pays coins");
+      assert.equal(await prefInt(page, coinsKey), coins);
+
+      await page.goto(server.url, {waitUntil: "load"});
+      await page.waitForFunction(() => Module.firstFrameMs > 0, {timeout: 60000});
+      assert.equal(await prefInt(page, coinsKey), coins, "a reload keeps the coins");
+
+      // A tab killed outright runs no unload handler: only what was already saved can survive.
+      const cdp = await page.createCDPSession();
+      // The crash never answers: the renderer it would answer from is gone.
+      await Promise.race([cdp.send("Page.crash").catch(() => {}), pause(2000)]);
+      const again = await open(context, server.url);
+      assert.equal(await prefInt(again.page, coinsKey), coins, "a killed tab keeps the coins");
+    } finally {
+      await context.close();
+    }
+  });
+
+  const damaged = [
+    {
+      name: "a document that is not JSON is moved aside whole",
+      stored: "{not json",
+      asidePrefix: "mosquito-bite/prefs.corrupt-",
+      kept: [],
+    },
+    {
+      name: "a damaged entry is set aside and the other entries are kept",
+      stored: JSON.stringify({format: 1, prefs: {
+        [coinsKey]: {type: "int", value: "lots"},
+        "mosquito.speed.up.level": {type: "int", value: 3},
+        "selected.mosquito.id": {type: "int", value: 2.5},
+      }}),
+      asidePrefix: "mosquito-bite/prefs.damaged-",
+      kept: [["mosquito.speed.up.level", 3]],
+    },
+  ];
+  for (const c of damaged) {
+    test(c.name, {timeout: 60000}, async () => {
+      const {context, page} = await freshTab();
+      try {
+        await page.evaluate((text) => localStorage.setItem("mosquito-bite/prefs", text), c.stored);
+        await page.goto(server.url, {waitUntil: "load"});
+        await page.waitForFunction(() => Module.firstFrameMs > 0, {timeout: 60000});
+        const keys = await page.evaluate(() => Object.keys(localStorage));
+        const aside = keys.filter((k) => k.startsWith(c.asidePrefix));
+        assert.equal(aside.length, 1, keys.join(", "));
+        if (c.kept.length === 0)
+          assert.equal(await page.evaluate((k) => localStorage.getItem(k), aside[0]), c.stored, "nothing is lost");
+        for (const [key, value] of c.kept) assert.equal(await prefInt(page, key), value);
+        // The game goes on and saves a readable document again.
+        await until(page, "btnTap", (p) => p.scene === "GameScene" && p.shown);
+        const doc = JSON.parse(await page.evaluate(() => localStorage.getItem("mosquito-bite/prefs")));
+        assert.equal(doc.format, 1);
+        assert.equal(doc.prefs[coinsKey].type, "int");
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+describe("the look", () => {
+  const desktop = process.env.MOSQUITO_DESKTOP_BIN;
+  test("the start screen keeps the desktop's layout", {timeout: 120000, skip: desktop ? false :
+       "MOSQUITO_DESKTOP_BIN is not set (./test sets it to the release build)"}, async () => {
+    const run = promisify(execFile);
+    const picture = join(shots, "desktop-start.png");
+    await run(desktop, ["--frames", "480", "--seed", "1", "--offline", "--prefs", join(shots, "desktop.sqlite3"),
+                        "--size", "1280x720", "--screenshot", picture],
+              {env: {...process.env, SDL_VIDEODRIVER: "offscreen"}, timeout: 90000}).catch((e) => {
+      throw new Error("the desktop screenshot failed: " + e.message);
+    });
+    const {context, page} = await freshTab("?seed=1");
+    try {
+      await until(page, "btnTap", (p) => p.scene === "GameScene" && p.shown);
+      await pause(500);
+      const web = await canvasShot(page, join(shots, "web-start-compare.png"));
+      const desk = readFileSync(picture);
+      const same = await thumbnailDifference(page, web, desk);
+      const loading = await thumbnailDifference(page, readFileSync(join(shots, "web-start.png")), desk);
+      assert.ok(same < 20, `the web start screen is close to the desktop's (mean difference ${same.toFixed(1)})`);
+      assert.ok(loading < 20, `so is the one taken earlier (${loading.toFixed(1)})`);
+    } finally {
+      await context.close();
+    }
+  });
+});

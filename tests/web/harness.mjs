@@ -1,0 +1,129 @@
+// What the browser tests share: the page server, a headless chromium with WebGL 2 on SwiftShader,
+// a phone-sized landscape page, and reading and touching the game through its probe.
+import {spawn} from "node:child_process";
+import {dirname, join, resolve} from "node:path";
+import {fileURLToPath} from "node:url";
+import puppeteer from "puppeteer-core";
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const root = resolve(here, "../..");
+export const buildDir = process.env.MOSQUITO_WEB_BUILD || join(root, "build/web");
+
+export const phone = {width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true};
+
+export async function serve() {
+  const child = spawn(process.execPath, [join(root, "src/web/serve.mjs"), buildDir, "0"], {stdio: ["ignore", "pipe", "inherit"]});
+  const url = await new Promise((ok, fail) => {
+    const timer = setTimeout(() => fail(new Error("the page server did not start")), 10000);
+    child.stdout.on("data", (chunk) => {
+      const m = /serving (http:\/\/\S+)/.exec(String(chunk));
+      if (m) {
+        clearTimeout(timer);
+        ok(m[1]);
+      }
+    });
+    child.on("exit", (code) => fail(new Error(`the page server exited (${code})`)));
+  });
+  return {url, stop: () => child.kill()};
+}
+
+export async function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.MOSQUITO_CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+           "--autoplay-policy=no-user-gesture-required"],
+  });
+}
+
+// A new tab on the game; resolves once the first frame is drawn. lines collects the console.
+export async function open(browser, url, query = "") {
+  const page = await browser.newPage();
+  await page.setViewport(phone);
+  const lines = [];
+  page.on("console", (m) => lines.push(m.text()));
+  page.on("pageerror", (e) => lines.push("pageerror: " + e.message));
+  await page.goto(url + query, {waitUntil: "load"});
+  await page.waitForFunction(() => window.Module && Module.firstFrameMs > 0, {timeout: 60000});
+  return {page, lines};
+}
+
+export async function probe(page, name = "") {
+  return JSON.parse(await page.evaluate((n) => Module.ccall("mosquito_probe", "string", ["string"], [n]), name));
+}
+
+export async function prefInt(page, key) {
+  return page.evaluate((k) => Module.ccall("mosquito_pref_int", "number", ["string"], [k]), key);
+}
+
+// Polls the probe until test(reply) holds; fails after timeout ms with the last reply.
+export async function until(page, name, test, timeout = 60000) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    last = await probe(page, name);
+    if (test(last)) return last;
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  throw new Error(`timed out waiting on ${name}: ${JSON.stringify(last)}`);
+}
+
+// The page point (CSS pixels) of a canvas pixel.
+export async function pagePoint(page, x, y) {
+  return page.evaluate((px, py) => {
+    const c = Module.canvas;
+    const r = c.getBoundingClientRect();
+    return {x: r.left + px * r.width / c.width, y: r.top + py * r.height / c.height};
+  }, x, y);
+}
+
+export async function centreOf(page, name) {
+  const reply = await until(page, name, (p) => p.shown && p.rect);
+  const [x0, y0, x1, y1] = reply.rect;
+  return pagePoint(page, (x0 + x1) / 2, (y0 + y1) / 2);
+}
+
+export const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A finger pressed at from, moved in steps to to (a frame or two apart), then lifted.
+export async function drag(page, from, to, steps = 12) {
+  await page.touchscreen.touchStart(from.x, from.y);
+  for (let i = 1; i <= steps; ++i) {
+    await pause(40);
+    await page.touchscreen.touchMove(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+  }
+  await pause(40);
+  await page.touchscreen.touchEnd();
+}
+
+// The canvas alone as PNG bytes.
+export async function canvasShot(page, path) {
+  const box = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return {x: r.left, y: r.top, width: r.width, height: r.height};
+  });
+  return page.screenshot({path, clip: box});
+}
+
+// Mean difference per channel (0 to 255) of two PNG pictures scaled to a 64 x 36 thumbnail: the
+// same layout with other pixels stays low, a different screen does not.
+export async function thumbnailDifference(page, pngA, pngB) {
+  return page.evaluate(async (a, b) => {
+    const pixels = async (b64) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b64;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = 64;
+      c.height = 36;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0, 64, 36);
+      return g.getImageData(0, 0, 64, 36).data;
+    };
+    const [pa, pb] = [await pixels(a), await pixels(b)];
+    let sum = 0;
+    for (let i = 0; i < pa.length; i += 4)
+      for (let k = 0; k < 3; ++k) sum += Math.abs(pa[i + k] - pb[i + k]);
+    return sum / (pa.length / 4 * 3);
+  }, Buffer.from(pngA).toString("base64"), Buffer.from(pngB).toString("base64"));
+}
