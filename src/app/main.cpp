@@ -20,6 +20,8 @@
 #include "engine/scene/world.h"
 #include "game/services/IDValueStorage.h"
 #include "platform/settings.h"
+#include "platform/testads/ad_simulation.h"
+#include "platform/testads/test_ad_services.h"
 #include "platform/headless/headless_device.h"
 
 #if MOSQUITO_HAS_DESKTOP
@@ -99,7 +101,8 @@ int run_windowed(engine::World& world, const app::Options& options, const platfo
 }
 
 // The world lives inside this function so that every component is gone before the final save.
-int run(engine::PrefStore& store, const app::Options& options, const platform::Settings& settings) {
+int run(engine::PrefStore& store, const app::Options& options, const platform::Settings& settings,
+        const platform::AdSimulation& ads) {
   engine::World world;
   world.set_prefs(&store);
   world.random().seed(options.seed ? *options.seed : std::random_device{}());
@@ -109,6 +112,8 @@ int run(engine::PrefStore& store, const app::Options& options, const platform::S
     return 1;
   }
   const app::Services services(world, settings);
+  // The ad networks serve test ads, as their SDKs do in test mode.
+  platform::testads::TestAdServices ad_networks(world, ads);
   return options.headless ? run_headless(world, options, settings) : run_windowed(world, options, settings);
 }
 
@@ -134,6 +139,9 @@ int main(int argc, char** argv) {
     for (const std::string& warning : loaded.warnings) engine::log_line("settings: " + warning);
     settings = std::move(*loaded.settings);
   }
+  const platform::AdSimulationResult ads = platform::parse_ad_simulation(settings.ads);
+  if (!ads.simulation) return usage_error("mosquito: --config: " + options.config_path + ": " + ads.error);
+  for (const std::string& warning : ads.warnings) engine::log_line("settings: " + warning);
   game::IDValueStorage::Fill(settings.package_id);
 
   std::string problem;
@@ -145,7 +153,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    status = run(*store, options, settings);
+    status = run(*store, options, settings, *ads.simulation);
   } catch (const content::ContentError& e) {
     // A room file that cannot be used: say which and where, and do not play a broken room.
     std::cerr << "mosquito: " << e.what() << '\n';

@@ -221,7 +221,7 @@ TEST_F(Hub, TheHubAsksTheAdManagerForABannerWhenOneExists) {
   scene->world.build([](engine::World& w) { w.create_node("Ads").add_component<game::AdsManagerScript>(); });
   ASSERT_TRUE(game::AdsManagerScript::Instance);
   scene->Build();
-  EXPECT_EQ(log.count("AdsManagerScript: RequestBanner: no ad network is connected"), 1u);
+  EXPECT_EQ(log.count("AdsManagerScript: RequestBanner: the main ad network is not available"), 1u);
   EXPECT_EQ(game::AllObjectInstance::instance.get(), scene->hub);
 }
 

@@ -11,6 +11,7 @@
 #include "game/services/IDValueStorage.h"
 #include "game/services/PromoRetriveData.h"
 #include "game/services/RemoteConfigLink.h"
+#include "game/services/VideoAdsScript.h"
 
 namespace game_test {
 
@@ -24,6 +25,7 @@ inline void ResetGameStatics() {
   game::AllObjectInstance::instance.reset();
   game::SoundManagerScript::instance.reset();
   game::AdsManagerScript::Instance.reset();
+  game::VideoAdsScript::videoAds.reset();
   game::RemoteConfigLink::instance.reset();
   game::AppInstallationChecker::instance.reset();
   game::AppInstallationChecker::UIbnr.reset();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/scenes/ad_nodes.h"
 #include "content/scenes/game_scene.h"
 #include "content/scenes/service_nodes.h"
 #include "content/scenes/tuning.h"
@@ -23,6 +24,7 @@ void build_loading_scene(engine::World& w) {
   // The first scene of a run holds the nodes of the remote services, which then outlive it.
   build_ad_settings_node(w);
   build_cross_promotion_node(w);
+  build_video_ads_node(w);
 
   engine::Node& root = w.create_node("Loading");
   auto& camera = w.create_node("LoadingCamera", &root).add_component<engine::Camera>();
@@ -49,13 +51,18 @@ void build_loading_scene(engine::World& w) {
   label(w, screen, "Title", "MOSQUITO BITE", 110.0f, colour::kWhite, kCentre, {0.0f, 70.0f}, {1000.0f, 130.0f}, true);
   label(w, screen, "Tagline", "Suck it up!", 40.0f, colour::kGold, kCentre, {0.0f, 150.0f}, {600.0f, 56.0f}, true);
 
-  engine::Node& bar = image(w, screen, "LoadingBack", "rounded_rect", Vec4{0.05f, 0.02f, 0.1f, 0.7f}, kBottom,
+  // The loading bar, which the splash reveals once it is over. It starts shown, so a run without
+  // internet, whose splash ends at once, shows it all the same.
+  engine::Node& start = fill(w, screen, "CanvStart");
+  engine::Node& loading = fill(w, start, "LoadingGroup");
+  engine::Node& bar = image(w, loading, "LoadingBack", "rounded_rect", Vec4{0.05f, 0.02f, 0.1f, 0.7f}, kBottom,
                             {0.0f, -110.0f}, {640.0f, 48.0f}).node();
   auto& fill_image = image(w, bar, "Img_Fill", "rounded_rect", colour::kBlood, kCentre, {0.0f, 0.0f}, {624.0f, 32.0f});
   fill_image.fill_method = engine::FillMethod::Horizontal;
   fill_image.fill_amount = 0.0f;
-  label(w, screen, "LoadingText", "Loading...", 34.0f, colour::kWhite, kBottom, {0.0f, -52.0f}, {400.0f, 48.0f}, true);
+  label(w, loading, "LoadingText", "Loading...", 34.0f, colour::kWhite, kBottom, {0.0f, -52.0f}, {400.0f, 48.0f}, true);
   screen.add_component<game::MainScreenScript>().Img_Fill = fill_image;
+  build_splash(w, screen);
 }
 
 }  // namespace content

@@ -57,6 +57,9 @@ inline const std::vector<int> kSpeedCoinSteps{10, 15, 20, 25};
 // screens
 inline constexpr float kBannerSeconds = 1.8f;      // the call to action as play begins
 inline constexpr float kWingFrameSeconds = 0.06f;  // the loading screen's wing beat
+// The splash asks for its ad at waitTime - 2 s and shows it at 2 * waitTime - 1 s: with 3, at 1 s
+// and 5 s, well before the loading bar leaves its scene (1 / 0.15 = 6.7 s).
+inline constexpr float kSplashWaitSeconds = 3.0f;
 
 // the pilot
 inline constexpr float kPilotLiftOffAfter = 3.3f;  // seconds of contact; before the hand's second
