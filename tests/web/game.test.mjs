@@ -160,6 +160,35 @@ describe("the pilot and the store", () => {
   }
 });
 
+describe("the services' HTTP through fetch", () => {
+  const cases = [
+    {name: "a page of the server", path: "/index.html", success: true, status: 200, body: /Mosquito Bite/},
+    {name: "a missing page keeps its status and body", path: "/no-such-page", success: false, status: 404,
+     body: /not found/},
+    {name: "an address that is not http or https is refused", url: "file:///etc/passwd", success: false, status: 0,
+     error: /not an http or https address/},
+    {name: "no server there is a failure with a reason", url: "http://127.0.0.1:9/", success: false, status: 0,
+     error: /./},
+  ];
+  test("requests complete in a later frame with what the server said", {timeout: 90000}, async () => {
+    const {context, page} = await freshTab();
+    try {
+      for (const c of cases) {
+        const url = c.url || server.url.replace(/\/$/, "") + c.path;
+        const before = (await probe(page)).frame;
+        assert.equal(await page.evaluate((u) => Module.ccall("mosquito_probe_fetch", "number", ["string"], [u]), url), 1);
+        const reply = await until(page, "", (p) => p.fetch && p.frame > before, 20000);
+        assert.equal(reply.fetch.success, c.success, c.name);
+        assert.equal(reply.fetch.status, c.status, c.name);
+        if (c.body) assert.match(reply.fetch.body, c.body, c.name);
+        if (c.error) assert.match(reply.fetch.error, c.error, c.name);
+      }
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe("the look", () => {
   const desktop = process.env.MOSQUITO_DESKTOP_BIN;
   test("the start screen keeps the desktop's layout", {timeout: 120000, skip: desktop ? false :

@@ -3,14 +3,18 @@
 #include <emscripten.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "engine/scene/world.h"
 #include "engine/ui/ui_rect.h"
+#include "platform/http_client.h"
 
 namespace {
 
 engine::World* inspected = nullptr;
+// The last request made through mosquito_probe_fetch.
+std::optional<engine::Pending<platform::HttpResponse>> probe_request;
 
 }  // namespace
 
@@ -38,8 +42,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mosquito_probe(const char* name) {
       }
     }
   }
-  reply = out.dump();
+  if (probe_request && probe_request->ready()) {
+    const platform::HttpResponse& r = probe_request->result();
+    out["fetch"] = {{"success", r.success}, {"status", r.status}, {"body", r.body}, {"error", r.error}};
+  }
+  reply = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return reply.c_str();
+}
+
+// Starts a GET through the game's own HTTP client; mosquito_probe shows its response once done.
+extern "C" EMSCRIPTEN_KEEPALIVE int mosquito_probe_fetch(const char* url) {
+  auto* http = inspected ? inspected->service<platform::HttpClient>() : nullptr;
+  if (!http || !url) return 0;
+  probe_request = http->get(url);
+  return 1;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int mosquito_pref_int(const char* key) {

@@ -1,5 +1,6 @@
-// The page's program: reads the page options, opens the store in the browser's storage, builds
-// the world and hands it to the browser's frame loop. main returns; the page keeps running.
+// The page's program: reads the page options and the settings the page found beside it, opens the
+// store in the browser's storage, builds the world and hands it to the browser's frame loop. main
+// returns; the page keeps running.
 
 #include <emscripten.h>
 
@@ -11,9 +12,14 @@
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
+#include "game/services/IDValueStorage.h"
 #include "pilot/pilot.h"
+#include "platform/settings.h"
+#include "platform/testads/ad_simulation.h"
+#include "platform/testads/test_ad_services.h"
 #include "web/app/page_options.h"
 #include "web/app/page_probe.h"
+#include "web/app/web_services.h"
 #include "web/store/local_storage_backend.h"
 #include "web/window/web_host.h"
 
@@ -27,23 +33,52 @@ EM_JS(char*, js_page_query, (), {
   return p;
 });
 
+// settings.json beside the page, as page.js fetched it before the game started ("" when none).
+EM_JS(char*, js_settings_text, (), {
+  const t = Module.settingsText || "";
+  const n = lengthBytesUTF8(t) + 1;
+  const p = _malloc(n);
+  stringToUTF8(t, p, n);
+  return p;
+});
+
 EM_JS(void, js_show_problem, (const char* text), {
   if (Module.showProblem) Module.showProblem(UTF8ToString(text));
 });
 
-std::string page_query() {
-  char* text = js_page_query();
+std::string taken(char* text) {
   std::string out(text ? text : "");
   std::free(text);
   return out;
+}
+
+// A settings file that cannot be used is reported and the game runs on the defaults, offline.
+platform::Settings page_settings() {
+  const std::string text = taken(js_settings_text());
+  if (text.empty()) return {};
+  platform::SettingsResult loaded = platform::parse_settings(text);
+  if (!loaded.settings) {
+    engine::log_line("settings.json: " + loaded.error + "; the game runs on its defaults");
+    return {};
+  }
+  for (const std::string& warning : loaded.warnings) engine::log_line("settings: " + warning);
+  return *loaded.settings;
 }
 
 }  // namespace
 
 int main() {
   std::vector<std::string> problems;
-  const web::PageOptions options = web::parse_page_options(page_query(), &problems);
+  const web::PageOptions options = web::parse_page_options(taken(js_page_query()), &problems);
   for (const std::string& p : problems) engine::log_line(p);
+  static platform::Settings settings = page_settings();
+  platform::AdSimulationResult ads = platform::parse_ad_simulation(settings.ads);
+  if (!ads.simulation) {
+    engine::log_line("settings.json: " + ads.error + "; the ads run on their defaults");
+    ads = platform::parse_ad_simulation(nlohmann::json());
+  }
+  for (const std::string& warning : ads.warnings) engine::log_line("settings: " + warning);
+  game::IDValueStorage::Fill(settings.package_id);
 
   // Everything here lives as long as the page: the browser calls the frames after main returns.
   static web::BrowserLocalStorage storage;
@@ -56,11 +91,15 @@ int main() {
     engine::log_line("No scene named " + content::first_scene());
     return 1;
   }
+  static web::WebServices services(world, settings);
+  static platform::AdSimulation simulation = *ads.simulation;
+  static platform::testads::TestAdServices ad_networks(world, simulation);
   // Built at the end of the first frame, once the host has provided its services.
   world.load_scene(content::first_scene());
   web::inspect(world);
 
   web::HostOptions host;
+  host.package_id = settings.package_id;
   host.online = options.online;
   host.speed = options.speed;
   if (options.autoplay > 0) {

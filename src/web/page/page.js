@@ -1,5 +1,5 @@
-// The page around the game: the download bar, problems worth telling the player, and the Module
-// settings the emscripten script reads when it starts.
+// The page around the game: the download bar, problems worth telling the player, the Module
+// settings the emscripten script reads when it starts, and the settings file.
 "use strict";
 
 (function () {
@@ -35,6 +35,18 @@
       console.warn(text);
     },
   };
+
+  // An optional settings.json beside the page (the desktop's --config file) is read before the
+  // game starts; without one the game runs on its defaults.
+  fetch("settings.json", {cache: "no-cache"})
+      .then((r) => (r.ok ? r.text() : ""))
+      .catch(() => "")
+      .then((text) => {
+        Module.settingsText = text;
+        const script = document.createElement("script");
+        script.src = "mosquito.js";
+        document.body.appendChild(script);
+      });
 
   window.addEventListener("error", (e) => {
     if (!Module.firstFrameMs) Module.showProblem("The game could not start: " + (e.message || "unknown error"));

@@ -11,8 +11,6 @@
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "web/audio/web_audio.h"
-#include "web/pictures/stb_image_decoder.h"
-#include "web/platform/fetch_http_client.h"
 #include "web/platform/web_device.h"
 #include "web/window/web_pointer.h"
 
@@ -32,9 +30,6 @@ struct Host {
   WebAudio audio;
   bool audio_open = false;
   std::unique_ptr<WebDevice> device;
-  FetchHttpClient http;
-  StbImageDecoder decoder;
-  std::size_t poller = 0;
   int width = 0;
   int height = 0;
   double last = 0.0;
@@ -171,9 +166,6 @@ bool start(engine::World& world, const HostOptions& options) {
 
   h.device = std::make_unique<WebDevice>(options.package_id, options.online);
   world.provide<platform::Device>(h.device.get());
-  world.provide<platform::HttpClient>(&h.http);
-  world.provide<platform::ImageDecoder>(&h.decoder);
-  h.poller = world.add_poller([] { host->http.poll(); });
 
   world.set_draw_hook([](engine::World& w) {
     if (host->draw) host->renderer.render(w, host->width, host->height);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The page's host: a WebGL 2 context on the canvas with the desktop's renderer, Web Audio, the
-// pointer, the device and fetch, around the engine's frame loop on the browser's animation frames.
+// pointer and the device, around the engine's frame loop on the browser's animation frames.
 // The store is saved at the end of every frame that changed it, so a tab that is closed or killed
 // keeps what was played.
 
