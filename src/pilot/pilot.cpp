@@ -42,6 +42,7 @@ std::string TryReport::json() const {
   j["result"] = result;
   j["coins"] = coins;
   j["frames"] = frames;
+  j["skin_claimed"] = skin_claimed;
   return j.dump();
 }
 

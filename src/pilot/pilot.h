@@ -4,9 +4,11 @@
 //
 // The pilot plays level tries the way a person does, through the pointer only: it taps the start
 // screen, steers by dragging towards the nearest human whose marker is on, lets go to land, lifts
-// off before the hand comes, and presses next after a win or retry after a loss. After each try it
-// writes one JSON line on its stream:
-//   {"level":1,"room":0,"humans":2,"obstacles":2,"result":"Good job !","coins":515,"frames":900}
+// off before the hand comes, and presses next after a win or retry after a loss. It closes every
+// full-screen ad (a rewarded video once its reward is earned) and, when a skin is offered, asks
+// for the video that claims it. After each try it writes one JSON line on its stream:
+//   {"level":1,"room":0,"humans":2,"obstacles":2,"result":"Good job !","coins":515,"frames":900,
+//    "skin_claimed":false}
 //
 // Pilot, Recorder and Replayer each act inside the frame loop from a node that survives scene
 // loads, so a host only creates them after the first scene is loaded and asks finished() after
@@ -38,6 +40,8 @@ struct TryReport {
   std::string result;
   int coins = 0;
   long frames = 0;
+  // The try's result screen earned a skin (a rewarded video watched to its reward).
+  bool skin_claimed = false;
 
   std::string json() const;
 };

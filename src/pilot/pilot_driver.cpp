@@ -16,6 +16,8 @@
 #include "game/core/PPS.h"
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/mosquito/SteeringSensitivity.h"
+#include "platform/testads/ad_countdown.h"
+#include "platform/testads/ad_creatives.h"
 
 namespace pilot {
 
@@ -149,8 +151,24 @@ void PilotDriver::force_room() {
   prefs.save();
 }
 
+bool PilotDriver::close_ads() {
+  engine::World& w = world();
+  const engine::Node* video = w.find_active(platform::testads::kRewardedNode);
+  if (!video && !w.find_active(platform::testads::kInterstitialNode)) return false;
+  if (down_) {
+    release();
+    return true;
+  }
+  // A video is watched to its reward before it is closed.
+  const auto* clock = video ? video->get_component<platform::testads::AdCountdown>() : nullptr;
+  if (clock && !clock->reached_end()) return true;
+  wait_then_tap(platform::testads::kCloseButton, content::tuning::kPilotTapDelayFrames);
+  return true;
+}
+
 void PilotDriver::new_try() {
   phase_ = Phase::Steer;
+  claim_tried_ = false;
   grid_ = FlightGrid{};
   room_.reset();
   target_.reset();
@@ -212,6 +230,7 @@ void PilotDriver::update() {
     scene_load_ = w.scene_loads();
     if (w.scene_name() == content::kGameScene) new_try();
   }
+  if (close_ads()) return;
   if (w.scene_name() != content::kGameScene) {
     if (down_) release();
     return;
@@ -222,6 +241,12 @@ void PilotDriver::update() {
       return;
     }
     if (watcher && !watcher->reported()) return;
+    // The skin offer: its video claims the skin and leaves the screen; without one, on as usual.
+    if (!claim_tried_ && w.find_active(content::names::kClaim)) {
+      if (pending_tap_ == content::names::kClaim && wait_ <= 0) claim_tried_ = true;
+      wait_then_tap(content::names::kClaim, content::tuning::kPilotResultDelayFrames);
+      return;
+    }
     const std::string next = w.find_active(content::names::kNext) ? content::names::kNext : content::names::kRetry;
     if (pending_tap_ == next && wait_ <= 0) force_room();
     wait_then_tap(next, content::tuning::kPilotResultDelayFrames);

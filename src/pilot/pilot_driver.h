@@ -38,6 +38,8 @@ class PilotDriver : public engine::Component {
   bool tap(const std::string& name);
   void wait_then_tap(const std::string& name, int delay);
 
+  // Closes a full-screen ad as a person does; true while one is on screen.
+  bool close_ads();
   void new_try();
   void fly();
   void pick_target(const engine::Vec3& from);
@@ -63,6 +65,8 @@ class PilotDriver : public engine::Component {
   engine::Vec2 pointer_{0.0f};
   int wait_ = 0;
   std::string pending_tap_;
+  // This try's skin offer was answered (a video asked for).
+  bool claim_tried_ = false;
   int scene_load_ = -1;
 
   Phase phase_ = Phase::Steer;

@@ -46,9 +46,11 @@ void TryWatcher::update() {
   engine::World& w = world();
   if (w.scene_loads() != scene_load_) {
     scene_load_ = w.scene_loads();
+    write_pending();
     in_try_ = false;
     if (w.scene_name() == content::kGameScene && !finished()) begin_try();
   }
+  if (pending_ && ++pending_frames_ >= kClaimWaitFrames) write_pending();
   if (!in_try_ || reported_) return;
   ++current_.frames;
   const engine::Node* result = w.find_active(content::names::kResultPanel);
@@ -68,8 +70,20 @@ void TryWatcher::give_up_try() {
 void TryWatcher::report(const std::string& result) {
   current_.result = result;
   current_.coins = world().prefs().get_int(game::PPS::TotalRewardCoin);
-  reports_.push_back(current_);
   reported_ = true;
+  pending_ = true;
+  pending_frames_ = 0;
+  skins_before_ = world().prefs().get_int(game::PPS::MosquitoSkin);
+  // Only a screen that offers a skin has to be waited for.
+  if (result == kGaveUp || !world().find_active(content::names::kClaim)) write_pending();
+}
+
+void TryWatcher::write_pending() {
+  if (!pending_) return;
+  pending_ = false;
+  // A claimed skin raises the count of claimed skins (and leaves the screen at once).
+  current_.skin_claimed = world().prefs().get_int(game::PPS::MosquitoSkin) > skins_before_;
+  reports_.push_back(current_);
   if (out) *out << current_.json() << '\n' << std::flush;
 }
 

@@ -2,7 +2,8 @@
 
 // Follows the level tries of a run from the outside: each load of the game scene starts a try,
 // and the first frame that finds the result screen shown ends it with a TryReport, written as one
-// JSON line.
+// JSON line. A result screen that offers a skin has its line written once it is left (or after
+// kClaimWaitFrames), when it is known whether the offer earned the skin.
 
 #include <iosfwd>
 #include <string>
@@ -33,6 +34,8 @@ class TryWatcher : public engine::Component {
 
   // The result of a try that was given up.
   static constexpr const char* kGaveUp = "gave up";
+  // Frames a result screen may wait for its skin claim (a rewarded video) before the line goes out.
+  static constexpr long kClaimWaitFrames = 60 * 30;
 
  protected:
   void update() override;
@@ -40,6 +43,7 @@ class TryWatcher : public engine::Component {
  private:
   void begin_try();
   void report(const std::string& result);
+  void write_pending();
 
   std::vector<TryReport> reports_;
   TryReport current_;
@@ -47,6 +51,9 @@ class TryWatcher : public engine::Component {
   bool in_try_ = false;
   bool reported_ = false;
   bool gave_up_ = false;
+  bool pending_ = false;
+  int skins_before_ = 0;
+  long pending_frames_ = 0;
 };
 
 // The room the level is played in: the shown child of Env_Parent, if the game scene is loaded.
