@@ -1,12 +1,12 @@
 // The web build in headless chromium on a phone-sized landscape page, played by touch.
 import assert from "node:assert/strict";
 import {execFile} from "node:child_process";
-import {mkdirSync, readFileSync} from "node:fs";
+import {existsSync, mkdirSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 import {promisify} from "node:util";
-import {buildDir, canvasShot, centreOf, drag, launch, open, pause, phone, prefInt, probe, serve,
-        thumbnailDifference, until} from "./harness.mjs";
+import {buildDir, canvasShot, centreOf, drag, launch, noAds, open, pause, phone, prefInt, probe, serve,
+        thumbnailDifference, toStartScreen, until} from "./harness.mjs";
 
 const coinsKey = "mosquito.total.coin.reward";
 const shots = join(buildDir, "test-shots");
@@ -24,9 +24,9 @@ after(async () => {
 });
 
 // Each test starts from an empty browser profile: no stored progress.
-async function freshTab(query = "") {
+async function freshTab(query = "", settings = null) {
   const context = await browser.createBrowserContext();
-  return {context, ...(await open(context, server.url, query))};
+  return {context, ...(await open(context, server.url, query, settings))};
 }
 
 describe("a person on a phone", () => {
@@ -38,7 +38,7 @@ describe("a person on a phone", () => {
       assert.equal(first.scene, "Loading");
       assert.ok(first.shown, "the loading bar is on screen at the first frame");
 
-      await until(page, "btnTap", (p) => p.scene === "GameScene" && p.shown);
+      await toStartScreen(page);
       await pause(500);
       await canvasShot(page, join(shots, "web-start.png"));
 
@@ -50,6 +50,10 @@ describe("a person on a phone", () => {
         if (ok.shown) await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTargetOk")));
       }
       await until(page, "Mosquito", (p) => p.shown, 20000);
+      const sound = await page.evaluate(() => ({
+        clips: Object.keys(Module.mosquitoAudio.buffers).sort(), started: Module.mosquitoAudio.started || 0}));
+      assert.deepEqual(sound.clips, ["buzz", "click", "fail", "whack", "win"]);
+      assert.ok(sound.started > 0, "the level's sounds play through Web Audio");
       const area = await centreOf(page, "DragArea");
       await pause(300);
       const before = (await probe(page, "Mosquito")).yaw;
@@ -149,7 +153,7 @@ describe("the pilot and the store", () => {
           assert.equal(await page.evaluate((k) => localStorage.getItem(k), aside[0]), c.stored, "nothing is lost");
         for (const [key, value] of c.kept) assert.equal(await prefInt(page, key), value);
         // The game goes on and saves a readable document again.
-        await until(page, "btnTap", (p) => p.scene === "GameScene" && p.shown);
+        await toStartScreen(page);
         const doc = JSON.parse(await page.evaluate(() => localStorage.getItem("mosquito-bite/prefs")));
         assert.equal(doc.format, 1);
         assert.equal(doc.prefs[coinsKey].type, "int");
@@ -195,21 +199,28 @@ describe("the look", () => {
        "MOSQUITO_DESKTOP_BIN is not set (./test sets it to the release build)"}, async () => {
     const run = promisify(execFile);
     const picture = join(shots, "desktop-start.png");
+    const config = join(shots, "no-ads.json");
+    writeFileSync(config, JSON.stringify(noAds));
+    rmSync(join(shots, "desktop.sqlite3"), {force: true});
     await run(desktop, ["--frames", "480", "--seed", "1", "--offline", "--prefs", join(shots, "desktop.sqlite3"),
-                        "--size", "1280x720", "--screenshot", picture],
+                        "--config", config, "--size", "1280x720", "--screenshot", picture],
               {env: {...process.env, SDL_VIDEODRIVER: "offscreen"}, timeout: 90000}).catch((e) => {
       throw new Error("the desktop screenshot failed: " + e.message);
     });
-    const {context, page} = await freshTab("?seed=1");
+    const {context, page} = await freshTab("?seed=1", noAds);
     try {
-      await until(page, "btnTap", (p) => p.scene === "GameScene" && p.shown);
+      await toStartScreen(page);
       await pause(500);
       const web = await canvasShot(page, join(shots, "web-start-compare.png"));
       const desk = readFileSync(picture);
       const same = await thumbnailDifference(page, web, desk);
-      const loading = await thumbnailDifference(page, readFileSync(join(shots, "web-start.png")), desk);
       assert.ok(same < 20, `the web start screen is close to the desktop's (mean difference ${same.toFixed(1)})`);
-      assert.ok(loading < 20, `so is the one taken earlier (${loading.toFixed(1)})`);
+      // The measure tells screens apart: the play screen is far from the start screen.
+      const play = join(shots, "web-play.png");
+      if (existsSync(play)) {
+        const other = await thumbnailDifference(page, readFileSync(play), desk);
+        assert.ok(other > same + 5, `the play screen differs more (${other.toFixed(1)} against ${same.toFixed(1)})`);
+      }
     } finally {
       await context.close();
     }

@@ -37,9 +37,19 @@ export async function launch() {
 }
 
 // A new tab on the game; resolves once the first frame is drawn. lines collects the console.
-export async function open(browser, url, query = "") {
+// settings, when given, is served as the page's settings.json.
+export async function open(browser, url, query = "", settings = null) {
   const page = await browser.newPage();
   await page.setViewport(phone);
+  if (settings) {
+    await page.setRequestInterception(true);
+    page.on("request", (r) => {
+      if (new URL(r.url()).pathname.endsWith("/settings.json"))
+        r.respond({status: 200, contentType: "application/json", body: JSON.stringify(settings)});
+      else
+        r.continue();
+    });
+  }
   const lines = [];
   page.on("console", (m) => lines.push(m.text()));
   page.on("pageerror", (e) => lines.push("pageerror: " + e.message));
@@ -127,3 +137,28 @@ export async function thumbnailDifference(page, pngA, pngB) {
     return sum / (pa.length / 4 * 3);
   }, Buffer.from(pngA).toString("base64"), Buffer.from(pngB).toString("base64"));
 }
+
+// Plays on to the start screen as a person does, closing any full-screen ad on the way by touch.
+export async function toStartScreen(page, timeout = 60000) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    last = await probe(page, "btnTap");
+    if (last.scene === "GameScene" && last.shown) return last;
+    const close = await probe(page, "btnAdClose");
+    if (close.shown && close.rect) {
+      const [x0, y0, x1, y1] = close.rect;
+      const at = await pagePoint(page, (x0 + x1) / 2, (y0 + y1) / 2);
+      await page.touchscreen.tap(at.x, at.y);
+    }
+    await pause(300);
+  }
+  throw new Error(`the start screen did not come: ${JSON.stringify(last)}`);
+}
+
+// Settings under which no test ad fills, so screens show as they are.
+export const noAds = (() => {
+  const none = {fill: false};
+  return {ads: {main: {banner: none, interstitial: none, rewarded: none},
+                second: {default: none, banner: none, interstitial: none, rewarded: none}}};
+})();

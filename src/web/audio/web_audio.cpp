@@ -46,6 +46,7 @@ EM_JS(void, js_audio_play, (int voice, const char* clip, int loop, float volume)
   const v = {node: node, gain: gain, ended: false};
   node.onended = () => { v.ended = true; };
   audio.voices[voice] = v;
+  audio.started = (audio.started || 0) + 1;
   node.start();
 });
 
