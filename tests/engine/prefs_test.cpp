@@ -360,8 +360,22 @@ void make_with_damaged_index(const std::string& path) {
   f.write(damage.data(), static_cast<std::streamsize>(damage.size()));
 }
 
+// A sound store whose header bytes at offset say something else.
+void make_with_header_bytes(const std::string& path, std::size_t offset, std::string bytes) {
+  make_with_sql(path, (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 1)").c_str());
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(static_cast<std::streamoff>(offset));
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 const Unreadable kUnreadable[] = {
     {"DamagedIndex", make_with_damaged_index},
+    // SQLite refuses to read a schema format newer than it knows ("unsupported file format").
+    {"NewerSchemaFormat", [](const std::string& p) { make_with_header_bytes(p, 44, std::string("\0\0\0\x09", 4)); }},
+    // A write version above 2 opens read-only: every save would fail.
+    {"ReadOnlyWriteVersion", [](const std::string& p) { make_with_header_bytes(p, 18, "\x03"); }},
+    // The same in a file already in WAL mode, where only a write finds it out.
+    {"ReadOnlyWriteVersionInWalMode", [](const std::string& p) { make_with_header_bytes(p, 18, "\x03\x02"); }},
     {"GarbageBytes",
      [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(5000, '\x5a') << "not sqlite"; }},
     {"TextFile", [](const std::string& p) { std::ofstream(p) << "<map><int name=\"start\" value=\"1\" /></map>\n"; }},

@@ -30,9 +30,25 @@ struct OpenResult {
   std::string reason;
 };
 
+// The place was checked before the file was opened, so only a busy, full or failing disk (or
+// another copy of the game holding the file) is a reason to leave a file as it is and stop. Any
+// other failure of SQLite to read or set up the file is about what the file holds: a newer file
+// format, a header that makes it read-only, damage.
 bool is_not_a_store(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+      return false;
+    default:
+      return true;
+  }
 }
 
 OpenResult sqlite_failure(sqlite3* db, int code, const std::string& what) {
@@ -276,6 +292,26 @@ struct SqlitePrefBackend::Statements {
   }
 };
 
+namespace {
+
+// A header can make SQLite open a file read-only, which shows only at the first write: every save
+// would fail and the progress be lost. A write of the header's own user version, rolled back,
+// finds out without changing the file. A copy of the game holding the file is no fault here.
+OpenResult probe_write(sqlite3* db, SqlitePrefBackend::Statements& st) {
+  if (step_once(st.begin) != SQLITE_DONE) return {};
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
+  const int version = rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+  sqlite3_finalize(s);
+  rc = exec(db, ("PRAGMA user_version=" + std::to_string(version)).c_str());
+  OpenResult result;
+  if ((rc & 0xff) == SQLITE_READONLY) result = sqlite_failure(db, rc, "writing");
+  step_once(st.rollback);
+  return result;
+}
+
+}  // namespace
+
 SqlitePrefBackend::SqlitePrefBackend() = default;
 
 SqlitePrefBackend::~SqlitePrefBackend() {
@@ -337,6 +373,7 @@ bool SqlitePrefBackend::attach(std::string* reason, bool* not_a_store) {
     const int rc = statements_->prepare(db_);
     if (rc != SQLITE_OK) result = sqlite_failure(db_, rc, "preparing statements");
   }
+  if (result.failure == Failure::None) result = probe_write(db_, *statements_);
   *reason = result.reason;
   *not_a_store = result.failure == Failure::NotAStore;
   if (result.failure != Failure::None) return false;

@@ -33,8 +33,9 @@ class SqlitePrefBackend final : public PrefBackend {
   // Where a damaged file was moved to at open, if it was.
   const std::optional<std::string>& moved_aside_to() const { return moved_aside_to_; }
 
- private:
   struct Statements;
+
+ private:
   SqlitePrefBackend();
   // Judges the opened file, reading only, then readies it for writing. On failure: the reason,
   // and whether the file is no store at all (to be moved aside) rather than unusable.
