@@ -92,6 +92,39 @@ describe("a person on a phone", () => {
   });
 });
 
+describe("the device", () => {
+  test("the privacy policy opens in a new tab through window.open, with no way back to the game",
+       {timeout: 60000}, async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    try {
+      await page.setViewport(phone);
+      await page.evaluateOnNewDocument(() => {
+        window.opened = [];
+        window.open = (url, target) => {
+          const tab = {opener: window};
+          window.opened.push({url, target, tab});
+          return tab;
+        };
+      });
+      await page.goto(server.url, {waitUntil: "load"});
+      await page.waitForFunction(() => window.Module && Module.firstFrameMs > 0, {timeout: 60000});
+      await toStartScreen(page);
+      await page.touchscreen.tap(...Object.values(await centreOf(page, "btnSettings")));
+      await page.touchscreen.tap(...Object.values(await centreOf(page, "btnPrivacy")));
+      await page.waitForFunction(() => window.opened.length > 0, {timeout: 10000});
+      const opened = await page.evaluate(() => window.opened.map((o) => ({url: o.url, target: o.target,
+                                                                          cut: o.tab.opener === null})));
+      assert.equal(opened.length, 1);
+      assert.match(opened[0].url, /^https?:\/\//);
+      assert.equal(opened[0].target, "_blank");
+      assert.ok(opened[0].cut, "the new tab's opener is cut");
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe("the pilot and the store", () => {
   test("a pilot run in the page wins level 1, and its progress survives a reload and a killed tab",
        {timeout: 180000}, async () => {
