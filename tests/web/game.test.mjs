@@ -62,6 +62,20 @@ describe("a person on a phone", () => {
       const after = (await probe(page, "Mosquito")).yaw;
       const turn = Math.abs(((after - before + 540) % 360) - 180);
       assert.ok(turn > 10, `a drag across the screen turns the mosquito (turned ${turn.toFixed(1)} degrees)`);
+      // The mouse is the same pointer: a drag the other way turns it back.
+      const back = (await probe(page, "Mosquito")).yaw;
+      await page.mouse.move(area.x + 120, area.y);
+      await page.mouse.down();
+      for (let i = 1; i <= 12; ++i) {
+        await pause(40);
+        await page.mouse.move(area.x + 120 - 20 * i, area.y);
+      }
+      await page.mouse.up();
+      await pause(200);
+      const mouseTurn = ((await probe(page, "Mosquito")).yaw - back + 540) % 360 - 180;
+      const touchTurn = (after - before + 540) % 360 - 180;
+      assert.ok(Math.abs(mouseTurn) > 10 && Math.sign(mouseTurn) !== Math.sign(touchTurn),
+                `a mouse drag turns it the other way (${mouseTurn.toFixed(1)} after ${touchTurn.toFixed(1)})`);
       await canvasShot(page, join(shots, "web-play.png"));
       assert.deepEqual(lines.filter((l) => l.startsWith("pageerror") || /WebGL: INVALID/.test(l)), []);
     } finally {
