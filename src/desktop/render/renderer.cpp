@@ -1,7 +1,5 @@
 #include "desktop/render/renderer.h"
 
-#include <SDL2/SDL.h>
-
 #include <filesystem>
 
 #include "engine/base/asset_folder.h"
