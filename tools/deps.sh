@@ -53,3 +53,6 @@ mosquito_configure() {
 # drive Debian's chromium. The desktop game needs none of them.
 MOSQUITO_WEB_PACKAGES=(emscripten libstb-dev)
 MOSQUITO_WEB_TEST_PACKAGES=(chromium)
+
+# fuzz/run only: clang and its libFuzzer and sanitizer runtimes.
+MOSQUITO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

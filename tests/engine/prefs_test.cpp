@@ -360,6 +360,34 @@ void make_with_damaged_index(const std::string& path) {
   f.write(damage.data(), static_cast<std::streamsize>(damage.size()));
 }
 
+// A store whose key index names a key no row has: every page reads fine, only the full integrity
+// check (and the next save that touches the key) finds it.
+void make_with_index_out_of_step(const std::string& path) {
+  make_with_sql(path, (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 1)").c_str());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'", -1,
+                               &st, nullptr),
+            SQLITE_OK);
+  const long long page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr), SQLITE_OK);
+  const long long page_size = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  ASSERT_GT(page, 1);
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  std::string bytes(static_cast<std::size_t>(page_size), '\0');
+  f.seekg((page - 1) * page_size);
+  f.read(bytes.data(), page_size);
+  const std::size_t at = bytes.find("start");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 4] = 's';
+  f.seekp((page - 1) * page_size);
+  f.write(bytes.data(), page_size);
+}
+
 // A sound store whose header bytes at offset say something else.
 void make_with_header_bytes(const std::string& path, std::size_t offset, std::string bytes) {
   make_with_sql(path, (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 1)").c_str());
@@ -370,6 +398,7 @@ void make_with_header_bytes(const std::string& path, std::size_t offset, std::st
 
 const Unreadable kUnreadable[] = {
     {"DamagedIndex", make_with_damaged_index},
+    {"IndexOutOfStepWithTheRows", make_with_index_out_of_step},
     // SQLite refuses to read a schema format newer than it knows ("unsupported file format").
     {"NewerSchemaFormat", [](const std::string& p) { make_with_header_bytes(p, 44, std::string("\0\0\0\x09", 4)); }},
     // A write version above 2 opens read-only: every save would fail.

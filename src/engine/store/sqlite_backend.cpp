@@ -111,10 +111,11 @@ int step_once(sqlite3_stmt* statement) {
   return rc;
 }
 
-// A damaged index reads fine but makes every later save fail, so it counts as unreadable.
+// A damaged index reads fine but makes every later save fail, so it counts as unreadable. The full
+// check, which also compares the key index with the rows, costs nothing on a store this small.
 OpenResult check_integrity(sqlite3* db) {
   sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
+  int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
   if (rc != SQLITE_OK) return sqlite_failure(db, rc, "checking the file");
   rc = sqlite3_step(s);
   const auto* text = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : nullptr;

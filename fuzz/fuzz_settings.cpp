@@ -1,0 +1,15 @@
+// The settings file (--config), and the ad simulation member it hands on.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/settings.h"
+#include "platform/testads/ad_simulation.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const platform::SettingsResult result = platform::parse_settings(text);
+  if (result.settings) platform::parse_ad_simulation(result.settings->ads);
+  return 0;
+}
