@@ -109,15 +109,17 @@ void build_start_screen(SceneBuild& s) {
   label(w, hint, "TapText", "TAP TO PLAY", 62.0f, colour::kWhite, kCentre, {0.0f, 0.0f}, {460.0f, 84.0f}, true);
   image(w, hint, "TapHand", "hand", colour::kWhite, kRight, {-20.0f, 46.0f}, {74.0f, 74.0f});
 
-  engine::Button& skins = button(w, start, names::kSkins, kBottomLeft, {24.0f, -24.0f}, {210.0f, 92.0f},
+  // The bottom row stands clear of the ad banner, 50 units high at the bottom centre.
+  constexpr float kBottomRowY = -62.0f;
+  engine::Button& skins = button(w, start, names::kSkins, kBottomLeft, {24.0f, kBottomRowY}, {210.0f, 92.0f},
                                  captioned(colour::kPurple, "mosquito_white", "SKINS", 34.0f));
   bind(skins, input, &game::UIInputScript::Skin);
-  engine::Button& info = button(w, start, names::kInfo, kBottomLeft, {250.0f, -24.0f}, {92.0f, 92.0f},
+  engine::Button& info = button(w, start, names::kInfo, kBottomLeft, {250.0f, kBottomRowY}, {92.0f, 92.0f},
                                 round_icon(colour::kBlue, "info"));
   bind(info, input, &game::UIInputScript::InFo);
-  engine::Button& settings = button(w, start, names::kOpenSettings, kBottomLeft, {358.0f, -24.0f}, {92.0f, 92.0f},
+  engine::Button& settings = button(w, start, names::kOpenSettings, kBottomLeft, {358.0f, kBottomRowY}, {92.0f, 92.0f},
                                     round_icon(colour::kGrey, "gear"));
-  engine::Button& vibrate = vibration_button(w, start, kBottomLeft, {466.0f, -24.0f}, 92.0f);
+  engine::Button& vibrate = vibration_button(w, start, kBottomLeft, {466.0f, kBottomRowY}, 92.0f);
   input.btnVibret = vibrate;
   input.sprt_off = kVibrationOn;
   input.sprt_on = kVibrationOff;
@@ -128,7 +130,7 @@ void build_start_screen(SceneBuild& s) {
   bind(more, input, &game::UIInputScript::ClickTest);
 
   // The speed-up: lightning, the speed level on two lines, the price in coins.
-  engine::Button& speed = button(w, start, names::kSpeedUp, kBottomRight, {-24.0f, -24.0f}, {360.0f, 110.0f},
+  engine::Button& speed = button(w, start, names::kSpeedUp, kBottomRight, {-24.0f, kBottomRowY}, {360.0f, 110.0f},
                                  ButtonStyle{});
   image(w, speed.node(), "Lightning", "lightning", colour::kWhite, kLeft, {14.0f, 0.0f}, {70.0f, 70.0f});
   hub.txt_levelspeedup = &label(w, speed.node(), "txtSpeedLevel", "SPEED\nLEVEL X1", 26.0f, colour::kWhite, kLeft,

@@ -104,15 +104,17 @@ void showcase(engine::World& w, engine::Node& card, float top) {
 
 engine::Node& build_banner(AdStage& stage, const AdBrand& brand, std::function<void()> on_click) {
   engine::World& w = stage.world();
-  engine::Image& body = picture(w, stage.layer(), kBannerNode, "rounded_rect", Vec4{0.97f, 0.97f, 1.0f, 0.97f}, kBottom,
-                                {0.0f, -6.0f}, {560.0f, 64.0f}, true);
+  // The phone banner's 320 x 50, flush with the bottom edge.
+  engine::Image& body = picture(w, stage.layer(), kBannerNode, "white", Vec4{0.97f, 0.97f, 1.0f, 1.0f}, kBottom,
+                                {0.0f, 0.0f}, {320.0f, 50.0f}, true);
   engine::Node& n = body.node();
-  tag(w, n, {10.0f, 13.0f});
-  engine::Node& icon = picture(w, n, "AppIcon", "rounded_rect", kTeal, kLeft, {146.0f, 0.0f}, {46.0f, 46.0f}).node();
-  picture(w, icon, "Glyph", "star", kWhite, kCentre, {0.0f, 0.0f}, {28.0f, 28.0f});
-  text(w, n, "Headline", "Nice job! This is a test banner.", 24.0f, kInk, kLeft, {204.0f, -10.0f}, {350.0f, 30.0f},
+  engine::Node& t = picture(w, n, "TestAdTag", "rounded_rect", kTagYellow, kTopLeft, {4.0f, 4.0f}, {64.0f, 20.0f}).node();
+  text(w, t, "Caption", "Test Ad", 14.0f, kInk, kCentre, {0.0f, 0.0f}, {64.0f, 20.0f});
+  engine::Node& icon = picture(w, n, "AppIcon", "rounded_rect", kTeal, kLeft, {74.0f, 0.0f}, {38.0f, 38.0f}).node();
+  picture(w, icon, "Glyph", "star", kWhite, kCentre, {0.0f, 0.0f}, {24.0f, 24.0f});
+  text(w, n, "Headline", "Nice job! This is a test banner.", 16.0f, kInk, kLeft, {120.0f, -8.0f}, {196.0f, 22.0f},
        engine::TextAlign::Left);
-  text(w, n, "SmallPrint", brand.network, 18.0f, kMuted, kLeft, {204.0f, 15.0f}, {350.0f, 24.0f},
+  text(w, n, "SmallPrint", brand.network, 12.0f, kMuted, kLeft, {120.0f, 12.0f}, {196.0f, 18.0f},
        engine::TextAlign::Left);
   n.add_component<engine::Button>().add_listener(std::move(on_click));
   return n;

@@ -30,7 +30,7 @@ struct AdBrand {
   std::string unit;
 };
 
-// A banner at the bottom centre, narrow enough to leave the screens' corner controls free.
+// A banner of 320 x 50 reference units at the bottom centre; the screens keep that spot free.
 // on_click: the player tapped it.
 engine::Node& build_banner(AdStage& stage, const AdBrand& brand, std::function<void()> on_click);
 
