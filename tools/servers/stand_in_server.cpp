@@ -257,7 +257,11 @@ StandInServer::StandInServer(int port) : impl_(std::make_unique<Impl>()) {
   } else {
     s.port = s.server.bind_to_port("127.0.0.1", port) ? port : -1;
   }
-  if (s.port > 0) s.thread = std::thread([&s] { s.server.listen_after_bind(); });
+  if (s.port > 0) {
+    s.thread = std::thread([&s] { s.server.listen_after_bind(); });
+    // A stop() before the thread listens would be lost and leave it in accept() for good.
+    for (int i = 0; i < 5000 && !s.server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 StandInServer::~StandInServer() { stop(); }
