@@ -9,6 +9,7 @@ MOSQUITO_PACKAGES=(
   fonts-comfortaa fonts-dejavu-core
   libegl1 libgl1-mesa-dri libegl-mesa0
   desktop-file-utils appstream dpkg-dev file
+  zlib1g-dev
 )
 
 mosquito_missing_packages() {
