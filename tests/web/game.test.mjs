@@ -168,6 +168,39 @@ describe("the pilot and the store", () => {
     }
   });
 
+  test("a save the browser refuses loses nothing and is written once storage takes it again", {timeout: 90000},
+       async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const lines = [];
+    page.on("console", (m) => lines.push(m.text()));
+    try {
+      await page.setViewport(phone);
+      await page.evaluateOnNewDocument(() => {
+        window.refuseSaves = true;
+        const set = Storage.prototype.setItem;
+        Storage.prototype.setItem = function (key, value) {
+          if (window.refuseSaves) throw new DOMException("the disk is full", "QuotaExceededError");
+          return set.call(this, key, value);
+        };
+      });
+      await page.goto(server.url, {waitUntil: "load"});
+      await page.waitForFunction(() => window.Module && Module.firstFrameMs > 0, {timeout: 60000});
+      await toStartScreen(page);
+      assert.equal(await prefInt(page, coinsKey), 500, "the game has its starting coins in memory");
+      assert.equal(await page.evaluate(() => localStorage.getItem("mosquito-bite/prefs")), null);
+      const refusals = lines.filter((l) => /QuotaExceededError/.test(l)).length;
+      assert.ok(refusals > 0 && refusals < 20, `refused saves are retried now and then, not every frame (${refusals})`);
+      await page.evaluate(() => { window.refuseSaves = false; });
+      await page.waitForFunction(() => {
+        const doc = JSON.parse(localStorage.getItem("mosquito-bite/prefs") || "null");
+        return doc && doc.prefs["mosquito.total.coin.reward"] && doc.prefs["mosquito.total.coin.reward"].value === 500;
+      }, {timeout: 10000});
+    } finally {
+      await context.close();
+    }
+  });
+
   const damaged = [
     {
       name: "a document that is not JSON is moved aside whole",

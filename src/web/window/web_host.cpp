@@ -78,8 +78,14 @@ void fit_canvas(Host& h) {
   }
 }
 
-void save_progress(engine::World& world) {
-  if (world.prefs().has_unsaved_changes()) world.prefs().save();
+// A save the browser refused (storage full or disabled) keeps its changes pending; the next try
+// waits a couple of seconds rather than failing, and logging, every frame.
+constexpr long kSaveRetryFrames = 120;
+long next_save_frame = 0;
+
+void save_progress(engine::World& world, long frame, bool now = false) {
+  if (!world.prefs().has_unsaved_changes() || (!now && frame < next_save_frame)) return;
+  next_save_frame = world.prefs().save() ? 0 : frame + kSaveRetryFrames;
 }
 
 void frame() {
@@ -109,7 +115,7 @@ void frame() {
   }
   h.draw = true;
   if (h.audio_open) h.audio.update();
-  save_progress(world);
+  save_progress(world, h.frames);
   if (h.frames++ == 0) js_first_frame();
   if (h.done) {
     emscripten_cancel_main_loop();
@@ -123,7 +129,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mosquito_visibility(int state) {
   if (!host) return;
   // 2: the page lost focus but is still shown.
   release_pointer();
-  save_progress(*host->world);
+  save_progress(*host->world, host->frames, true);
   if (state == 2) return;
   const bool hidden = state == 1;
   if (hidden == host->hidden) return;
