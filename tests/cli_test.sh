@@ -38,6 +38,8 @@ expected_schema="CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHE
 
 # option words | what the one error line must mention
 printf 'not a recording\n' >"$work/garbage.replay"
+printf '{"package_id": 5}\n' >"$work/wrong-kind.json"
+printf '{"package_id": \n' >"$work/not-json.json"
 usage_errors=(
   "--no-such-option|--no-such-option"
   "--headless|--frames"
@@ -51,6 +53,8 @@ usage_errors=(
   "--headless --frames 1 --prefs $work/missing-dir/prefs.sqlite3|missing-dir"
   "--headless --frames 1 --prefs $work|$work"
   "--headless --frames 1 --config $work/missing.json|missing.json"
+  "--headless --frames 1 --config $work/wrong-kind.json|package_id"
+  "--headless --frames 1 --config $work/not-json.json|not JSON"
   "--headless --frames 1 --replay $work/missing.replay|missing.replay"
   "--headless --frames 1 --record $work/missing-dir/out.replay|missing-dir"
   "--headless --frames 1 --screenshot $work/shot.png|--screenshot"
@@ -81,6 +85,12 @@ run_game --headless --frames 120 --seed 3 --prefs "$store"
 [[ -f "$store" ]] || fail "headless run: no store at $store"
 [[ "$(schema_of "$store")" == "$expected_schema" ]] || fail "headless run: schema is '$(schema_of "$store")'"
 [[ -z "$(files_under "$work/env")" ]] || fail "headless run with --prefs touched the default place"
+
+# A settings member that is not ours is reported, and the run goes on.
+printf '{"colour": "red"}\n' >"$work/unknown.json"
+run_game --headless --frames 2 --prefs "$work/settings.sqlite3" --config "$work/unknown.json"
+[[ $status -eq 0 ]] || fail "unknown settings member: exit status $status: $err"
+[[ "$err" == *'unknown member "colour"'* ]] || fail "unknown settings member not reported: $err"
 
 # The default place: XDG_DATA_HOME, else ~/.local/share; the directory is created.
 run_game --headless --frames 1
