@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/desktop/curl_http_client.h"
+#include "platform/http_remote_config.h"
 #include "platform/url.h"
 #include "stand_in_server.h"
 
@@ -105,6 +106,60 @@ TEST(HttpClient, EndingTheClientEndsItsTransfersAndAnswersThem) {
   ASSERT_TRUE(pending.ready());
   EXPECT_FALSE(pending.result().success);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+}  // namespace
+
+namespace {
+
+// Polls the client and the remote configuration until the pending result is there.
+template <class T>
+bool settle(CurlHttpClient& http, platform::HttpRemoteConfig& config, const engine::Pending<T>& pending) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!pending.ready() && std::chrono::steady_clock::now() < until) {
+    http.poll();
+    config.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return pending.ready();
+}
+
+TEST(RemoteConfigOverHttp, ACacheExpirationOfZeroAlwaysFetchesAndValuesShowOnceActivated) {
+  standin::StandInServer server;
+  CurlHttpClient http;
+  platform::HttpRemoteConfig config(&http, server.base() + "/remote-config");
+  const auto ready = config.check_and_fix_dependencies();
+  ASSERT_TRUE(ready.ready());
+  EXPECT_EQ(ready.result(), platform::DependencyStatus::Available);
+
+  const auto first = config.fetch(std::chrono::seconds(0));
+  ASSERT_TRUE(settle(http, config, first));
+  EXPECT_TRUE(first.result().completed);
+  EXPECT_EQ(config.last_fetch_status(), platform::LastFetchStatus::Success);
+  EXPECT_FALSE(config.get_value("ids_gameseverlink")) << "fetched values wait for activation";
+  (void)config.fetch_and_activate();
+  EXPECT_EQ(config.get_value("ids_gameseverlink"), server.base() + "/frontlink/api.php");
+  EXPECT_FALSE(config.get_value("no_such_key"));
+
+  const int asked = server.requests(Endpoint::RemoteConfig);
+  const auto fresh = config.fetch(std::chrono::hours(1));
+  ASSERT_TRUE(fresh.ready()) << "an hour-old cache is still fresh";
+  EXPECT_EQ(server.requests(Endpoint::RemoteConfig), asked);
+  const auto again = config.fetch(std::chrono::seconds(0));
+  ASSERT_TRUE(settle(http, config, again));
+  EXPECT_GT(server.requests(Endpoint::RemoteConfig), asked);
+
+  server.set_mode(Endpoint::RemoteConfig, "notjson");
+  const auto broken = config.fetch(std::chrono::seconds(0));
+  ASSERT_TRUE(settle(http, config, broken));
+  EXPECT_TRUE(broken.result().faulted);
+  EXPECT_EQ(config.last_fetch_status(), platform::LastFetchStatus::Failure);
+  EXPECT_EQ(config.last_fetch_failure_reason(), platform::FetchFailureReason::Invalid);
+
+  platform::HttpRemoteConfig none(&http, "");
+  EXPECT_EQ(none.check_and_fix_dependencies().result(), platform::DependencyStatus::UnavailableNoEndpoint);
+  platform::HttpRemoteConfig bad(&http, "file:///etc/passwd");
+  EXPECT_EQ(bad.check_and_fix_dependencies().result(), platform::DependencyStatus::UnavailableBadEndpoint);
 }
 
 }  // namespace
