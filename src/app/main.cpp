@@ -82,12 +82,16 @@ int run_windowed(engine::World& world, const app::Options& options, const platfo
   window.screenshot = options.screenshot_path;
   window.width = options.width;
   window.height = options.height;
+  // A replay plays offline unless told otherwise, as the headless runs it is usually made in do:
+  // the window's own reachability would bring ads the recording never saw.
   window.online = options.online;
+  if (!window.online && !options.replay_path.empty()) window.online = false;
   window.package_id = settings.package_id;
   window.fullscreen = options.fullscreen;
   window.window_memory = options.window_memory_path;
   window.placement_from_command_line = options.placement_chosen;
   window.finished = features.finished;
+  window.frame_dt = features.frame_dt;
   const int status = desktop::run(world, window);
   const int finished = features.finish ? features.finish() : 0;
   return status != 0 ? status : finished;

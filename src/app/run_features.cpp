@@ -37,7 +37,7 @@ RunFeatures attach_run_features(engine::World& world, const Options& options) {
       features.finish = [a] { return a->status; };
       return features;
     }
-    a->replayer = std::make_unique<pilot::Replayer>(world, std::move(*recording), std::cout);
+    a->replayer = std::make_unique<pilot::Replayer>(world, std::move(*recording), std::cout, !options.headless);
     features.finished = [a] { return a->replayer->finished(); };
     features.frame_dt = [a] { return a->replayer->next_frame_dt(); };
   } else if (options.autoplay) {

@@ -92,7 +92,7 @@ Recorder::~Recorder() { remove(node_); }
 
 const Recording& Recorder::recording() const { return component_ ? component_->recording : empty_; }
 
-Replayer::Replayer(engine::World& world, Recording recording, std::ostream& out) : world_(world) {
+Replayer::Replayer(engine::World& world, Recording recording, std::ostream& out, bool fit_to_window) : world_(world) {
   world.random().seed(recording.seed);
   engine::Node& node = surviving_node(world, "Replayer");
   node_ = node;
@@ -101,8 +101,10 @@ Replayer::Replayer(engine::World& world, Recording recording, std::ostream& out)
   watcher_ = watcher;
   auto& c = node.add_component<ReplayComponent>();
   c.recording = std::move(recording);
+  c.fit_to_window = fit_to_window;
   component_ = c;
-  c.feed(0);
+  // Before the first scene is built, the replay waits for it (see ReplayComponent).
+  if (world.scene_loads() > 0) c.feed(0);
 }
 
 Replayer::~Replayer() { remove(node_); }

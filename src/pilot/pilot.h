@@ -124,7 +124,9 @@ class ReplayComponent;
 // writes the same try lines the recorded run wrote.
 class Replayer {
  public:
-  Replayer(engine::World& world, Recording recording, std::ostream& out);
+  // fit_to_window: the host keeps the world's screen at its window's size, and the recorded
+  // pointer is mapped into it (see ReplayComponent).
+  Replayer(engine::World& world, Recording recording, std::ostream& out, bool fit_to_window = false);
   ~Replayer();
   Replayer(const Replayer&) = delete;
   Replayer& operator=(const Replayer&) = delete;

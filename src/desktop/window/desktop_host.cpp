@@ -13,6 +13,7 @@
 #include "desktop/render/renderer.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "engine/ui/input.h"
 #include "platform/desktop/desktop_device.h"
 
 namespace desktop {
@@ -112,6 +113,10 @@ int run(engine::World& world, const Options& options) {
 
     bool quit = false;
     bool minimised = false;
+    // A replay feeds the recorded pointer; the window's own goes nowhere.
+    const bool replaying = static_cast<bool>(options.frame_dt);
+    engine::Input unused_pointer;
+    engine::Input& pointer_target = replaying ? unused_pointer : world.input();
     int frames = 0;
     double last = now_seconds();
     double deadline = last;
@@ -120,7 +125,7 @@ int run(engine::World& world, const Options& options) {
       pointer.set_geometry(window.window_size(), window.drawable_size());
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
-        if (pointer.handle(e, world.input()) || controllers.handle(e)) continue;
+        if (pointer.handle(e, pointer_target) || controllers.handle(e)) continue;
         if (e.type == SDL_QUIT) quit = true;
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
           // Keys steer nothing in the game; the window keeps the ones it uses for itself.
@@ -132,7 +137,7 @@ int run(engine::World& world, const Options& options) {
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
               minimised = true;
-              pointer.release(world.input());
+              pointer.release(pointer_target);
               mixer.pause(true);
               break;
             case SDL_WINDOWEVENT_RESTORED:
@@ -145,7 +150,7 @@ int run(engine::World& world, const Options& options) {
                 last = deadline = now_seconds();
               }
               break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: pointer.release(world.input()); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: pointer.release(pointer_target); break;
             default: break;
           }
         }
@@ -165,8 +170,9 @@ int run(engine::World& world, const Options& options) {
       if (!options.screenshot.empty() && options.frames >= 0 && frames + 1 >= options.frames) capture = true;
 
       const double start = now_seconds();
-      const float dt = frames == 0 ? static_cast<float>(kFramePeriod)
-                                   : std::clamp(static_cast<float>(start - last), 0.0f, kLongestFrame);
+      const float dt = replaying     ? options.frame_dt()
+                       : frames == 0 ? static_cast<float>(kFramePeriod)
+                                     : std::clamp(static_cast<float>(start - last), 0.0f, kLongestFrame);
       last = start;
       world.frame(dt);
       window.swap();

@@ -31,6 +31,9 @@ struct Options {
   bool placement_from_command_line = false;
   // Asked after every frame; true ends the run (the pilot has played its tries).
   std::function<bool()> finished;
+  // A replay: each frame lasts what this says (the recorded length) instead of the wall clock, and
+  // the window's own pointer is not game input.
+  std::function<float()> frame_dt;
 };
 
 // Opens the window, provides the desktop device and the audio device to the world, runs the loop

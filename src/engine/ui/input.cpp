@@ -8,9 +8,17 @@ void Input::push(const Vec2& position, bool down) {
   queue_.push_back(PointerSample{position, down});
 }
 
+void Input::replay_motion(Vec2 recorded_pixels, Vec2 axes) { replayed_.emplace(recorded_pixels, axes); }
+
 void Input::begin_frame() {
   frame_samples_ = std::exchange(queue_, {});
   motion_ = Vec2{0.0f};
+  axes_.reset();
+  if (replayed_) {
+    motion_ = replayed_->first;
+    axes_ = replayed_->second;
+    replayed_.reset();
+  }
   if (frame_samples_.empty()) return;
   // A touch that lands somewhere new is not motion: the jump into a press is left out, so the
   // frame's motion is the last position minus the previous frame's end (or this frame's last
@@ -22,7 +30,7 @@ void Input::begin_frame() {
     down = s.down;
   }
   const PointerSample& last = frame_samples_.back();
-  motion_ = last.position - reference;
+  if (!axes_) motion_ = last.position - reference;
   position_ = last.position;
   held_ = last.down;
 }

@@ -6,6 +6,8 @@
 // right and y upwards, as a phone's touch axes do. The jump to where a new press lands is not
 // motion: a touch that begins somewhere else starts from zero.
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/base/math.h"
@@ -25,10 +27,16 @@ class Input {
   void set_axis_scale(float scale) { axis_scale_ = scale; }
   float axis_scale() const { return axis_scale_; }
 
+  // Replays: the next frame's axes and motion exactly as a recorded run saw them, whatever the
+  // pushed positions (mapped into this window) give. Pixels are the recorded run's.
+  void replay_motion(Vec2 recorded_pixels, Vec2 axes);
+
   // game side, valid during a frame
-  float motion_x() const { return motion_.x * axis_scale_; }
-  float motion_y() const { return -motion_.y * axis_scale_; }
+  float motion_x() const { return axes_ ? axes_->x : motion_.x * axis_scale_; }
+  float motion_y() const { return axes_ ? axes_->y : -motion_.y * axis_scale_; }
   Vec2 motion_pixels() const { return motion_; }
+  // The pointer moved this frame (a replay: it moved in the recorded run).
+  bool moved() const { return motion_ != Vec2{0.0f}; }
   bool held() const { return held_; }
   Vec2 position() const { return position_; }
 
@@ -41,6 +49,8 @@ class Input {
   std::vector<PointerSample> frame_samples_;
   Vec2 position_{0.0f};
   Vec2 motion_{0.0f};
+  std::optional<Vec2> axes_;
+  std::optional<std::pair<Vec2, Vec2>> replayed_;  // pixels and axes for the next frame
   bool held_ = false;
   float axis_scale_ = 0.1f;
 };

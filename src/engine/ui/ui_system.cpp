@@ -149,7 +149,7 @@ void UiSystem::deliver_drag() {
   }
   // A resting finger is not a drag: a frame without motion (a press's own frame included, since
   // the jump into a press is not motion) delivers nothing, so holding still cannot undo a bite.
-  if (!down_ || world_.input().motion_pixels() == Vec2{0.0f}) return;
+  if (!down_ || !world_.input().moved()) return;
   // Snapshot: a drag handler may add or destroy components of its own node.
   std::vector<Ref<Component>> targets;
   for (std::size_t i = 0; i < node.component_count(); ++i) targets.emplace_back(node.component(i));
