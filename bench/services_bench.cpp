@@ -1,0 +1,70 @@
+// Frames of the real scenes while every remote service answers a byte a second: the chain's
+// requests are all running and no frame waits for them.
+
+#include <algorithm>
+#include <chrono>
+
+#include "content/scenes/scenes.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
+#include "figures.h"
+#include "platform/desktop/curl_http_client.h"
+#include "platform/headless/headless_device.h"
+#include "platform/headless/headless_package_manager.h"
+#include "platform/http_remote_config.h"
+#include "platform/settings.h"
+#include "stand_in_server.h"
+
+namespace {
+
+void FramesAgainstATricklingServer(benchmark::State& state) {
+  standin::StandInServer server;
+  for (auto endpoint : {standin::Endpoint::AdId, standin::Endpoint::RemoteConfig, standin::Endpoint::PromoList,
+                        standin::Endpoint::PromoDetail})
+    server.set_mode(endpoint, "trickle");
+  engine::log_to_stderr(false);
+  {
+    platform::Settings settings;
+    settings.remote_config_url = server.base() + "/remote-config";
+    settings.promo_list_url = server.base() + "/promo/top_games";
+    settings.promo_detail_url = server.base() + "/promo/detail?id=";
+    settings.remote_config_test = false;
+    settings.ad_id_test = false;
+    engine::World world;
+    platform::HeadlessDevice device;
+    device.reach = platform::Reachability::ViaLocalArea;
+    platform::CurlHttpClient http;
+    platform::HttpRemoteConfig remote(&http, settings.remote_config_url);
+    platform::HeadlessPackageManager packages;
+    world.provide<platform::Device>(&device);
+    world.provide<platform::Settings>(&settings);
+    world.provide<platform::HttpClient>(&http);
+    world.provide<platform::RemoteConfig>(&remote);
+    world.provide<platform::PackageManager>(&packages);
+    const std::size_t poller = world.add_poller([&] {
+      http.poll();
+      remote.poll();
+    });
+    content::register_scenes(world);
+    world.load_scene_now(content::first_scene());
+
+    double worst_ms = 0.0;
+    bench::Samples samples(100000);
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      samples.time([&] { world.frame(engine::World::kHeadlessFrame); });
+      worst_ms = std::max(worst_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["requests_running"] = static_cast<double>(http.running());
+    bench::record("services_slow_server_worst_frame_ms", worst_ms, "ms");
+    bench::record("services_slow_server_median_frame_us", samples.median(), "us");
+    world.remove_poller(poller);
+  }
+  engine::log_to_stderr(true);
+}
+
+}  // namespace
+
+BENCHMARK(FramesAgainstATricklingServer)->UseRealTime()->MinTime(2.0);
+
+int main(int argc, char** argv) { return bench::run(argc, argv); }
