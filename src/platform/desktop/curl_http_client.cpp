@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <list>
 #include <mutex>
 
@@ -15,6 +16,22 @@ namespace {
 void global_init() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The user's no_proxy list with loopback added: a proxy from the environment never gets to see
+// requests to this machine.
+const std::string& no_proxy_list() {
+  static const std::string list = [] {
+    std::string out = "localhost,127.0.0.1,::1";
+    for (const char* name : {"no_proxy", "NO_PROXY"})
+      if (const char* v = std::getenv(name); v && *v) {
+        out += ",";
+        out += v;
+        break;
+      }
+    return out;
+  }();
+  return list;
 }
 
 struct Transfer {
@@ -69,6 +86,7 @@ struct CurlHttpClient::Impl {
     curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(t.easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(t.easy, CURLOPT_NOPROXY, no_proxy_list().c_str());
     curl_easy_setopt(t.easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(t.easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
     curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, on_body);
