@@ -1,7 +1,8 @@
 // The real level as a player meets it: "GameScene" in the largest room with 8 humans and the play
 // screen shown. One engine frame of steady flight, the heap allocations of a steady frame of
-// flight and of biting (counted by replacing the global allocation functions), and the time from
-// process start to the first drawn frame of the loading scene.
+// flight and of biting (counted by replacing the global allocation functions; SQLite's own
+// mallocs inside the bite's per-frame save are not C++ allocations and are not counted), and the
+// time from process start to the first drawn frame of the loading scene.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -85,15 +86,17 @@ void GameFrame(benchmark::State& state) {
 }
 BENCHMARK(GameFrame)->UseRealTime()->MinTime(2.0);
 
-// The most allocations of any one of up to `frames` frames while still() holds: one allocating
-// frame in a hundred shows.
+// The most allocations of any one of up to `frames` frames that begin and end with still()
+// true (the frame that ends the state is an event, not a steady frame): one allocating frame in a
+// hundred shows.
 template <class Still>
 long most_allocations(Level& level, int frames, Still still) {
   long most = 0;
   for (int i = 0; i < frames && still(); ++i) {
     const long before = g_allocations.load(std::memory_order_relaxed);
     level.world.frame(engine::World::kHeadlessFrame);
-    most = std::max(most, g_allocations.load(std::memory_order_relaxed) - before);
+    const long made = g_allocations.load(std::memory_order_relaxed) - before;
+    if (still()) most = std::max(most, made);
   }
   return most;
 }
@@ -110,10 +113,14 @@ void AllocationsPerFrame(benchmark::State& state) {
       state.SkipWithError("the mosquito did not start biting");
       return;
     }
-    // The first frames of a bite set it up (a face turns, a bar shows); then it is steady.
+    // The first frames of a bite set it up (a face turns, a bar shows); then it is steady until
+    // the warning line shows (a drained human, or the hand on its way).
     level.world.run_frames(2);
-    const long bite =
-        most_allocations(level, 60, [] { return game::GameOver::isBiting && !game::GameOver::isGameOver; });
+    const auto& warning = game::AllObjectInstance::instance->txt_smeshWarrning;
+    const long bite = most_allocations(level, 60, [&] {
+      return game::GameOver::isBiting && !game::GameOver::isGameOver && warning &&
+             !warning->node().active_in_hierarchy();
+    });
     state.counters["flight"] = static_cast<double>(flight);
     state.counters["bite"] = static_cast<double>(bite);
     bench::record("allocs_per_frame", static_cast<double>(flight), "allocs");

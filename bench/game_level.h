@@ -1,9 +1,13 @@
 #pragma once
 
 // The real level as the benchmarks play it: "GameScene" in the largest room with 8 humans, the
-// play screen shown and the mosquito flying, on a headless world.
+// play screen shown and the mosquito flying, on a headless world whose store is a file on disk,
+// as the game's is (the bite saves it every frame).
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 #include "content/rooms/room_builder.h"
 #include "content/scenes/game_scene.h"
@@ -11,7 +15,9 @@
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "engine/ui/ui_rect.h"
+#include "figures.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
@@ -50,6 +56,8 @@ inline int shown_children(const engine::Node* node) {
 
 // A headless game in the largest room with 8 humans, flying with the play screen shown.
 struct Level {
+  std::string store_path = (data_dir() / "level.sqlite3").string();
+  std::unique_ptr<engine::PrefStore> store;
   engine::World world;
   platform::HeadlessDevice device;
   engine::Node* room = nullptr;
@@ -57,10 +65,22 @@ struct Level {
 
   Level() {
     engine::log_to_stderr(false);
+    remove_store();
+    store = engine::PrefStore::open(store_path);
+    if (store) world.set_prefs(store.get());
     world.provide<platform::Device>(&device);
     content::register_scenes(world);
   }
-  ~Level() { world.provide<platform::Device>(nullptr); }
+  ~Level() {
+    world.provide<platform::Device>(nullptr);
+    world.set_prefs(nullptr);
+    store.reset();
+    remove_store();
+  }
+  void remove_store() const {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store_path + suffix, ec);
+  }
   Level(const Level&) = delete;
   Level& operator=(const Level&) = delete;
 

@@ -23,10 +23,16 @@ Sinks& sinks() {
 
 }  // namespace
 
-void log_line(std::string_view line) {
+void log_line(std::string_view line) { log_line(line, {}); }
+
+void log_line(std::string_view head, std::string_view tail) {
   Sinks& s = sinks();
-  std::string text(line);
+  // One write per line; the buffer keeps its memory, so a line in a frame does not allocate.
+  thread_local std::string text;
+  text.assign(head);
+  text.append(tail);
   text += '\n';
+  const std::string_view line(text.data(), text.size() - 1);
   const std::lock_guard lock(s.mutex);
   if (s.to_stderr) std::fwrite(text.data(), 1, text.size(), stderr);
   if (s.file) {

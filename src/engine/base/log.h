@@ -9,6 +9,8 @@
 namespace engine {
 
 void log_line(std::string_view line);
+// The line head followed by tail, without making the joined text first.
+void log_line(std::string_view head, std::string_view tail);
 
 // Extra destination; an empty path closes it. Returns false when the file cannot be opened.
 bool log_to_file(const std::string& path);
@@ -29,7 +31,9 @@ class LogCapture {
   void clear() { lines_.clear(); }
 
  private:
-  friend void log_line(std::string_view line);
+  friend void log_line(std::string_view head, std::string_view tail);
+// The line head followed by tail, without making the joined text first.
+void log_line(std::string_view head, std::string_view tail);
   std::vector<std::string> lines_;
 };
 

@@ -318,7 +318,9 @@ void World::run_frames(int count, float unscaled_dt) {
 void World::run_pending_starts() {
   // Starts may enable further components; those start in this same pass.
   while (!pending_starts_.empty()) {
-    auto batch = std::exchange(pending_starts_, {});
+    // The two lists trade places, so both keep their memory from frame to frame.
+    std::vector<Ref<Component>>& batch = start_batch_;
+    batch.swap(pending_starts_);
     for (auto& ref : batch) {
       Component* c = ref.get();
       if (!c) continue;
@@ -328,6 +330,7 @@ void World::run_pending_starts() {
       relist(*c);
       guarded(*c, "start", [&] { c->start(); });
     }
+    batch.clear();
   }
 }
 

@@ -211,6 +211,7 @@ class World {
   };
   std::unordered_map<std::string, std::vector<Node*>, NameHash, std::equal_to<>> nodes_by_name_;
   std::vector<Ref<Component>> pending_starts_;
+  std::vector<Ref<Component>> start_batch_;
   std::vector<Ref<Node>> pending_node_destroys_;
   std::vector<Ref<Component>> pending_component_destroys_;
   std::vector<Ref<Node>> held_tops_;  // first nodes made by the running build, in creation order

@@ -93,7 +93,24 @@ void PrefStore::put(const std::string& key, Value value) {
   } else {
     values_.emplace(key, std::move(value));
   }
-  dirty_.insert(key);
+  mark_dirty(key);
+}
+
+void PrefStore::mark_dirty(const std::string& key) {
+  if (dirty_.contains(key)) return;
+  if (spare_.empty()) {
+    dirty_.insert(key);
+    return;
+  }
+  // A node of an earlier save keeps its memory, so a save every frame does not allocate.
+  auto node = std::move(spare_.back());
+  spare_.pop_back();
+  node.value() = key;
+  dirty_.insert(std::move(node));
+}
+
+void PrefStore::clear_dirty() {
+  while (!dirty_.empty()) spare_.push_back(dirty_.extract(dirty_.begin()));
 }
 
 void PrefStore::set_int(const std::string& key, std::int32_t value) { put(key, value); }
@@ -103,21 +120,28 @@ void PrefStore::set_string(const std::string& key, const std::string& value) { p
 void PrefStore::delete_key(const std::string& key) {
   const bool had = values_.erase(key) > 0;
   // A key that was never saved is not on disk, unless a pending change or an unreadable row of it is.
-  if (had || dirty_.contains(key) || unreadable_.contains(key)) dirty_.insert(key);
+  if (had || dirty_.contains(key) || unreadable_.contains(key)) mark_dirty(key);
 }
 
 bool PrefStore::save() {
   if (dirty_.empty()) return true;
   if (!backend_) {
-    dirty_.clear();
+    clear_dirty();
     return true;
   }
 
-  std::vector<PrefChange> changes;
-  changes.reserve(dirty_.size());
+  // Filled in place: the changes of the last save lend their memory to this one.
+  std::vector<PrefChange>& changes = changes_;
+  changes.resize(dirty_.size());
+  std::size_t i = 0;
   for (const std::string& key : dirty_) {
     const auto it = values_.find(key);
-    changes.push_back({key, it == values_.end() ? std::nullopt : std::optional<PrefValue>(it->second)});
+    changes[i].key = key;
+    if (it == values_.end())
+      changes[i].value.reset();
+    else
+      changes[i].value = it->second;
+    ++i;
   }
   std::string error;
   if (!backend_->write(changes, &error)) {
@@ -126,7 +150,7 @@ bool PrefStore::save() {
     return false;
   }
   for (const std::string& key : dirty_) unreadable_.erase(key);
-  dirty_.clear();
+  clear_dirty();
   ++disk_writes_;
   return true;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/store/pref_backend.h"
 
@@ -58,9 +59,14 @@ class PrefStore {
 
  private:
   void put(const std::string& key, Value value);
+  void mark_dirty(const std::string& key);
+  void clear_dirty();
 
   PrefValues values_;
   std::set<std::string, std::less<>> dirty_;
+  // Kept between saves so that a save every frame (the bite does one) allocates nothing.
+  std::vector<std::set<std::string, std::less<>>::node_type> spare_;
+  std::vector<PrefChange> changes_;
   // Keys whose stored row could not be read: still on the backend until written or deleted.
   std::set<std::string, std::less<>> unreadable_;
   std::unique_ptr<PrefBackend> backend_;

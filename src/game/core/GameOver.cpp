@@ -140,7 +140,11 @@ void GameOver::update() {
     movement.ForwardSpeed = 0;
     if (property.ani_MosquitoModel) property.ani_MosquitoModel->set_enabled(false);
 
-    const std::string key = SuckedTotalKey(blood_number);
+    if (sucked_key_of_ != blood_number) {
+      sucked_key_ = SuckedTotalKey(blood_number);
+      sucked_key_of_ = blood_number;
+    }
+    const std::string& key = sucked_key_;
     const float before = StoredFiniteFloat(prefs, key);
     const float sucked = before + blood_val;
     prefs.set_float(key, sucked);

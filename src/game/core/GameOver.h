@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/physics/collider.h"
 #include "engine/scene/component.h"
 #include "engine/base/ref.h"
@@ -38,6 +40,9 @@ class GameOver : public engine::Component {
   engine::Ref<HumanBloodCapacity> bloodCapacity;
   int numberofHit = 0;
   bool isHand = true;
+  // The sucked-total key of blood_number, made once per human rather than every biting frame.
+  std::string sucked_key_;
+  int sucked_key_of_ = -1;
 
  protected:
   void on_enable() override;

@@ -36,7 +36,7 @@ void HumanMoveScript::fixed_update() {
       // Falls through: the step that reaches B already heads back towards A.
     } else {
       if (!isRotateAB) {
-        engine::log_line("Rotate A to B  " + engine::format_float(AToB));
+        engine::log_line("Rotate A to B  ", engine::format_float(AToB));
         self.rotate(engine::Vec3(0.0f, AToB, 0.0f));
         isRotateAB = true;
       }
