@@ -257,6 +257,34 @@ TEST_F(BiteLoop, ADragEndsTheSuckingButNotTheContactClock) {
   EXPECT_NEAR((60 + 5 + 1 + to_smash) * kFrame, 5.0f, 0.05f);
 }
 
+TEST_F(BiteLoop, TheHumansOwnBarShowsWhatIsLeftFrameByFrame) {
+  // A human of 8 units at 2 a frame: a reversed fill (sucked / total) agrees only at one half.
+  scene->setup.capacity = 16;
+  scene->setup.humans = {HumanSetup{8.0f, 1, {10.0f, 0.0f, 0.0f}}, HumanSetup{8.0f, 2, {-10.0f, 0.0f, 0.0f}}};
+  Play();
+  ASSERT_LT(BiteHuman(0), 10);
+  std::vector<float> fills{scene->human_bar->fill_amount};
+  for (int i = 0; i < 2; ++i) {
+    scene->Frames(1);
+    fills.push_back(scene->human_bar->fill_amount);
+  }
+  EXPECT_EQ(fills, (std::vector<float>{0.75f, 0.5f, 0.25f}));
+}
+
+TEST_F(BiteLoop, ASecondObstacleHitSetsTheShakeTimeAgainInsteadOfAddingToIt) {
+  Bottomless(*scene);
+  Play();
+  scene->TouchObstacle();
+  scene->FramesUntil([&] { return scene->device.vibrations > 0; }, 10);
+  scene->MoveMosquitoAway();
+  scene->Frames(5);
+  const float left = scene->shake->shakeDuration;
+  ASSERT_GT(left, 0.0f) << "still shaking from the first hit";
+  scene->TouchObstacle();
+  scene->FramesUntil([&] { return scene->device.vibrations > 1; }, 10);
+  EXPECT_FLOAT_EQ(scene->shake->shakeDuration, 0.5f - kFrame) << "a fresh half second, not " << left << " more";
+}
+
 TEST_F(BiteLoop, TheFirstObstacleHitShakesAndVibratesAndTheSecondKillsAfterItsTimings) {
   Play();
   scene->TouchObstacle();

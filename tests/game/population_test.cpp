@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <set>
 #include <string>
@@ -220,12 +222,21 @@ TEST(LevelPopulation, ObstacleDrawsWithoutRepeatsShowExactlyTheRequestedNumber) 
 }
 
 TEST(LevelPopulation, RequestingMoreObstaclesThanThereAreStillEnds) {
-  for (std::uint64_t seed = 1; seed <= 30; ++seed) {
-    ObstacleScene scene(5, 2, seed, {9});
-    const std::size_t n = scene.names().size();
-    EXPECT_GE(n, 1u);
-    EXPECT_LE(n, 2u);
-  }
+  // Run apart under an alarm: a fault that stops lowering the total would draw for ever, and the
+  // test must fail rather than hang.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(20);
+        int wrong = 0;
+        for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+          ObstacleScene scene(5, 2, seed, {9});
+          const std::size_t n = scene.names().size();
+          if (n < 1 || n > 2) ++wrong;
+        }
+        std::exit(wrong);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LevelPopulation, AnObstacleNodeWithoutChildrenShowsNothingAndSaysSo) {
