@@ -47,6 +47,11 @@ void PicturePage::sync(const engine::RuntimePictures& pictures) {
     info.pixels = {static_cast<float>(p.width), static_cast<float>(p.height)};
     places_[p.name] = info;
   }
+  pending_ = std::move(page);
+}
+
+void PicturePage::upload() {
+  if (pending_.empty()) return;
   if (!texture_) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
@@ -58,7 +63,9 @@ void PicturePage::sync(const engine::RuntimePictures& pictures) {
     glBindTexture(GL_TEXTURE_2D, texture_);
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, page.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pending_.data());
+  pending_.clear();
+  pending_.shrink_to_fit();
 }
 
 const SpriteInfo* PicturePage::find(const std::string& name) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "desktop/pictures/sprite_atlas.h"
 
@@ -26,8 +27,10 @@ class PicturePage {
   PicturePage(const PicturePage&) = delete;
   PicturePage& operator=(const PicturePage&) = delete;
 
-  // Uploads again when the pictures changed since the last call (GL context current).
+  // Lays the pictures out again when they changed since the last call (no GL) ...
   void sync(const engine::RuntimePictures& pictures);
+  // ... and sends a new layout to the texture (GL context current).
+  void upload();
   // The texture; 0 until the first picture arrives.
   GLuint texture() const { return texture_; }
   const SpriteInfo* find(const std::string& name) const;
@@ -36,6 +39,7 @@ class PicturePage {
   GLuint texture_ = 0;
   std::uint64_t generation_ = 0;
   std::unordered_map<std::string, SpriteInfo> places_;
+  std::vector<std::uint8_t> pending_;  // a layout not yet uploaded
 };
 
 }  // namespace desktop

@@ -292,7 +292,9 @@ void UiRenderer::draw(int width, int height, FrameStats& stats) {
   glBindTexture(GL_TEXTURE_2D, sprites_.texture());
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, text_.texture());
+  // The upload binds the picture texture to unit 2, where it is drawn from.
   glActiveTexture(GL_TEXTURE2);
+  pictures_.upload();
   glBindTexture(GL_TEXTURE_2D, pictures_.texture() ? pictures_.texture() : sprites_.texture());
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
