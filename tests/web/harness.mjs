@@ -31,8 +31,9 @@ export async function launch() {
   return puppeteer.launch({
     executablePath: process.env.MOSQUITO_CHROMIUM || "/usr/bin/chromium",
     headless: true,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-           "--autoplay-policy=no-user-gesture-required"],
+    // No sandbox: CI runs as root. /dev/shm may be tiny in a container.
+    args: ["--no-sandbox", "--disable-dev-shm-usage", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+           "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required"],
   });
 }
 
