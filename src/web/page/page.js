@@ -48,6 +48,20 @@
         document.body.appendChild(script);
       });
 
+  // On a phone the first touch takes the whole screen and holds it in landscape where the browser
+  // allows; a browser driven by tests (navigator.webdriver) keeps its window as it is.
+  const canvas = document.getElementById("canvas");
+  const takeScreen = () => {
+    const root = document.documentElement;
+    if (navigator.webdriver || document.fullscreenElement || !root.requestFullscreen) return;
+    root.requestFullscreen({navigationUI: "hide"})
+        .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("landscape"))
+        .catch(() => {});
+  };
+  canvas.addEventListener("pointerdown", (e) => {
+    if (e.pointerType === "touch") takeScreen();
+  });
+
   window.addEventListener("error", (e) => {
     if (!Module.firstFrameMs) Module.showProblem("The game could not start: " + (e.message || "unknown error"));
   });
