@@ -2,9 +2,14 @@
 // alone, and a bare tap on it is not the drag that moves level 1's instructions on.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "content/rooms/room_builder.h"
 #include "engine/physics/collider.h"
+#include "engine/store/prefs.h"
 #include "game/humans/HumanBloodCapacity.h"
 #include "pilot/try_watcher.h"
 #include "support/content_world.h"
@@ -74,6 +79,36 @@ TEST(SteeringFinger, AFingerHeldStillOnTheSteeringAreaLetsTheBiteDrainTheHuman) 
   g.world.input().push(finger + engine::Vec2{6.0f, 0.0f}, true);
   g.world.run_frames(1);
   EXPECT_FALSE(game::GameOver::isBiting);
+}
+
+TEST(BiteWrites, EveryBitingFrameSavesTheSuckedTotalToTheFile) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("mosquito-bite-" + std::to_string(::getpid()) + ".sqlite3")).string();
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+  {
+    engine::LogCapture quiet;
+    auto store = engine::PrefStore::open(path);
+    ASSERT_TRUE(store);
+    GameWorld g(3);
+    g.world.set_prefs(store.get());
+    start_level(g, 2);
+    engine::BoxCollider* skin = first_skin(g.world);
+    ASSERT_NE(skin, nullptr);
+    const std::string key = game::SuckedTotalKey(skin->node().parent()->get_component<game::HumanBloodCapacity>()->human_no);
+    engine::Vec3 centre, half, axes[3];
+    skin->world_box(centre, half, axes);
+    game::AllObjectInstance::instance->player->set_position(centre);
+    for (int frame = 0; frame < 20; ++frame) {
+      g.world.run_frames(1);
+      if (!game::GameOver::isBiting) continue;
+      // What another process (or the next start, after a kill) reads from the file now.
+      auto reader = engine::PrefStore::open(path);
+      ASSERT_TRUE(reader);
+      EXPECT_FLOAT_EQ(reader->get_float(key), store->get_float(key)) << "frame " << frame;
+    }
+    EXPECT_GT(store->get_float(key), 0.0f);
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
 }
 
 TEST(SteeringFinger, OnLevelOneATapOnTheSteeringAreaStartsNoInstructionButADragDoes) {
