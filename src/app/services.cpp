@@ -1,5 +1,9 @@
 #include "app/services.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "engine/scene/world.h"
 #include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/freedesktop_package_manager.h"
@@ -12,16 +16,34 @@
 
 namespace app {
 
+namespace {
+
+// Installed when the settings list the package or the platform says so.
+class SettingsAndPlatformPackages : public platform::PackageManager {
+ public:
+  SettingsAndPlatformPackages(const std::vector<std::string>& listed, platform::FreedesktopPackageManager platform)
+      : listed_(listed.begin(), listed.end()), platform_(std::move(platform)) {}
+  bool has_launch_intent(const std::string& package_id) const override {
+    return listed_.count(package_id) > 0 || platform_.has_launch_intent(package_id);
+  }
+
+ private:
+  std::set<std::string> listed_;
+  platform::FreedesktopPackageManager platform_;
+};
+
+}  // namespace
+
 struct Services::Parts {
   explicit Parts(const platform::Settings& s)
       : settings(s),
         remote_config(&http, s.remote_config_url),
-        packages(platform::FreedesktopPackageManager::from_environment()) {}
+        packages(s.installed_packages, platform::FreedesktopPackageManager::from_environment()) {}
 
   platform::Settings settings;
   platform::CurlHttpClient http;
   platform::HttpRemoteConfig remote_config;
-  platform::FreedesktopPackageManager packages;
+  SettingsAndPlatformPackages packages;
 #if MOSQUITO_HAS_DESKTOP
   desktop::SdlImageDecoder decoder;
 #endif

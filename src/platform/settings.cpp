@@ -47,6 +47,14 @@ const std::vector<Member>& members() {
       text("store_base", &Settings::store_base, true),
       flag("remote_config_test", &Settings::remote_config_test),
       flag("ad_id_test", &Settings::ad_id_test),
+      {"installed_packages", [](const nlohmann::json& v, Settings& s) -> std::string {
+         if (!v.is_array()) return std::string("\"installed_packages\" must be an array, not ") + v.type_name();
+         for (const auto& id : v) {
+           if (!id.is_string()) return std::string("\"installed_packages\" holds a ") + id.type_name() + ", not a string";
+           s.installed_packages.push_back(id.get<std::string>());
+         }
+         return {};
+       }},
       {"ads", [](const nlohmann::json& v, Settings& s) -> std::string {
          if (!v.is_object()) return std::string("\"ads\" must be an object, not ") + v.type_name();
          s.ads = v;

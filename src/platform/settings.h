@@ -26,6 +26,8 @@ struct Settings {
   std::string store_base = "https://play.google.com";
   bool remote_config_test = true;
   bool ad_id_test = true;
+  // Packages that count as installed besides what the platform's package manager says.
+  std::vector<std::string> installed_packages;
   // The ad simulation's own member, handed whole to its parser.
   nlohmann::json ads;
 };

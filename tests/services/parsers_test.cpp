@@ -77,7 +77,7 @@ TEST(SettingsFile, ReadsEveryMemberReportsStrangersAndRefusesWrongKinds) {
   const auto ok = platform::parse_settings(R"({"package_id":"a.b","remote_config_url":"http://h/rc",
       "promo_list_url":"https://h/l","promo_detail_url":"https://h/d?id=","store_base":"https://s",
       "ad_id_server":"http://h/frontlink/api.php","remote_config_test":false,"ad_id_test":false,
-      "ads":{"main":{}},"colour":"red"})");
+      "installed_packages":["com.a","com_b"],"ads":{"main":{}},"colour":"red"})");
   ASSERT_TRUE(ok.settings) << ok.error;
   const platform::Settings& s = *ok.settings;
   EXPECT_EQ(s.package_id, "a.b");
@@ -88,6 +88,7 @@ TEST(SettingsFile, ReadsEveryMemberReportsStrangersAndRefusesWrongKinds) {
   EXPECT_FALSE(s.remote_config_test);
   EXPECT_FALSE(s.ad_id_test);
   EXPECT_TRUE(s.ads.contains("main"));
+  EXPECT_EQ(s.installed_packages, (std::vector<std::string>{"com.a", "com_b"}));
   ASSERT_EQ(ok.warnings.size(), 1u);
   EXPECT_NE(ok.warnings[0].find("colour"), std::string::npos);
 
@@ -98,7 +99,8 @@ TEST(SettingsFile, ReadsEveryMemberReportsStrangersAndRefusesWrongKinds) {
   EXPECT_TRUE(defaults.settings->remote_config_url.empty());
 
   for (const char* bad : {R"({"package_id":7})", R"({"remote_config_test":"no"})", R"({"ads":[]})",
-                          R"({"promo_list_url":"file:///etc/passwd"})", R"({"package_id":""})", "[]", "{", ""}) {
+                          R"({"promo_list_url":"file:///etc/passwd"})",
+                          R"({"installed_packages":"com.a"})", R"({"installed_packages":[1]})", R"({"package_id":""})", "[]", "{", ""}) {
     const auto r = platform::parse_settings(bad);
     EXPECT_FALSE(r.settings) << bad;
     EXPECT_FALSE(r.error.empty()) << bad;
