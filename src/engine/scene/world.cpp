@@ -105,7 +105,7 @@ void World::unindex_name(Node& node) {
   same[node.name_slot_] = same.back();
   same[node.name_slot_]->name_slot_ = node.name_slot_;
   same.pop_back();
-  if (same.empty()) nodes_by_name_.erase(it);
+  // An emptied name stays: the next load of the scene makes the same names again.
 }
 
 void World::build(const SceneBuilder& builder) {
