@@ -11,12 +11,17 @@
 #include "pilot/pilot.h"
 #include "content/scenes/tuning.h"
 #include "support/content_world.h"
+#include "support/sanitizer_build.h"
 
 namespace {
 
 using content_test::GameWorld;
 
 constexpr int kLevels = 8;
+
+// Levels a room is played to. Under the sanitizers the first room plays all eight and the others
+// their first four (the layouts of two and four humans), which keeps the run a quarter as long.
+int levels_in(int room) { return test_support::kSanitizerBuild && room != 0 ? 4 : kLevels; }
 
 // Runs until the pilot is done or the budget is spent.
 void play(GameWorld& g, const pilot::Pilot& pilot, long budget) {
@@ -49,13 +54,14 @@ TEST_P(PilotInRoom, WinsEveryLevelFromOneToEightFromAFreshStore) {
   g.world.prefs().set_int(game::PPS::EnvironmentNumber, room);
   ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
   std::ostringstream out;
-  pilot::Pilot pilot(g.world, kLevels, out);
+  const int levels = levels_in(room);
+  pilot::Pilot pilot(g.world, levels, out);
   pilot.force_room(room);
   play(g, pilot, 60000);
 
   const auto& reports = pilot.reports();
-  ASSERT_EQ(reports.size(), static_cast<std::size_t>(kLevels)) << out.str();
-  for (int i = 0; i < kLevels; ++i) {
+  ASSERT_EQ(reports.size(), static_cast<std::size_t>(levels)) << out.str();
+  for (int i = 0; i < levels; ++i) {
     const pilot::TryReport& r = reports[static_cast<std::size_t>(i)];
     EXPECT_EQ(r.level, i + 1) << r.json();
     EXPECT_EQ(r.room, room) << r.json();
