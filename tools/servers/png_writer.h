@@ -10,7 +10,7 @@ namespace standin {
 std::string encode_png(int width, int height, const std::vector<std::uint8_t>& rgba);
 
 // A banner picture of our own for promoted game number `index`: a sky in its own hue with a sun
-// and three stripes, so each game's banner looks different.
+// and three stripes under the game's name, so each game's banner looks different.
 std::string banner_png(int index, int width = 600, int height = 300);
 
 }  // namespace standin
