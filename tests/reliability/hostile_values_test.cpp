@@ -4,8 +4,11 @@
 // that the next run would trip over.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -210,5 +213,54 @@ TEST_P(HostileStoredValue, RunsAFewHundredFramesAndAShortAutoplayToTheirEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileStoredValue, testing::ValuesIn(kHostile),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same through a store file: a level and a volume stored as text read as unset, and the
+// player keeps the balance and everything else.
+TEST(HostileStoreFile, RowsOfTheWrongKindCostOnlyTheirOwnKeys) {
+  std::string dir = (std::filesystem::temp_directory_path() / "mosquito-hostile-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string path = dir + "/prefs.sqlite3";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','float','string')), "
+        "value NOT NULL);"
+        "INSERT INTO prefs VALUES('start', 'int', 1), ('" + PPS::TotalRewardCoin + "', 'int', 700), ('" +
+        PPS::LevelNumber + "', 'int', 'seven'), ('" + PPS::SoundHandleVal + "', 'float', 'loud'), ('" +
+        PPS::MosquitoON1 + "', 'int', 1)";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  {
+    engine::LogCapture log;
+    auto store = engine::PrefStore::open(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->moved_aside_to());
+    EXPECT_EQ(log.lines().size(), 2u);
+    GameWorld g(7);
+    g.world.set_prefs(store.get());
+    ASSERT_TRUE(g.world.load_scene_now(content::first_scene()));
+    std::ostringstream out;
+    pilot::Pilot pilot(g.world, 1, out);
+    pilot.set_try_frame_budget(kTryBudget);
+    for (long f = 0; f < kTryBudget + 600 && !pilot.finished(); ++f) g.world.run_frames(1);
+    ASSERT_EQ(pilot.reports().size(), 1u) << out.str();
+    EXPECT_EQ(pilot.reports()[0].level, 1);
+    EXPECT_EQ(pilot.reports()[0].result, "Good job !");
+    g.world.set_prefs(nullptr);
+    ASSERT_TRUE(store->save());
+  }
+  engine::LogCapture log;
+  auto store = engine::PrefStore::open(path);
+  ASSERT_NE(store, nullptr);
+  EXPECT_TRUE(log.lines().empty()) << "the next writes replaced both rows";
+  EXPECT_EQ(store->get_int(PPS::TotalRewardCoin), 715);
+  EXPECT_EQ(store->get_int(PPS::LevelNumber), 1);
+  EXPECT_EQ(store->get_float(PPS::SoundHandleVal), 1.0f);
+  EXPECT_EQ(store->get_int(PPS::MosquitoON1), 1);
+  store.reset();
+  std::filesystem::remove_all(dir);
+}
 
 }  // namespace
