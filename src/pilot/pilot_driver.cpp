@@ -153,6 +153,15 @@ void PilotDriver::force_room() {
 
 bool PilotDriver::close_ads() {
   engine::World& w = world();
+  // The cross-promotion banner (shown when an interstitial was not ready) is closed as a person would.
+  if (w.find_active("BannerUI")) {
+    if (down_) {
+      release();
+      return true;
+    }
+    wait_then_tap("btnClose", content::tuning::kPilotTapDelayFrames);
+    return true;
+  }
   const engine::Node* video = w.find_active(platform::testads::kRewardedNode);
   if (!video && !w.find_active(platform::testads::kInterstitialNode)) return false;
   if (down_) {

@@ -40,3 +40,27 @@ TEST(MenuBanner, ThePromotionButtonOfTheStartScreenShowsTheBannerAfterTheFirstSc
 }
 
 }  // namespace
+
+#include <sstream>
+
+#include "pilot/pilot.h"
+
+namespace {
+
+TEST(MenuBanner, ThePilotClosesTheBannerAsAPersonWouldAndPlaysOn) {
+  ServicesWorld s;
+  s.connect_remote_config();
+  content::register_scenes(s.world);
+  s.world.load_scene_now(content::first_scene());
+  ASSERT_TRUE(s.run_until([&] { return s.world.scene_name() == "GameScene" && game::PromoRetriveData::isLoadData; }));
+  AppInstallationChecker::instance->ShowStaticAds();
+  ASSERT_NE(AppInstallationChecker::UIbnr.get(), nullptr);
+  std::ostringstream lines;
+  pilot::Pilot player(s.world, 1, lines);
+  for (int frame = 0; frame < 20000 && !player.finished(); ++frame) s.world.frame(engine::World::kHeadlessFrame);
+  EXPECT_EQ(AppInstallationChecker::UIbnr.get(), nullptr);
+  EXPECT_TRUE(player.finished());
+  EXPECT_EQ(player.reports().size(), 1u);
+}
+
+}  // namespace
