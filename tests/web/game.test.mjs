@@ -5,8 +5,8 @@ import {existsSync, mkdirSync, readFileSync, rmSync, writeFileSync} from "node:f
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 import {promisify} from "node:util";
-import {buildDir, canvasShot, centreOf, drag, launch, noAds, open, pause, phone, prefInt, probe, serve,
-        thumbnailDifference, toStartScreen, until} from "./harness.mjs";
+import {buildDir, canvasShot, centreOf, drag, launch, noAds, open, pagePoint, pause, phone, prefInt, probe,
+        serve, thumbnailDifference, toStartScreen, until} from "./harness.mjs";
 
 const coinsKey = "mosquito.total.coin.reward";
 const shots = join(buildDir, "test-shots");
@@ -29,6 +29,17 @@ async function freshTab(query = "", settings = null) {
   return {context, ...(await open(context, server.url, query, settings))};
 }
 
+// Taps "tap to play" (and the targets' explanation, where level 1 shows it) until the mosquito flies.
+async function startLevel(page) {
+  await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTap")));
+  const next = await until(page, "CanvGame", (p) => p.shown || true, 1000);
+  if (!next.shown) {
+    const ok = await probe(page, "btnTargetOk");
+    if (ok.shown) await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTargetOk")));
+  }
+  await until(page, "Mosquito", (p) => p.shown, 20000);
+}
+
 describe("a person on a phone", () => {
   test("sees the loading bar, then the start screen; a tap starts the level and a drag turns the mosquito",
        {timeout: 120000}, async () => {
@@ -42,18 +53,37 @@ describe("a person on a phone", () => {
       await pause(500);
       await canvasShot(page, join(shots, "web-start.png"));
 
-      await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTap")));
-      // Level 1 may first show how the targets work.
-      const next = await until(page, "CanvGame", (p) => p.shown || true, 1000);
-      if (!next.shown) {
-        const ok = await probe(page, "btnTargetOk");
-        if (ok.shown) await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTargetOk")));
-      }
-      await until(page, "Mosquito", (p) => p.shown, 20000);
+      await startLevel(page);
       const sound = await page.evaluate(() => ({
         clips: Object.keys(Module.mosquitoAudio.buffers).sort(), started: Module.mosquitoAudio.started || 0}));
       assert.deepEqual(sound.clips, ["buzz", "click", "fail", "whack", "win"]);
       assert.ok(sound.started > 0, "the level's sounds play through Web Audio");
+      // While one finger steers, a second finger on the restart button is no press at all.
+      const restart = await centreOf(page, "btnRestart");
+      const loads = (await probe(page)).loads;
+      const cdp = await page.createCDPSession();
+      const middle = await pagePoint(page, 0.5 * (await page.evaluate(() => Module.canvas.width)),
+                                     0.6 * (await page.evaluate(() => Module.canvas.height)));
+      const steer = {x: middle.x, y: middle.y, id: 1};
+      await cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: [steer]});
+      await pause(100);
+      await cdp.send("Input.dispatchTouchEvent", {type: "touchStart",
+                                                  touchPoints: [steer, {x: restart.x, y: restart.y, id: 2}]});
+      await pause(150);
+      // The points still down: the second finger lifts.
+      await cdp.send("Input.dispatchTouchEvent", {type: "touchMove", touchPoints: [steer]});
+      await pause(150);
+      await cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+      await pause(500);
+      const afterFingers = await probe(page, "Mosquito");
+      assert.equal(afterFingers.loads, loads, "the level was not restarted");
+      assert.ok(afterFingers.shown, "the level goes on");
+      // The same button under the one pointer does restart.
+      await page.touchscreen.tap(restart.x, restart.y);
+      await until(page, "", (p) => p.loads > loads, 10000);
+      // Back on the start screen: the level begins again.
+      await toStartScreen(page);
+      await startLevel(page);
       const area = await centreOf(page, "DragArea");
       await pause(300);
       const before = (await probe(page, "Mosquito")).yaw;
@@ -77,6 +107,7 @@ describe("a person on a phone", () => {
       assert.ok(Math.abs(mouseTurn) > 10 && Math.sign(mouseTurn) !== Math.sign(touchTurn),
                 `a mouse drag turns it the other way (${mouseTurn.toFixed(1)} after ${touchTurn.toFixed(1)})`);
       await canvasShot(page, join(shots, "web-play.png"));
+
       assert.deepEqual(lines.filter((l) => l.startsWith("pageerror") || /WebGL: INVALID/.test(l)), []);
     } finally {
       await context.close();

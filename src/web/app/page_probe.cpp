@@ -30,6 +30,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mosquito_probe(const char* name) {
   if (inspected) {
     out["scene"] = inspected->scene_name();
     out["frame"] = inspected->time().frame_count();
+    out["loads"] = inspected->scene_loads();
     if (name && *name) {
       const engine::Node* node = inspected->find_active(name);
       out["shown"] = node != nullptr;
