@@ -131,6 +131,13 @@ describe("a person on a phone", () => {
       const upright = await shape();
       assert.equal(upright.turn, "flex");
       assert.ok(Math.abs(upright.ratio - 16 / 9) < 0.01);
+      // Held upright the game waits, and goes on once the phone is turned back.
+      await pause(300);
+      const held = (await probe(page)).frame;
+      await pause(1000);
+      assert.equal((await probe(page)).frame, held, "no frame runs under the cover");
+      await page.setViewport(phone);
+      await until(page, "", (p) => p.frame > held, 10000);
     } finally {
       await context.close();
     }

@@ -55,11 +55,17 @@ EM_JS(void, js_run_finished, (), {
   if (Module.onRunFinished) Module.onRunFinished();
 });
 
+// The game stops while the page is hidden, and while a phone is held upright under the page's
+// "turn your phone" cover (the same media query as page.css), so no level is lost unseen.
 EM_JS(void, js_watch_visibility, (), {
-  const tell = () => _mosquito_visibility(document.hidden ? 1 : 0);
+  const upright = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
+  const tell = () => _mosquito_visibility(document.hidden || upright.matches ? 1 : 0);
   document.addEventListener("visibilitychange", tell);
+  if (upright.addEventListener) upright.addEventListener("change", tell);
   window.addEventListener("pagehide", () => _mosquito_visibility(1));
+  window.addEventListener("pageshow", tell);
   window.addEventListener("blur", () => _mosquito_visibility(2));
+  tell();
 });
 
 // The canvas's drawable size from its size on the page and the screen's density.
