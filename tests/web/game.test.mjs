@@ -42,7 +42,7 @@ async function startLevel(page) {
 
 describe("a person on a phone", () => {
   test("sees the loading bar, then the start screen; a tap starts the level and a drag turns the mosquito",
-       {timeout: 120000}, async () => {
+       {timeout: 120000}, async (t) => {
     const {context, page, lines} = await freshTab("?seed=1");
     try {
       const first = await probe(page, "LoadingBack");
@@ -87,18 +87,19 @@ describe("a person on a phone", () => {
       const area = await centreOf(page, "DragArea");
       await pause(300);
       const before = (await probe(page, "Mosquito")).yaw;
-      await drag(page, {x: area.x - 120, y: area.y}, {x: area.x + 120, y: area.y});
+      // Short enough that a slow machine's longer frames cannot turn it half a circle.
+      await drag(page, {x: area.x - 60, y: area.y}, {x: area.x + 60, y: area.y});
       await pause(200);
       const after = (await probe(page, "Mosquito")).yaw;
       const turn = Math.abs(((after - before + 540) % 360) - 180);
       assert.ok(turn > 10, `a drag across the screen turns the mosquito (turned ${turn.toFixed(1)} degrees)`);
       // The mouse is the same pointer: a drag the other way turns it back.
       const back = (await probe(page, "Mosquito")).yaw;
-      await page.mouse.move(area.x + 120, area.y);
+      await page.mouse.move(area.x + 60, area.y);
       await page.mouse.down();
       for (let i = 1; i <= 12; ++i) {
         await pause(40);
-        await page.mouse.move(area.x + 120 - 20 * i, area.y);
+        await page.mouse.move(area.x + 60 - 10 * i, area.y);
       }
       await page.mouse.up();
       await pause(200);
@@ -106,6 +107,7 @@ describe("a person on a phone", () => {
       const touchTurn = (after - before + 540) % 360 - 180;
       assert.ok(Math.abs(mouseTurn) > 10 && Math.sign(mouseTurn) !== Math.sign(touchTurn),
                 `a mouse drag turns it the other way (${mouseTurn.toFixed(1)} after ${touchTurn.toFixed(1)})`);
+      t.diagnostic(`touch drag turned ${touchTurn.toFixed(1)} degrees, mouse drag ${mouseTurn.toFixed(1)}`);
       await canvasShot(page, join(shots, "web-play.png"));
 
       assert.deepEqual(lines.filter((l) => l.startsWith("pageerror") || /WebGL: INVALID/.test(l)), []);
