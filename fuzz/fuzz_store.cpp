@@ -25,6 +25,14 @@ const fs::path& scratch_dir() {
     if (!mkdtemp(pattern.data())) std::abort();
     return fs::path(pattern);
   }();
+  static const bool cleanup = [] {
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(scratch_dir(), ec);
+    });
+    return true;
+  }();
+  (void)cleanup;
   return dir;
 }
 
