@@ -41,6 +41,7 @@ class Samples {
     const auto end = std::chrono::steady_clock::now();
     us_.push_back(std::chrono::duration<double, std::micro>(end - start).count());
   }
+  void add(double us) { us_.push_back(us); }
   double median() {
     if (us_.empty()) return 0.0;
     auto mid = us_.begin() + static_cast<std::ptrdiff_t>(us_.size() / 2);

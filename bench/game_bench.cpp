@@ -6,6 +6,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -19,6 +20,9 @@
 
 // The counting allocator: every global operator new of this program goes through here.
 namespace {
+
+// What the desktop host logs once its first frame is on screen.
+constexpr const char* kFirstFrameLine = "the first frame is on screen";
 std::atomic<long> g_allocations{0};
 
 void* counted(std::size_t size) {
@@ -129,9 +133,9 @@ void AllocationsPerFrame(benchmark::State& state) {
 }
 BENCHMARK(AllocationsPerFrame)->Iterations(1)->UseRealTime();
 
-// The game program beside this one, started offscreen for two frames: the loading scene is built
-// at the end of the first frame and drawn in the second. The time includes the exit after it, so
-// it bounds the time to the first drawn frame from above.
+// The game program beside this one, started offscreen: the time from the spawn to the host's
+// line that the first frame is on screen (the loading scene is built at the end of the first
+// frame and drawn in the second, so two frames are asked for). Its exit is not counted.
 void Startup(benchmark::State& state) {
   namespace fs = std::filesystem;
   const fs::path program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "mosquito";
@@ -156,19 +160,37 @@ void Startup(benchmark::State& state) {
 
   bench::Samples samples(64);
   for (auto _ : state) {
-    bool ok = true;
-    samples.time([&] {
-      pid_t pid = 0;
-      if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
-        ok = false;
-        return;
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_ends[1]);
+    bool drawn = false;
+    std::string seen;
+    char buffer[4096];
+    for (ssize_t n; spawned == 0 && !drawn && (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+      seen.append(buffer, static_cast<std::size_t>(n));
+      if (seen.find(kFirstFrameLine) != std::string::npos) {
+        drawn = true;
+        samples.add(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
       }
-      int status = 0;
-      waitpid(pid, &status, 0);
-      ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    });
-    if (!ok) {
-      state.SkipWithError("the game program failed");
+    }
+    while (read(pipe_ends[0], buffer, sizeof buffer) > 0) {
+    }
+    close(pipe_ends[0]);
+    int status = 0;
+    if (spawned == 0) waitpid(pid, &status, 0);
+    if (spawned != 0 || !drawn || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the game program failed or drew no frame");
       return;
     }
   }

@@ -5,10 +5,14 @@
 
 #include "desktop/render/gl_api.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 #include <unordered_set>
 
+#include "desktop/pictures/sprite_painter.h"
 #include "engine/base/math.h"
 
 namespace desktop {
@@ -21,6 +25,19 @@ struct SpriteInfo {
   bool sliced() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
 };
 
+// The painted sprites with the folder's PNGs in place of those of the same name.
+std::vector<SpriteImage> load_sprite_images(const std::string& png_folder);
+
+// The atlas page made ready for upload: every sprite placed, with its mipmap levels. Needs no GL,
+// so it can be made while the window opens. None when the sprites do not fit.
+struct SpriteSheet {
+  int size = 0;
+  std::vector<std::vector<std::uint8_t>> levels;  // RGBA, level 0 first, each half the last
+  std::unordered_map<std::string, SpriteInfo> sprites;
+};
+std::optional<SpriteSheet> make_sprite_sheet(std::vector<SpriteImage> images);
+std::optional<SpriteSheet> load_sprite_sheet(const std::string& png_folder);
+
 class SpriteAtlas {
  public:
   SpriteAtlas() = default;
@@ -30,6 +47,8 @@ class SpriteAtlas {
 
   // Paints, loads and uploads; a PNG that cannot be read is logged and left out.
   bool init(const std::string& png_folder);
+  // Uploads a sheet made beforehand.
+  bool init(SpriteSheet sheet);
   GLuint texture() const { return texture_; }
 
   // The sprite of that name; an unknown name is logged once and reads as the plain white one.

@@ -11,6 +11,10 @@ bool Renderer::init(GlFlavour flavour, const std::string& sprite_folder, std::st
   return scene_.init(flavour, error) && ui_.init(flavour, sprite_folder, error);
 }
 
+bool Renderer::init(GlFlavour flavour, SpriteSheet sprites, std::string* error) {
+  return scene_.init(flavour, error) && ui_.init(flavour, std::move(sprites), error);
+}
+
 void Renderer::render(engine::World& world, int width, int height) {
   stats_ = FrameStats{};
   scene_.draw(world, width, height, stats_);

@@ -20,6 +20,8 @@ class Renderer {
  public:
   // Needs a current GL context; sprite_folder holds extra PNG sprites ("" for none).
   bool init(GlFlavour flavour, const std::string& sprite_folder, std::string* error);
+  // The same with the sprites made beforehand (load_sprite_sheet).
+  bool init(GlFlavour flavour, SpriteSheet sprites, std::string* error);
   void render(engine::World& world, int width, int height);
   const FrameStats& last_frame() const { return stats_; }
   UiRenderer& ui() { return ui_; }

@@ -103,6 +103,15 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::init(GlFlavour flavour, const std::string& sprite_folder, std::string* error) {
+  std::optional<SpriteSheet> sheet = load_sprite_sheet(sprite_folder);
+  if (!sheet) {
+    if (error) *error = "the sprite atlas could not be made";
+    return false;
+  }
+  return init(flavour, std::move(*sheet), error);
+}
+
+bool UiRenderer::init(GlFlavour flavour, SpriteSheet sprites, std::string* error) {
   if (!program_.build(flavour, kUiVertex, kUiFragment, error)) return false;
   u_screen_ = program_.uniform("u_screen");
   glUseProgram(program_.id());
@@ -110,7 +119,7 @@ bool UiRenderer::init(GlFlavour flavour, const std::string& sprite_folder, std::
   glUniform1i(program_.uniform("u_text"), 1);
   glUniform1i(program_.uniform("u_pictures"), 2);
   glUseProgram(0);
-  if (!sprites_.init(sprite_folder)) {
+  if (!sprites_.init(std::move(sprites))) {
     if (error) *error = "the sprite atlas could not be made";
     return false;
   }

@@ -31,6 +31,7 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   bool init(GlFlavour flavour, const std::string& sprite_folder, std::string* error);
+  bool init(GlFlavour flavour, SpriteSheet sprites, std::string* error);
   // Builds the frame's interface triangles (no GL) ...
   void build(engine::World& world);
   // ... and draws them over a width x height viewport.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 #include "desktop/audio/audio_mixer.h"
 #include "desktop/window/controllers.h"
@@ -61,6 +62,10 @@ int run(engine::World& world, const Options& options) {
 
   int status = 0;
   {
+    // Painting the sprites needs no GL: it runs while the window and its context open.
+    const std::string sprites = default_sprite_folder();
+    std::future<std::optional<SpriteSheet>> painting =
+        std::async(std::launch::async, [sprites] { return load_sprite_sheet(sprites); });
     GlWindow window;
     std::string error;
     GlWindow::Config config;
@@ -80,17 +85,23 @@ int run(engine::World& world, const Options& options) {
       return 1;
     }
     Renderer renderer;
-    const std::string sprites = default_sprite_folder();
-    if (!renderer.init(window.flavour(), sprites, &error)) {
+    std::optional<SpriteSheet> sheet = painting.get();
+    if (!sheet) error = "the sprite atlas could not be made";
+    if (!sheet || !renderer.init(window.flavour(), std::move(*sheet), &error)) {
       engine::log_line("cannot set up drawing: " + error);
       SDL_Quit();
       return 1;
     }
+    // Sound opens once the first scene is on screen: finding the output device can take a
+    // tenth of a second, and the loading scene is silent.
     AudioMixer mixer;
-    if (mixer.open(sound_folder(sprites), &error))
-      world.set_audio(&mixer);
-    else
-      engine::log_line(error + "; the game runs without sound");
+    const auto open_sound = [&] {
+      std::string why;
+      if (mixer.open(sound_folder(sprites), &why))
+        world.set_audio(&mixer);
+      else
+        engine::log_line(why + "; the game runs without sound");
+    };
 
     Controllers controllers;
     platform::DesktopDevice device(
@@ -177,6 +188,11 @@ int run(engine::World& world, const Options& options) {
       world.frame(dt);
       window.swap();
       memory.observe(window.handle());
+      // The first scene is built at the end of the first frame and drawn in the second.
+      if (frames == 1) {
+        engine::log_line("the first frame is on screen");
+        open_sound();
+      }
       mixer.update();
       ++frames;
       if (capture) break;

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "desktop/pictures/sprite_atlas.h"
+
+namespace {
+
+desktop::SpriteImage square(const std::string& name, int side, std::uint8_t value) {
+  desktop::SpriteImage img;
+  img.name = name;
+  img.width = img.height = side;
+  img.rgba.assign(static_cast<std::size_t>(side * side * 4), value);
+  return img;
+}
+
+}  // namespace
+
+TEST(SpriteSheet, EveryMipmapLevelHalvesTheLastDownToOnePixel) {
+  std::vector<desktop::SpriteImage> images{square("white", 8, 255)};
+  const std::optional<desktop::SpriteSheet> sheet = desktop::make_sprite_sheet(std::move(images));
+  ASSERT_TRUE(sheet);
+  int side = sheet->size;
+  ASSERT_GT(side, 0);
+  for (const auto& level : sheet->levels) {
+    EXPECT_EQ(level.size(), static_cast<std::size_t>(side) * side * 4);
+    side /= 2;
+  }
+  EXPECT_EQ(side, 0) << "the last level is one pixel";
+}
+
+TEST(SpriteSheet, ASmallerLevelIsTheMeanOfFourPixels) {
+  // A two-pixel-wide stripe pattern: white columns beside empty ones average to half.
+  desktop::SpriteImage stripes = square("stripes", 4, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; x += 2)
+      for (int c = 0; c < 4; ++c) stripes.rgba[static_cast<std::size_t>((y * 4 + x) * 4 + c)] = 255;
+  std::vector<desktop::SpriteImage> images{square("white", 2, 255), stripes};
+  const std::optional<desktop::SpriteSheet> sheet = desktop::make_sprite_sheet(std::move(images));
+  ASSERT_TRUE(sheet);
+  const desktop::SpriteInfo& info = sheet->sprites.at("stripes");
+  const int x = static_cast<int>(info.uv_min.x * static_cast<float>(sheet->size));
+  const int y = static_cast<int>(info.uv_min.y * static_cast<float>(sheet->size));
+  ASSERT_EQ(x % 2, 0);
+  ASSERT_EQ(y % 2, 0);
+  const int half = sheet->size / 2;
+  const std::uint8_t* px = &sheet->levels[1][static_cast<std::size_t>(((y / 2) * half + x / 2) * 4)];
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(px[c], 128) << "channel " << c;
+}
+
+TEST(SpriteSheet, IsRefusedWithoutThePlainWhiteSprite) {
+  std::vector<desktop::SpriteImage> images{square("coin", 4, 255)};
+  EXPECT_FALSE(desktop::make_sprite_sheet(std::move(images)));
+}
