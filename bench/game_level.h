@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "support/game_statics.h"
 #include "content/rooms/room_builder.h"
 #include "content/scenes/game_scene.h"
 #include "content/scenes/scenes.h"
@@ -21,9 +22,6 @@
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
-#include "game/screens/SoundManagerScript.h"
-#include "game/screens/UIGameover.h"
-#include "game/services/AdsManagerScript.h"
 #include "platform/headless/headless_device.h"
 
 namespace bench {
@@ -35,18 +33,6 @@ constexpr int kLargestRoom = 2;  // the office, 12 x 10 m
 constexpr int kHumans = 8;
 constexpr int kLevel = 6;        // from level 5 on a room shows 2, 4 or 8 humans
 
-// The game's statics outlive worlds; each level starts from a fresh game.
-inline void reset_statics() {
-  game::GameOver::isBiting = false;
-  game::GameOver::isDown = false;
-  game::GameOver::isGameOver = false;
-  game::GameOver::isLevelFinish = false;
-  game::UIGameover::Gameover_result.clear();
-  game::UIGameover::instance.reset();
-  game::AllObjectInstance::instance.reset();
-  game::SoundManagerScript::instance.reset();
-  game::AdsManagerScript::Instance.reset();
-}
 
 inline int shown_children(const engine::Node* node) {
   int n = 0;
@@ -99,7 +85,7 @@ struct Level {
   // Loads the level until the draw shows 8 humans, then starts flying.
   bool fly() {
     for (int attempt = 0; attempt < 200; ++attempt) {
-      reset_statics();
+      game_test::ResetGameStatics();  // the statics outlive worlds; each level starts afresh
       world.random().seed(++seed);
       engine::PrefStore& prefs = world.prefs();
       prefs.set_int("start", 1);
