@@ -14,7 +14,6 @@ namespace {
 using engine::Vec2;
 using engine::Vec4;
 
-
 // Signed distances in the picture's own units: x and y in [-1, 1], y up; negative inside.
 float circle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }
 
