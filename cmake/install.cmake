@@ -3,6 +3,7 @@
 include(GNUInstallDirs)
 
 # The desktop entry, icon and metainfo are named by the game's package identifier.
+# The same identifier as platform::kDefaultPackageId (src/platform/package_id.h).
 set(MOSQUITO_APP_ID com.mosquitobite.game)
 set(MOSQUITO_VERSION 0.1.0)
 set(MOSQUITO_RELEASE_DATE 2026-12-23)

@@ -9,11 +9,12 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/package_id.h"
 
 namespace platform {
 
 struct Settings {
-  std::string package_id = "com.mosquitobite.game";
+  std::string package_id = kDefaultPackageId;
   // The remote-configuration service; empty: none configured.
   std::string remote_config_url;
   // The ad-ID server used in the link's test mode and before any link is stored. The reserved

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include "platform/package_id.h"
 
 namespace engine {
 class World;
@@ -23,7 +24,7 @@ struct Options {
   // Overrides the reachability found on the machine's interfaces (--online / --offline).
   std::optional<bool> online;
   // The app's package identifier, from the settings.
-  std::string package_id = "com.mosquitobite.game";
+  std::string package_id = platform::kDefaultPackageId;
   bool fullscreen = false;
   // The file that keeps the window's placement between runs ("" remembers nothing), and whether
   // the command line chose size or full-screen for this run, which then wins over the file.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/package_id.h"
+
 namespace game {
 
 // The keys of the ad settings in the preference store: the app's package identifier immediately
@@ -14,7 +16,7 @@ class IDValueStorage {
 public:
     IDValueStorage() = delete;
 
-    inline static const std::string DefaultPackage = "com.mosquitobite.game";
+    inline static const std::string DefaultPackage = platform::kDefaultPackageId;
 
     inline static std::string IdVal = DefaultPackage;
     inline static std::string Ads_Status = IdVal + "ads.status";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/package_id.h"
 
 namespace platform {
 
@@ -12,7 +13,7 @@ namespace platform {
 class HeadlessDevice : public Device {
  public:
   Reachability reach = Reachability::NotReachable;
-  std::string package = "com.mosquitobite.game";
+  std::string package = kDefaultPackageId;
   int vibrations = 0;
   std::vector<std::string> opened_urls;
 

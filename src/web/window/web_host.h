@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/package_id.h"
+
 namespace engine {
 class World;
 }
@@ -16,7 +18,7 @@ class World;
 namespace web {
 
 struct HostOptions {
-  std::string package_id = "com.mosquitobite.game";
+  std::string package_id = platform::kDefaultPackageId;
   std::optional<bool> online;
   // Game frames run per drawn frame, each 1/60 s long when above 1.
   int speed = 1;
