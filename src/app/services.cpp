@@ -9,6 +9,7 @@
 #include "platform/desktop/freedesktop_package_manager.h"
 #include "platform/http_remote_config.h"
 #include "platform/image_decoder.h"
+#include "platform/service_provision.h"
 
 #if MOSQUITO_HAS_DESKTOP
 #include "desktop/pictures/sdl_image_decoder.h"
@@ -21,7 +22,8 @@ namespace {
 // Installed when the settings list the package or the platform says so.
 class SettingsAndPlatformPackages : public platform::PackageManager {
  public:
-  SettingsAndPlatformPackages(const std::vector<std::string>& listed, platform::FreedesktopPackageManager platform)
+  SettingsAndPlatformPackages(const std::vector<std::string>& listed,
+                              platform::FreedesktopPackageManager platform)
       : listed_(listed.begin(), listed.end()), platform_(std::move(platform)) {}
   bool has_launch_intent(const std::string& package_id) const override {
     return listed_.count(package_id) > 0 || platform_.has_launch_intent(package_id);
@@ -53,26 +55,16 @@ struct Services::Parts {
 Services::Services(engine::World& world, const platform::Settings& settings)
     : world_(world), parts_(std::make_unique<Parts>(settings)) {
   Parts& p = *parts_;
-  world.provide<platform::Settings>(&p.settings);
-  world.provide<platform::HttpClient>(&p.http);
-  world.provide<platform::RemoteConfig>(&p.remote_config);
-  world.provide<platform::PackageManager>(&p.packages);
+  platform::ServiceSet set{&p.settings, &p.http, &p.remote_config, &p.packages, nullptr, [&p] {
+                             p.http.poll();
+                             p.remote_config.poll();
+                           }};
 #if MOSQUITO_HAS_DESKTOP
-  world.provide<platform::ImageDecoder>(&p.decoder);
+  set.decoder = &p.decoder;
 #endif
-  p.poller = world.add_poller([&p] {
-    p.http.poll();
-    p.remote_config.poll();
-  });
+  p.poller = platform::provide_services(world, set);
 }
 
-Services::~Services() {
-  world_.remove_poller(parts_->poller);
-  world_.provide<platform::Settings>(nullptr);
-  world_.provide<platform::HttpClient>(nullptr);
-  world_.provide<platform::RemoteConfig>(nullptr);
-  world_.provide<platform::PackageManager>(nullptr);
-  world_.provide<platform::ImageDecoder>(nullptr);
-}
+Services::~Services() { platform::withdraw_services(world_, parts_->poller); }
 
 }  // namespace app

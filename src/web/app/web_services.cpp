@@ -3,13 +3,15 @@
 #include "engine/scene/world.h"
 #include "platform/headless/headless_package_manager.h"
 #include "platform/http_remote_config.h"
+#include "platform/service_provision.h"
 #include "web/pictures/stb_image_decoder.h"
 #include "web/platform/fetch_http_client.h"
 
 namespace web {
 
 struct WebServices::Parts {
-  explicit Parts(const platform::Settings& s) : settings(s), remote_config(&http, s.remote_config_url) {}
+  explicit Parts(const platform::Settings& s)
+      : settings(s), remote_config(&http, s.remote_config_url) {}
 
   platform::Settings settings;
   FetchHttpClient http;
@@ -23,24 +25,13 @@ struct WebServices::Parts {
 WebServices::WebServices(engine::World& world, const platform::Settings& settings)
     : world_(world), parts_(std::make_unique<Parts>(settings)) {
   Parts& p = *parts_;
-  world.provide<platform::Settings>(&p.settings);
-  world.provide<platform::HttpClient>(&p.http);
-  world.provide<platform::RemoteConfig>(&p.remote_config);
-  world.provide<platform::PackageManager>(&p.packages);
-  world.provide<platform::ImageDecoder>(&p.decoder);
-  p.poller = world.add_poller([&p] {
-    p.http.poll();
-    p.remote_config.poll();
-  });
+  p.poller = platform::provide_services(
+      world, {&p.settings, &p.http, &p.remote_config, &p.packages, &p.decoder, [&p] {
+                p.http.poll();
+                p.remote_config.poll();
+              }});
 }
 
-WebServices::~WebServices() {
-  world_.remove_poller(parts_->poller);
-  world_.provide<platform::Settings>(nullptr);
-  world_.provide<platform::HttpClient>(nullptr);
-  world_.provide<platform::RemoteConfig>(nullptr);
-  world_.provide<platform::PackageManager>(nullptr);
-  world_.provide<platform::ImageDecoder>(nullptr);
-}
+WebServices::~WebServices() { platform::withdraw_services(world_, parts_->poller); }
 
 }  // namespace web

@@ -1,0 +1,30 @@
+#include "platform/service_provision.h"
+
+#include "engine/scene/world.h"
+#include "platform/http_client.h"
+#include "platform/image_decoder.h"
+#include "platform/package_manager.h"
+#include "platform/remote_config.h"
+#include "platform/settings.h"
+
+namespace platform {
+
+std::size_t provide_services(engine::World& world, const ServiceSet& services) {
+  world.provide<Settings>(services.settings);
+  world.provide<HttpClient>(services.http);
+  world.provide<RemoteConfig>(services.remote_config);
+  world.provide<PackageManager>(services.packages);
+  world.provide<ImageDecoder>(services.decoder);
+  return world.add_poller(services.poll);
+}
+
+void withdraw_services(engine::World& world, std::size_t poller) {
+  world.remove_poller(poller);
+  world.provide<Settings>(nullptr);
+  world.provide<HttpClient>(nullptr);
+  world.provide<RemoteConfig>(nullptr);
+  world.provide<PackageManager>(nullptr);
+  world.provide<ImageDecoder>(nullptr);
+}
+
+}  // namespace platform
