@@ -19,7 +19,7 @@ bool absolute(const std::string& path) { return !path.empty() && path.front() ==
 
 FreedesktopPackageManager::FreedesktopPackageManager(const std::string& xdg_data_home, const std::string& home,
                                                      const std::string& xdg_data_dirs) {
-  // Relative entries are invalid by the specification and ignored.
+  // The XDG base directory rules say a relative path in these variables is to be ignored.
   if (absolute(xdg_data_home))
     dirs_.push_back(xdg_data_home);
   else if (absolute(home))
