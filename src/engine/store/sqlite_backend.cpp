@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
 #include "engine/base/log.h"
+#include "engine/store/aside_stamp.h"
 
 namespace engine {
 
@@ -59,18 +59,9 @@ OpenResult sqlite_failure(sqlite3* db, int code, const std::string& what) {
 // Runs one statement that yields no rows we need.
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-std::string utc_stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
-  return text;
-}
-
 // Moves path (and any journal beside it) to a free "<path>.corrupt-<UTC time>" name.
 std::optional<std::string> move_aside(const std::string& path, std::string* error) {
-  const std::string base = path + ".corrupt-" + utc_stamp();
+  const std::string base = path + ".corrupt-" + aside_stamp();
   std::string target = base;
   std::error_code ec;
   for (int n = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)

@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "engine/store/aside_stamp.h"
 
 namespace web {
 
@@ -17,15 +17,6 @@ namespace {
 using nlohmann::json;
 
 constexpr int kFormat = 1;
-
-std::string utc_stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
-  return text;
-}
 
 json encode(const engine::PrefValue& value) {
   if (const auto* i = std::get_if<std::int32_t>(&value)) return {{"type", "int"}, {"value", *i}};
@@ -136,7 +127,7 @@ LocalStorageBackend::LocalStorageBackend(KeyValueStorage& storage, std::string k
     : storage_(storage), key_(std::move(key)), location_("localStorage[" + key_ + "]") {}
 
 std::string LocalStorageBackend::aside_key(const std::string& what) {
-  const std::string base = key_ + "." + what + "-" + utc_stamp();
+  const std::string base = key_ + "." + what + "-" + engine::aside_stamp();
   std::string candidate = base;
   for (int n = 2; storage_.get(candidate) && n < 1000; ++n) candidate = base + "-" + std::to_string(n);
   return candidate;
