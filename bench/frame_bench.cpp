@@ -16,7 +16,9 @@ class Spin : public engine::Component {
   float degrees_per_second = 30.0f;
 
  protected:
-  void update() override { node().rotate({0.0f, degrees_per_second * world().time().delta(), 0.0f}); }
+  void update() override {
+    node().rotate({0.0f, degrees_per_second * world().time().delta(), 0.0f});
+  }
 };
 
 class Bob : public engine::Component {

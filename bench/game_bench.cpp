@@ -55,8 +55,12 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return nullptr;
   }
 }
-void* operator new(std::size_t size, std::align_val_t align) { return counted_aligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return counted_aligned(size, align); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  return counted_aligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+  return counted_aligned(size, align);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -138,7 +142,8 @@ BENCHMARK(AllocationsPerFrame)->Iterations(1)->UseRealTime();
 // frame and drawn in the second, so two frames are asked for). Its exit is not counted.
 void Startup(benchmark::State& state) {
   namespace fs = std::filesystem;
-  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "mosquito";
+  const fs::path program =
+      fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "mosquito";
   if (!fs::exists(program)) {
     state.SkipWithError("no game program beside the benchmarks");
     return;
@@ -150,7 +155,8 @@ void Startup(benchmark::State& state) {
   argv.push_back(nullptr);
   std::vector<std::string> env_text;
   for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("SDL_VIDEODRIVER=", 0) != 0 && std::string(*e).rfind("SDL_AUDIODRIVER=", 0) != 0)
+    if (std::string(*e).rfind("SDL_VIDEODRIVER=", 0) != 0 &&
+        std::string(*e).rfind("SDL_AUDIODRIVER=", 0) != 0)
       env_text.emplace_back(*e);
   env_text.emplace_back("SDL_VIDEODRIVER=offscreen");
   env_text.emplace_back("SDL_AUDIODRIVER=dummy");
@@ -177,11 +183,14 @@ void Startup(benchmark::State& state) {
     bool drawn = false;
     std::string seen;
     char buffer[4096];
-    for (ssize_t n; spawned == 0 && !drawn && (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+    for (ssize_t n;
+         spawned == 0 && !drawn && (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
       seen.append(buffer, static_cast<std::size_t>(n));
       if (seen.find(kFirstFrameLine) != std::string::npos) {
         drawn = true;
-        samples.add(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        samples.add(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
       }
     }
     while (read(pipe_ends[0], buffer, sizeof buffer) > 0) {

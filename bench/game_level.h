@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "support/game_statics.h"
 #include "content/rooms/room_builder.h"
 #include "content/scenes/game_scene.h"
 #include "content/scenes/scenes.h"
@@ -23,6 +22,7 @@
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
 #include "platform/headless/headless_device.h"
+#include "support/game_statics.h"
 
 namespace bench {
 
@@ -31,12 +31,12 @@ using game::PPS;
 
 constexpr int kLargestRoom = 2;  // the office, 12 x 10 m
 constexpr int kHumans = 8;
-constexpr int kLevel = 6;        // from level 5 on a room shows 2, 4 or 8 humans
-
+constexpr int kLevel = 6;  // from level 5 on a room shows 2, 4 or 8 humans
 
 inline int shown_children(const engine::Node* node) {
   int n = 0;
-  for (std::size_t i = 0; node && i < node->child_count(); ++i) n += node->child(i)->active_self() ? 1 : 0;
+  for (std::size_t i = 0; node && i < node->child_count(); ++i)
+    n += node->child(i)->active_self() ? 1 : 0;
   return n;
 }
 
@@ -65,7 +65,8 @@ struct Level {
   }
   void remove_store() const {
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store_path + suffix, ec);
+    for (const char* suffix : {"", "-wal", "-shm"})
+      std::filesystem::remove(store_path + suffix, ec);
   }
   Level(const Level&) = delete;
   Level& operator=(const Level&) = delete;
@@ -119,7 +120,8 @@ struct Level {
     const engine::Node* humans = room->find_child(content::kHumansNode);
     for (std::size_t i = 0; humans && i < humans->child_count(); ++i) {
       const engine::Node* human = humans->child(i);
-      const engine::Node* skin = human->active_in_hierarchy() ? human->find_child("SkinCollider") : nullptr;
+      const engine::Node* skin =
+          human->active_in_hierarchy() ? human->find_child("SkinCollider") : nullptr;
       if (!skin) continue;
       game::AllObjectInstance::instance->player->set_position(skin->position());
       world.run_frames(3);

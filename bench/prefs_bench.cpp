@@ -106,11 +106,20 @@ std::string xml_escape(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -125,7 +134,8 @@ std::string to_xml(const std::map<std::string, Value>& values) {
     else if (const auto* f = std::get_if<float>(&value))
       xml += "    <float name=\"" + name + "\" value=\"" + engine::format_float(*f) + "\" />\n";
     else
-      xml += "    <string name=\"" + name + "\">" + xml_escape(std::get<std::string>(value)) + "</string>\n";
+      xml += "    <string name=\"" + name + "\">" + xml_escape(std::get<std::string>(value)) +
+             "</string>\n";
   }
   return xml + "</map>\n";
 }
@@ -163,7 +173,8 @@ BENCHMARK(XmlRewriteCommit)->UseRealTime()->MinTime(1.0);
 int main(int argc, char** argv) {
   return bench::run(argc, argv, [] {
     auto& f = bench::figures();
-    if (f.contains("prefs_save_us") && f.contains("xml_rewrite_commit_us") && f["prefs_save_us"].value > 0)
+    if (f.contains("prefs_save_us") && f.contains("xml_rewrite_commit_us") &&
+        f["prefs_save_us"].value > 0)
       bench::record("prefs_save_vs_xml_rewrite_ratio",
                     f["xml_rewrite_commit_us"].value / f["prefs_save_us"].value, "x");
   });

@@ -1,6 +1,7 @@
 // One rendered frame of the real level ("GameScene" in the largest room, 8 humans, the play screen
-// shown, the mosquito in flight) at 1280 x 720, against an empty frame (clear and swap) on the same context in the same
-// run. Drawn through SDL's offscreen driver when no display is set, so it runs anywhere.
+// shown, the mosquito in flight) at 1280 x 720, against an empty frame (clear and swap) on the same
+// context in the same run. Drawn through SDL's offscreen driver when no display is set, so it runs
+// anywhere.
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -11,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "desktop/window/gl_window.h"
 #include "desktop/render/renderer.h"
+#include "desktop/window/gl_window.h"
 #include "engine/scene/world.h"
 #include "figures.h"
 #include "game_level.h"
@@ -30,7 +31,8 @@ struct Context {
   std::string error;
 
   Context() {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+      setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
       return;
@@ -39,7 +41,8 @@ struct Context {
     config.width = kWidth;
     config.height = kHeight;
     config.hidden = true;
-    if (!window->open(config, &error) || !renderer->init(window->flavour(), desktop::default_sprite_folder(), &error))
+    if (!window->open(config, &error) ||
+        !renderer->init(window->flavour(), desktop::default_sprite_folder(), &error))
       return;
     // Timing is ours: the swap must not wait for a display.
     SDL_GL_SetSwapInterval(0);
@@ -119,7 +122,8 @@ double resident_mb() {
 
 int main(int argc, char** argv) {
   return bench::run(argc, argv, [] {
-    // The renderer's peak resident memory with the whole level drawn, the window's share of the game's.
+    // The renderer's peak resident memory with the whole level drawn, the window's share of the
+    // game's.
     bench::record("render_peak_rss_mb", resident_mb(), "MB");
   });
 }

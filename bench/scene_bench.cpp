@@ -4,19 +4,19 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "content/scenes/game_scene.h"
-#include "pilot/pilot.h"
 #include "content/scenes/scenes.h"
 #include "engine/base/log.h"
-#include "engine/store/prefs.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "figures.h"
 #include "game/core/GameOver.h"
+#include "pilot/pilot.h"
 #include "platform/headless/headless_device.h"
 
 namespace {
@@ -83,11 +83,13 @@ void PilotTwelveTries(benchmark::State& state) {
       tries = pilot.reports().size();
       world.provide<platform::Device>(nullptr);
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["tries"] = static_cast<double>(tries);
     if (wall > 0.0)
-      bench::record("pilot_speed_x_realtime", static_cast<double>(frames) * engine::World::kHeadlessFrame / wall, "x");
+      bench::record("pilot_speed_x_realtime",
+                    static_cast<double>(frames) * engine::World::kHeadlessFrame / wall, "x");
   }
   remove_store();
   bench::record("pilot_peak_rss_mb", peak_rss_mb(), "MB");

@@ -19,8 +19,8 @@ namespace {
 
 void FramesAgainstATricklingServer(benchmark::State& state) {
   standin::StandInServer server;
-  for (auto endpoint : {standin::Endpoint::AdId, standin::Endpoint::RemoteConfig, standin::Endpoint::PromoList,
-                        standin::Endpoint::PromoDetail})
+  for (auto endpoint : {standin::Endpoint::AdId, standin::Endpoint::RemoteConfig,
+                        standin::Endpoint::PromoList, standin::Endpoint::PromoDetail})
     server.set_mode(endpoint, "trickle");
   engine::log_to_stderr(false);
   {
@@ -53,7 +53,9 @@ void FramesAgainstATricklingServer(benchmark::State& state) {
     for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
       samples.time([&] { world.frame(engine::World::kHeadlessFrame); });
-      worst_ms = std::max(worst_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      worst_ms = std::max(worst_ms, std::chrono::duration<double, std::milli>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
     }
     state.counters["requests_running"] = static_cast<double>(http.running());
     bench::record("services_slow_server_worst_frame_ms", worst_ms, "ms");

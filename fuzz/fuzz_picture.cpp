@@ -18,7 +18,8 @@ void decode_picture(std::span<const std::uint8_t> bytes) {
   static desktop::SdlImageDecoder decoder;
   std::string error;
   if (auto image = decoder.decode(bytes, &error)) {
-    if (image->rgba.size() != static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4)
+    if (image->rgba.size() !=
+        static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4)
       __builtin_trap();
   }
 }

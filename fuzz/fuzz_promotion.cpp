@@ -15,8 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::string error;
   switch (data[0] % 3) {
-    case 0: game::ParsePromoList(body, &error); break;
-    case 1: game::ParsePromoDetail(body, &error); break;
+    case 0:
+      game::ParsePromoList(body, &error);
+      break;
+    case 1:
+      game::ParsePromoDetail(body, &error);
+      break;
     default: {
       std::vector<std::string> skipped;
       platform::HttpRemoteConfig::parse_values(body, &error, &skipped);

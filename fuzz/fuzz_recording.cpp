@@ -12,7 +12,8 @@
 namespace {
 
 std::string scratch_file() {
-  static const std::string path = "/tmp/mosquito-fuzz-recording-" + std::to_string(::getpid()) + ".rec";
+  static const std::string path =
+      "/tmp/mosquito-fuzz-recording-" + std::to_string(::getpid()) + ".rec";
   return path;
 }
 

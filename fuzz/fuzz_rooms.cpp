@@ -10,7 +10,8 @@
 namespace {
 
 const content::Catalog& game_catalog() {
-  static const content::Catalog catalog = content::load_catalog(content::assets_dir() + "/furniture.json");
+  static const content::Catalog catalog =
+      content::load_catalog(content::assets_dir() + "/furniture.json");
   return catalog;
 }
 

@@ -20,7 +20,8 @@ const fs::path& scratch_dir() {
   static const fs::path dir = [] {
     // Memory, where there is a tmpfs: every input is a whole store opened, written and closed.
     std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string pattern = (base / "mosquito-fuzz-store-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     return fs::path(pattern);
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store->get_int("mosquito.vendri.level.complete.number");
     store->get_float("mosquito.vendri.sensitivity");
     store->get_string("bundle_1");
-    store->set_int("mosquito.total.coin.reward", store->get_int("mosquito.total.coin.reward") / 2 + 1);
+    store->set_int("mosquito.total.coin.reward",
+                   store->get_int("mosquito.total.coin.reward") / 2 + 1);
     store->delete_key("start");
     // A file that opened takes writes: progress saved into it is never silently lost.
     if (!store->save()) std::abort();

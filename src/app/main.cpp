@@ -12,17 +12,17 @@
 #include "app/options.h"
 #include "app/run_features.h"
 #include "app/services.h"
-#include "pilot/pilot.h"
 #include "content/rooms/room_file.h"
 #include "content/scenes/scenes.h"
 #include "engine/base/log.h"
-#include "engine/store/prefs.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "game/services/IDValueStorage.h"
+#include "pilot/pilot.h"
+#include "platform/headless/headless_device.h"
 #include "platform/settings.h"
 #include "platform/testads/ad_simulation.h"
 #include "platform/testads/test_ad_services.h"
-#include "platform/headless/headless_device.h"
 
 #if MOSQUITO_HAS_DESKTOP
 #include "desktop/window/desktop_host.h"
@@ -51,7 +51,8 @@ std::unique_ptr<engine::PrefStore> open_store(const app::Options& options, std::
   return engine::PrefStore::open(options.prefs_path, problem);
 }
 
-int run_headless(engine::World& world, const app::Options& options, const platform::Settings& settings) {
+int run_headless(engine::World& world, const app::Options& options,
+                 const platform::Settings& settings) {
   platform::HeadlessDevice device;
   device.package = settings.package_id;
   device.reach = options.online.value_or(false) ? platform::Reachability::ViaLocalArea
@@ -71,7 +72,8 @@ int run_headless(engine::World& world, const app::Options& options, const platfo
   return status;
 }
 
-int run_windowed(engine::World& world, const app::Options& options, const platform::Settings& settings) {
+int run_windowed(engine::World& world, const app::Options& options,
+                 const platform::Settings& settings) {
 #if MOSQUITO_HAS_DESKTOP
   // The host provides its device and audio before its first frame, and the scene is built at the
   // end of that frame, so no component becomes active without them.
@@ -118,7 +120,8 @@ int run(engine::PrefStore& store, const app::Options& options, const platform::S
   const app::Services services(world, settings);
   // The ad networks serve test ads, as their SDKs do in test mode.
   platform::testads::TestAdServices ad_networks(world, ads);
-  return options.headless ? run_headless(world, options, settings) : run_windowed(world, options, settings);
+  return options.headless ? run_headless(world, options, settings)
+                          : run_windowed(world, options, settings);
 }
 
 }  // namespace
@@ -144,7 +147,8 @@ int main(int argc, char** argv) {
     settings = std::move(*loaded.settings);
   }
   const platform::AdSimulationResult ads = platform::parse_ad_simulation(settings.ads);
-  if (!ads.simulation) return usage_error("mosquito: --config: " + options.config_path + ": " + ads.error);
+  if (!ads.simulation)
+    return usage_error("mosquito: --config: " + options.config_path + ": " + ads.error);
   for (const std::string& warning : ads.warnings) engine::log_line("settings: " + warning);
   game::IDValueStorage::Fill(settings.package_id);
 

@@ -71,13 +71,15 @@ CLI::Validator whole_number(std::uint64_t min, std::uint64_t max) {
         const auto [ptr, ec] = std::from_chars(text.data(), end, value);
         const bool number = !text.empty() && text.front() != '-' && ec == std::errc() && ptr == end;
         if (number && value >= min && value <= max) return {};
-        return "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
-               ", got " + text;
+        return "expected a whole number from " + std::to_string(min) + " to " +
+               std::to_string(max) + ", got " + text;
       },
       "");
 }
 
-ParseResult failure(const std::string& problem) { return {std::nullopt, 2, "mosquito: " + problem}; }
+ParseResult failure(const std::string& problem) {
+  return {std::nullopt, 2, "mosquito: " + problem};
+}
 
 }  // namespace
 
@@ -121,7 +123,8 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   auto* seed_opt = cli.add_option("--seed", seed, "Seed the game's random draws")
                        ->type_name("N")
                        ->check(whole_number(0, UINT64_MAX));
-  auto* prefs_opt = cli.add_option("--prefs", o.prefs_path, "Preference store file")->type_name("FILE");
+  auto* prefs_opt =
+      cli.add_option("--prefs", o.prefs_path, "Preference store file")->type_name("FILE");
   cli.add_option("--config", o.config_path, "Settings file (JSON)")->type_name("FILE");
   bool online = false;
   bool offline = false;
@@ -131,9 +134,11 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   auto* autoplay_opt = cli.add_option("--autoplay", autoplay, "The pilot plays N level tries")
                            ->type_name("N")
                            ->check(whole_number(1, INT32_MAX));
-  cli.add_option("--screenshot", o.screenshot_path, "Write the last frame as PNG")->type_name("FILE");
+  cli.add_option("--screenshot", o.screenshot_path, "Write the last frame as PNG")
+      ->type_name("FILE");
   cli.add_option("--record", o.record_path, "Record the pointer input to FILE")->type_name("FILE");
-  cli.add_option("--replay", o.replay_path, "Replay pointer input recorded in FILE")->type_name("FILE");
+  cli.add_option("--replay", o.replay_path, "Replay pointer input recorded in FILE")
+      ->type_name("FILE");
   cli.add_option("--size", size, "Window size, e.g. 1280x720")->type_name("WxH");
   cli.add_flag("--fullscreen", o.fullscreen, "Full-screen window");
 
@@ -157,7 +162,8 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   if (o.autoplay && !o.replay_path.empty())
     return failure("--autoplay and --replay cannot go together: a replay plays the recorded input");
   if (o.headless && !o.frames && !o.autoplay && o.replay_path.empty())
-    return failure("--headless needs --frames N, --autoplay N or --replay FILE to know when to stop");
+    return failure(
+        "--headless needs --frames N, --autoplay N or --replay FILE to know when to stop");
   if (o.headless && !o.screenshot_path.empty())
     return failure("--screenshot draws the window's last frame; leave out --headless");
   if (!size.empty()) {
@@ -171,9 +177,11 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
     if (auto p = readable_file_problem(o.config_path); !p.empty()) return failure("--config: " + p);
   if (!o.replay_path.empty())
     if (auto p = readable_file_problem(o.replay_path); !p.empty()) return failure("--replay: " + p);
-  for (const auto& [name, path] : {std::pair{"--screenshot", &o.screenshot_path}, {"--record", &o.record_path}})
+  for (const auto& [name, path] :
+       {std::pair{"--screenshot", &o.screenshot_path}, {"--record", &o.record_path}})
     if (!path->empty())
-      if (auto p = writable_place_problem(*path); !p.empty()) return failure(std::string(name) + ": " + p);
+      if (auto p = writable_place_problem(*path); !p.empty())
+        return failure(std::string(name) + ": " + p);
 
   if (prefs_opt->count()) {
     if (o.prefs_path.empty()) return failure("--prefs: empty file name");
@@ -181,18 +189,22 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   } else {
     o.prefs_path = default_prefs_path(env);
     if (o.prefs_path.empty())
-      return failure("no place for the preference store: set HOME or XDG_DATA_HOME, or pass --prefs FILE");
+      return failure(
+          "no place for the preference store: set HOME or XDG_DATA_HOME, or pass --prefs FILE");
   }
   // A file the run writes must not be one it reads: that would overwrite the progress or the
   // recording being replayed.
-  const std::pair<const char*, const std::string*> written[] = {{"--record", &o.record_path},
-                                                                 {"--screenshot", &o.screenshot_path}};
-  const std::pair<const char*, const std::string*> read[] = {{"--prefs", &o.prefs_path}, {"--replay", &o.replay_path}};
+  const std::pair<const char*, const std::string*> written[] = {
+      {"--record", &o.record_path}, {"--screenshot", &o.screenshot_path}};
+  const std::pair<const char*, const std::string*> read[] = {{"--prefs", &o.prefs_path},
+                                                             {"--replay", &o.replay_path}};
   for (const auto& [wname, wpath] : written)
     for (const auto& [rname, rpath] : read)
       if (same_file(*wpath, *rpath))
-        return failure(std::string(wname) + " and " + (o.default_prefs_path && *rpath == o.prefs_path ? "the preference store" : rname) +
-                       " name the same file: " + *wpath);
+        return failure(
+            std::string(wname) + " and " +
+            (o.default_prefs_path && *rpath == o.prefs_path ? "the preference store" : rname) +
+            " name the same file: " + *wpath);
   if (same_file(o.record_path, o.screenshot_path))
     return failure("--record and --screenshot name the same file: " + o.record_path);
   return {std::move(o), 0, {}};

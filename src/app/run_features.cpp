@@ -4,9 +4,9 @@
 #include <memory>
 #include <random>
 
-#include "pilot/pilot.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "pilot/pilot.h"
 
 namespace app {
 
@@ -37,7 +37,8 @@ RunFeatures attach_run_features(engine::World& world, const Options& options) {
       features.finish = [a] { return a->status; };
       return features;
     }
-    a->replayer = std::make_unique<pilot::Replayer>(world, std::move(*recording), std::cout, !options.headless);
+    a->replayer = std::make_unique<pilot::Replayer>(world, std::move(*recording), std::cout,
+                                                    !options.headless);
     features.finished = [a] { return a->replayer->finished(); };
     features.frame_dt = [a] { return a->replayer->next_frame_dt(); };
   } else if (options.autoplay) {

@@ -22,14 +22,17 @@ bool under(const engine::Node* node, const engine::Node& root) {
 
 }  // namespace
 
-void FlightGrid::build(const engine::Node& room, const engine::Vec3& size, const engine::World& world) {
+void FlightGrid::build(const engine::Node& room, const engine::Vec3& size,
+                       const engine::World& world) {
   to_world_ = room.world_matrix();
   to_local_ = glm::inverse(to_world_);
   min_ = engine::Vec3{-size.x * 0.5f, 0.0f, -size.z * 0.5f};
   nx_ = static_cast<int>(std::ceil(size.x / kCell));
   ny_ = static_cast<int>(std::ceil(size.y / kCell));
   nz_ = static_cast<int>(std::ceil(size.z / kCell));
-  cells_.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_) * static_cast<std::size_t>(nz_), kFree);
+  cells_.assign(
+      static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_) * static_cast<std::size_t>(nz_),
+      kFree);
   const glm::mat3 turn_to_local{to_local_};
 
   for (const engine::Collider* c : const_cast<engine::World&>(world).physics().colliders()) {
@@ -56,20 +59,25 @@ void FlightGrid::build(const engine::Node& room, const engine::Vec3& size, const
     const float margin = (obstacle ? kObstacleMargin : kSolidMargin) + round;
     const engine::Vec3 lo = (centre - extent - engine::Vec3{margin} - min_) / kCell;
     const engine::Vec3 hi = (centre + extent + engine::Vec3{margin} - min_) / kCell;
-    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x))), x1 = std::min(nx_ - 1, static_cast<int>(std::floor(hi.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y))), y1 = std::min(ny_ - 1, static_cast<int>(std::floor(hi.y)));
-    const int z0 = std::max(0, static_cast<int>(std::floor(lo.z))), z1 = std::min(nz_ - 1, static_cast<int>(std::floor(hi.z)));
+    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x))),
+              x1 = std::min(nx_ - 1, static_cast<int>(std::floor(hi.x)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y))),
+              y1 = std::min(ny_ - 1, static_cast<int>(std::floor(hi.y)));
+    const int z0 = std::max(0, static_cast<int>(std::floor(lo.z))),
+              z1 = std::min(nz_ - 1, static_cast<int>(std::floor(hi.z)));
     for (int y = y0; y <= y1; ++y)
       for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
           std::uint8_t& mark = cells_[index({x, y, z})];
           if (mark == kObstacle || (mark == kSolid && !obstacle)) continue;
-          const engine::Vec3 p = min_ + (engine::Vec3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)} +
+          const engine::Vec3 p = min_ + (engine::Vec3{static_cast<float>(x), static_cast<float>(y),
+                                                      static_cast<float>(z)} +
                                          engine::Vec3{0.5f}) *
                                             kCell;
           const engine::Vec3 d = p - centre;
           engine::Vec3 nearest = centre;
-          for (int i = 0; i < 3; ++i) nearest += axes[i] * std::clamp(glm::dot(d, axes[i]), -half[i], half[i]);
+          for (int i = 0; i < 3; ++i)
+            nearest += axes[i] * std::clamp(glm::dot(d, axes[i]), -half[i], half[i]);
           if (glm::length(p - nearest) <= margin) mark = obstacle ? kObstacle : kSolid;
         }
   }
@@ -77,12 +85,14 @@ void FlightGrid::build(const engine::Node& room, const engine::Vec3& size, const
 
 FlightGrid::Cell FlightGrid::cell_of(const engine::Vec3& world_point) const {
   const engine::Vec3 local = engine::Vec3(to_local_ * engine::Vec4(world_point, 1.0f)) - min_;
-  return {static_cast<int>(std::floor(local.x / kCell)), static_cast<int>(std::floor(local.y / kCell)),
+  return {static_cast<int>(std::floor(local.x / kCell)),
+          static_cast<int>(std::floor(local.y / kCell)),
           static_cast<int>(std::floor(local.z / kCell))};
 }
 
 engine::Vec3 FlightGrid::centre_of(const Cell& c) const {
-  const engine::Vec3 local = min_ + (engine::Vec3{static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)} +
+  const engine::Vec3 local = min_ + (engine::Vec3{static_cast<float>(c.x), static_cast<float>(c.y),
+                                                  static_cast<float>(c.z)} +
                                      engine::Vec3{0.5f}) *
                                         kCell;
   return engine::Vec3(to_world_ * engine::Vec4(local, 1.0f));
@@ -124,7 +134,8 @@ bool FlightGrid::nearest_free(const engine::Vec3& p, engine::Vec3& out) const {
   return true;
 }
 
-std::vector<engine::Vec3> FlightGrid::path(const engine::Vec3& start, const engine::BoxCollider& target, float reach) const {
+std::vector<engine::Vec3> FlightGrid::path(const engine::Vec3& start,
+                                           const engine::BoxCollider& target, float reach) const {
   last_expansions_ = 0;
   if (!ready()) return {};
   Cell from = cell_of(start);
@@ -180,7 +191,9 @@ std::vector<engine::Vec3> FlightGrid::path(const engine::Vec3& start, const engi
           const std::size_t ni = index(next);
           if (cells_[ni] != kFree || done_[ni]) continue;
           // Climbing and diving cost a little more: the mosquito's pitch is limited.
-          const float step = std::sqrt(static_cast<float>(dx * dx + dz * dz) + 1.6f * static_cast<float>(dy * dy)) * kCell;
+          const float step = std::sqrt(static_cast<float>(dx * dx + dz * dz) +
+                                       1.6f * static_cast<float>(dy * dy)) *
+                             kCell;
           const float g = cost_[static_cast<std::size_t>(id)] + step;
           if (g < cost_[ni]) {
             cost_[ni] = g;

@@ -36,7 +36,8 @@ class FlightGrid {
   // World points from start to the nearest free cell within reach of the box (the first point is
   // start itself); empty when no such cell is found within kSearchBudget cells. A start in a
   // blocked cell (pressed against furniture) sets out from the nearest free cell.
-  std::vector<engine::Vec3> path(const engine::Vec3& start, const engine::BoxCollider& target, float reach) const;
+  std::vector<engine::Vec3> path(const engine::Vec3& start, const engine::BoxCollider& target,
+                                 float reach) const;
   // The nearest free cell's centre within a few cells of p, if any.
   bool nearest_free(const engine::Vec3& p, engine::Vec3& out) const;
 
@@ -50,9 +51,12 @@ class FlightGrid {
   struct Cell {
     int x, y, z;
   };
-  bool inside(const Cell& c) const { return c.x >= 0 && c.y >= 0 && c.z >= 0 && c.x < nx_ && c.y < ny_ && c.z < nz_; }
+  bool inside(const Cell& c) const {
+    return c.x >= 0 && c.y >= 0 && c.z >= 0 && c.x < nx_ && c.y < ny_ && c.z < nz_;
+  }
   std::size_t index(const Cell& c) const {
-    return (static_cast<std::size_t>(c.y) * static_cast<std::size_t>(nz_) + static_cast<std::size_t>(c.z)) *
+    return (static_cast<std::size_t>(c.y) * static_cast<std::size_t>(nz_) +
+            static_cast<std::size_t>(c.z)) *
                static_cast<std::size_t>(nx_) +
            static_cast<std::size_t>(c.x);
   }

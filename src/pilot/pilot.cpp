@@ -5,12 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pilot/pilot_driver.h"
-#include "pilot/recording_components.h"
-#include "pilot/try_watcher.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "game/core/PPS.h"
+#include "pilot/pilot_driver.h"
+#include "pilot/recording_components.h"
+#include "pilot/try_watcher.h"
 
 namespace pilot {
 
@@ -71,7 +71,9 @@ void Pilot::set_try_frame_budget(long frames) {
   if (TryWatcher* w = watcher_.get()) w->max_try_frames = frames;
 }
 
-const std::vector<TryReport>& Pilot::reports() const { return watcher_ ? watcher_->reports() : empty_; }
+const std::vector<TryReport>& Pilot::reports() const {
+  return watcher_ ? watcher_->reports() : empty_;
+}
 
 void Pilot::force_room(int room) {
   if (PilotDriver* d = driver_.get()) d->forced_room = room;
@@ -92,7 +94,8 @@ Recorder::~Recorder() { remove(node_); }
 
 const Recording& Recorder::recording() const { return component_ ? component_->recording : empty_; }
 
-Replayer::Replayer(engine::World& world, Recording recording, std::ostream& out, bool fit_to_window) : world_(world) {
+Replayer::Replayer(engine::World& world, Recording recording, std::ostream& out, bool fit_to_window)
+    : world_(world) {
   world.random().seed(recording.seed);
   engine::Node& node = surviving_node(world, "Replayer");
   node_ = node;
@@ -117,6 +120,8 @@ float Replayer::next_frame_dt() const {
 
 bool Replayer::finished() const { return !component_ || component_->finished(); }
 
-const std::vector<TryReport>& Replayer::reports() const { return watcher_ ? watcher_->reports() : empty_; }
+const std::vector<TryReport>& Replayer::reports() const {
+  return watcher_ ? watcher_->reports() : empty_;
+}
 
 }  // namespace pilot

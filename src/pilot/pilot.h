@@ -109,7 +109,9 @@ class Recorder {
   Recorder& operator=(const Recorder&) = delete;
 
   const Recording& recording() const;
-  bool save(const std::string& path, std::string* error) const { return recording().save(path, error); }
+  bool save(const std::string& path, std::string* error) const {
+    return recording().save(path, error);
+  }
 
  private:
   engine::World& world_;
@@ -126,7 +128,8 @@ class Replayer {
  public:
   // fit_to_window: the host keeps the world's screen at its window's size, and the recorded
   // pointer is mapped into it (see ReplayComponent).
-  Replayer(engine::World& world, Recording recording, std::ostream& out, bool fit_to_window = false);
+  Replayer(engine::World& world, Recording recording, std::ostream& out,
+           bool fit_to_window = false);
   ~Replayer();
   Replayer(const Replayer&) = delete;
   Replayer& operator=(const Replayer&) = delete;

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/scenes/game_scene.h"
 #include "content/rooms/room_builder.h"
-#include "pilot/try_watcher.h"
+#include "content/scenes/game_scene.h"
 #include "content/scenes/tuning.h"
 #include "engine/scene/node.h"
+#include "engine/scene/world.h"
 #include "engine/ui/target_marker.h"
 #include "engine/ui/ui_rect.h"
-#include "engine/scene/world.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/mosquito/SteeringSensitivity.h"
+#include "pilot/try_watcher.h"
 #include "platform/testads/ad_countdown.h"
 #include "platform/testads/ad_creatives.h"
 
@@ -64,7 +64,8 @@ bool marked(const engine::Node* human) {
 
 // Where a ray from o along unit d first meets the box grown by r; negative when o is inside,
 // infinity when it misses.
-float ray_into(const engine::BoxCollider& box, float r, const engine::Vec3& o, const engine::Vec3& d) {
+float ray_into(const engine::BoxCollider& box, float r, const engine::Vec3& o,
+               const engine::Vec3& d) {
   engine::Vec3 c, half, axes[3];
   box.world_box(c, half, axes);
   float t_in = -1e9f, t_out = 1e9f;
@@ -117,7 +118,8 @@ void PilotDriver::hold(engine::Vec2 motion) {
   const engine::Vec2 screen = world().screen_size();
   const engine::Vec2 next = pointer_ + motion;
   // A finger that reaches the edge of the screen lifts and starts again in the middle.
-  if (next.x < screen.x * 0.1f || next.x > screen.x * 0.9f || next.y < screen.y * 0.25f || next.y > screen.y * 0.9f) {
+  if (next.x < screen.x * 0.1f || next.x > screen.x * 0.9f || next.y < screen.y * 0.25f ||
+      next.y > screen.y * 0.9f) {
     release();
     return;
   }
@@ -153,7 +155,8 @@ void PilotDriver::force_room() {
 
 bool PilotDriver::close_ads() {
   engine::World& w = world();
-  // The cross-promotion banner (shown when an interstitial was not ready) is closed as a person would.
+  // The cross-promotion banner (shown when an interstitial was not ready) is closed as a person
+  // would.
   if (w.find_active("BannerUI")) {
     if (down_) {
       release();
@@ -256,7 +259,8 @@ void PilotDriver::update() {
       wait_then_tap(content::names::kClaim, content::tuning::kPilotResultDelayFrames);
       return;
     }
-    const std::string next = w.find_active(content::names::kNext) ? content::names::kNext : content::names::kRetry;
+    const std::string next =
+        w.find_active(content::names::kNext) ? content::names::kNext : content::names::kRetry;
     if (pending_tap_ == next && wait_ <= 0) force_room();
     wait_then_tap(next, content::tuning::kPilotResultDelayFrames);
     return;
@@ -312,7 +316,8 @@ bool PilotDriver::heading_hits_target(const engine::Vec3& from, const engine::Ve
 }
 
 bool PilotDriver::touching_skin() const {
-  const engine::Node* mosquito = game::AllObjectInstance::instance ? game::AllObjectInstance::instance->player.get() : nullptr;
+  const engine::Node* mosquito =
+      game::AllObjectInstance::instance ? game::AllObjectInstance::instance->player.get() : nullptr;
   const auto* sphere = mosquito ? mosquito->get_component<engine::SphereCollider>() : nullptr;
   if (!sphere || !room_) return false;
   const engine::Node* humans = room_->find_child(content::kHumansNode);
@@ -358,14 +363,16 @@ void PilotDriver::unstick(const engine::Vec3& from) {
 }
 
 engine::Vec3 PilotDriver::escape_point(const engine::Vec3& from) {
-  const engine::Vec3 away = target_skin_ ? from - box_centre(*target_skin_) : engine::Vec3{0.0f, 0.0f, -1.0f};
+  const engine::Vec3 away =
+      target_skin_ ? from - box_centre(*target_skin_) : engine::Vec3{0.0f, 0.0f, -1.0f};
   const float base = std::atan2(away.x, away.z) * kDegrees;
   engine::Vec3 best = from + engine::Vec3{0.0f, 0.5f, 0.0f};
   float best_score = -1e9f;
   for (int i = 0; i < 12; ++i) {
     const float heading = (base + static_cast<float>(i) * 30.0f) / kDegrees;
     for (float rise : {0.5f, 0.2f, -0.1f}) {
-      const engine::Vec3 p = from + engine::Vec3{std::sin(heading) * 1.3f, rise, std::cos(heading) * 1.3f};
+      const engine::Vec3 p =
+          from + engine::Vec3{std::sin(heading) * 1.3f, rise, std::cos(heading) * 1.3f};
       if (grid_.blocked(p) || !grid_.clear(from, p)) continue;
       const float score = -std::abs(wrap180(static_cast<float>(i) * 30.0f)) + rise * 20.0f;
       if (score > best_score) {
@@ -391,7 +398,9 @@ engine::Vec3 PilotDriver::aim_point(const engine::Vec3& from) {
     std::uniform_real_distribution<float> spread(-2.5f, 2.5f);
     const engine::Vec3 start = free_start(from);
     for (int tries = 0; tries < 30; ++tries) {
-      const engine::Vec3 p = from + engine::Vec3{spread(rng_), std::uniform_real_distribution<float>(0.2f, 0.9f)(rng_), spread(rng_)};
+      const engine::Vec3 p =
+          from + engine::Vec3{spread(rng_), std::uniform_real_distribution<float>(0.2f, 0.9f)(rng_),
+                              spread(rng_)};
       if (!grid_.blocked(p) && grid_.clear(start, p)) {
         detour_ = p;
         detour_frames_ = 90;
@@ -447,8 +456,9 @@ void PilotDriver::steer_towards(const engine::Vec3& aim) {
   const float step = std::max(w.time().smooth_delta(), 1e-3f);
   const float degrees_per_pixel = sensitivity * std::max(w.input().axis_scale(), 1e-3f) * step;
   const float gain = 0.55f;
-  const engine::Vec2 motion{std::clamp(turn * gain / degrees_per_pixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame),
-                            std::clamp(tilt * gain / degrees_per_pixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame)};
+  const engine::Vec2 motion{
+      std::clamp(turn * gain / degrees_per_pixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame),
+      std::clamp(tilt * gain / degrees_per_pixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame)};
   hold(motion);
 }
 
@@ -467,7 +477,8 @@ void PilotDriver::fly() {
     const engine::Node* floor = shell ? shell->find_child("Floor") : nullptr;
     const engine::Node* ceiling = shell ? shell->find_child("Ceiling") : nullptr;
     if (!floor || !ceiling) return;
-    const engine::Vec3 size{floor->local_scale().x, ceiling->local_position().y, floor->local_scale().z};
+    const engine::Vec3 size{floor->local_scale().x, ceiling->local_position().y,
+                            floor->local_scale().z};
     grid_.build(*room_, size, w);
   }
 
@@ -508,12 +519,14 @@ void PilotDriver::fly() {
       steer_towards(escape_);
       return;
     case Phase::Steer:
-    case Phase::Glide: break;
+    case Phase::Glide:
+      break;
   }
 
   // Flying but going nowhere: turn away from whatever holds the mosquito, whichever phase.
   const auto* flight = mosquito->get_component<game::MosquitoMovement>();
-  const bool should_move = flight && flight->enabled() && flight->instructionSpeeed == 1 && !game::GameOver::isBiting;
+  const bool should_move =
+      flight && flight->enabled() && flight->instructionSpeeed == 1 && !game::GameOver::isBiting;
   if (should_move && glm::length(pos - still_at_) < kStillDistance) {
     if (++still_frames_ > kStillFrames) unstick(pos);
   } else {

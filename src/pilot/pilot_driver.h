@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "pilot/flight_grid.h"
-#include "engine/physics/collider.h"
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/component.h"
+#include "pilot/flight_grid.h"
 
 namespace pilot {
 

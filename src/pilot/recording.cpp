@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -31,9 +31,11 @@ bool read_float(std::istringstream& in, float& out) {
   return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 
-// "<label> N" with N in plain decimal digits and nothing after it, as the command line takes --seed.
+// "<label> N" with N in plain decimal digits and nothing after it, as the command line takes
+// --seed.
 bool read_header(const std::string& text, const std::string& label, std::uint64_t& out) {
-  if (text.size() <= label.size() + 1 || text.compare(0, label.size(), label) != 0 || text[label.size()] != ' ')
+  if (text.size() <= label.size() + 1 || text.compare(0, label.size(), label) != 0 ||
+      text[label.size()] != ' ')
     return false;
   const char* begin = text.data() + label.size() + 1;
   const char* end = text.data() + text.size();
@@ -51,8 +53,8 @@ bool Recording::save(const std::string& path, std::string* error) const {
   }
   out << kMagic << '\n' << "seed " << seed << '\n' << "frames " << frames.size() << '\n';
   for (const RecordedFrame& f : frames) {
-    out << "f " << number(f.dt) << ' ' << number(f.screen.x) << ' ' << number(f.screen.y) << ' ' << number(f.axis_scale)
-        << ' ' << f.samples.size();
+    out << "f " << number(f.dt) << ' ' << number(f.screen.x) << ' ' << number(f.screen.y) << ' '
+        << number(f.axis_scale) << ' ' << f.samples.size();
     for (const RecordedFrame::Sample& s : f.samples)
       out << ' ' << number(s.position.x) << ' ' << number(s.position.y) << ' ' << (s.down ? 1 : 0);
     out << '\n';
@@ -77,12 +79,15 @@ std::optional<Recording> Recording::load(const std::string& path, std::string* e
   }
   std::string text;
   std::size_t line_no = 1;
-  if (!std::getline(in, text) || text != kMagic) return fail(line_no, "is not a recording of this game (\"" + std::string(kMagic) + "\" expected)");
+  if (!std::getline(in, text) || text != kMagic)
+    return fail(line_no,
+                "is not a recording of this game (\"" + std::string(kMagic) + "\" expected)");
 
   Recording r;
   ++line_no;
   if (!std::getline(in, text) || !read_header(text, "seed", r.seed))
-    return fail(line_no, "needs \"seed N\" with N a whole number from 0 to " + std::to_string(UINT64_MAX));
+    return fail(line_no,
+                "needs \"seed N\" with N a whole number from 0 to " + std::to_string(UINT64_MAX));
   ++line_no;
   std::uint64_t count = 0;
   if (!std::getline(in, text) || !read_header(text, "frames", count) || count > 100000000ull)
@@ -96,15 +101,20 @@ std::optional<Recording> Recording::load(const std::string& path, std::string* e
     if (tag != "f") return fail(line_no, "a frame line begins with \"f\"");
     RecordedFrame f;
     std::size_t samples = 0;
-    if (!read_float(words, f.dt) || f.dt < 0.0f || f.dt > 1.0f) return fail(line_no, "frame length must be 0 to 1 s");
-    if (!read_float(words, f.screen.x) || !read_float(words, f.screen.y) || f.screen.x <= 0.0f || f.screen.y <= 0.0f)
+    if (!read_float(words, f.dt) || f.dt < 0.0f || f.dt > 1.0f)
+      return fail(line_no, "frame length must be 0 to 1 s");
+    if (!read_float(words, f.screen.x) || !read_float(words, f.screen.y) || f.screen.x <= 0.0f ||
+        f.screen.y <= 0.0f)
       return fail(line_no, "screen size must be two numbers above 0");
-    if (!read_float(words, f.axis_scale) || f.axis_scale < 0.0f) return fail(line_no, "axis scale must be a number of 0 or more");
-    if (!(words >> samples) || samples > 1000) return fail(line_no, "needs the number of pointer samples (at most 1000)");
+    if (!read_float(words, f.axis_scale) || f.axis_scale < 0.0f)
+      return fail(line_no, "axis scale must be a number of 0 or more");
+    if (!(words >> samples) || samples > 1000)
+      return fail(line_no, "needs the number of pointer samples (at most 1000)");
     for (std::size_t i = 0; i < samples; ++i) {
       RecordedFrame::Sample s;
       int down = 0;
-      if (!read_float(words, s.position.x) || !read_float(words, s.position.y) || !(words >> down) || (down != 0 && down != 1))
+      if (!read_float(words, s.position.x) || !read_float(words, s.position.y) ||
+          !(words >> down) || (down != 0 && down != 1))
         return fail(line_no, "pointer sample " + std::to_string(i + 1) + " must be x y and 0 or 1");
       s.down = down == 1;
       f.samples.push_back(s);
@@ -114,7 +124,8 @@ std::optional<Recording> Recording::load(const std::string& path, std::string* e
     r.frames.push_back(std::move(f));
   }
   if (r.frames.size() != count)
-    return fail(line_no, "holds " + std::to_string(r.frames.size()) + " frames, the header says " + std::to_string(count));
+    return fail(line_no, "holds " + std::to_string(r.frames.size()) + " frames, the header says " +
+                             std::to_string(count));
   return r;
 }
 

@@ -14,7 +14,8 @@ void RecorderComponent::update() {
   f.dt = w.time().unscaled_delta();
   f.screen = w.screen_size();
   f.axis_scale = w.input().axis_scale();
-  for (const engine::PointerSample& s : w.input().samples()) f.samples.push_back({s.position, s.down});
+  for (const engine::PointerSample& s : w.input().samples())
+    f.samples.push_back({s.position, s.down});
   recording.frames.push_back(std::move(f));
 }
 

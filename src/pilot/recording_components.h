@@ -2,8 +2,8 @@
 
 // The components behind Recorder and Replayer; they act in each frame's update.
 
-#include "pilot/pilot.h"
 #include "engine/scene/component.h"
+#include "pilot/pilot.h"
 
 namespace pilot {
 

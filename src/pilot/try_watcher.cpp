@@ -2,11 +2,11 @@
 
 #include <ostream>
 
-#include "content/scenes/game_scene.h"
 #include "content/rooms/room_builder.h"
+#include "content/scenes/game_scene.h"
 #include "engine/scene/node.h"
-#include "engine/ui/text.h"
 #include "engine/scene/world.h"
+#include "engine/ui/text.h"
 #include "game/core/PPS.h"
 
 namespace pilot {
@@ -57,7 +57,8 @@ void TryWatcher::update() {
   const bool out_of_frames = !result && max_try_frames > 0 && current_.frames >= max_try_frames;
   if (!result && !out_of_frames) return;
   // The screen pays a win as it opens, so the balance read now is the one after it.
-  const engine::Node* headline = result ? result->find_descendant(content::names::kResultText) : nullptr;
+  const engine::Node* headline =
+      result ? result->find_descendant(content::names::kResultText) : nullptr;
   const engine::Text* text = headline ? headline->get_component<engine::Text>() : nullptr;
   gave_up_ = out_of_frames;
   report(out_of_frames ? kGaveUp : text ? text->text : "");

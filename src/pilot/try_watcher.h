@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pilot/pilot.h"
 #include "engine/scene/component.h"
+#include "pilot/pilot.h"
 
 namespace pilot {
 
@@ -23,7 +23,9 @@ class TryWatcher : public engine::Component {
   // Whatever the store holds, a run that watches tries then ends.
   long max_try_frames = 0;
 
-  bool finished() const { return gave_up_ || (tries > 0 && static_cast<int>(reports_.size()) >= tries); }
+  bool finished() const {
+    return gave_up_ || (tries > 0 && static_cast<int>(reports_.size()) >= tries);
+  }
   // The last try ran out of frames (its line says "result":"gave up").
   bool gave_up() const { return gave_up_; }
   const std::vector<TryReport>& reports() const { return reports_; }

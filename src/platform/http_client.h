@@ -29,7 +29,8 @@ class HttpClient {
   virtual ~HttpClient() = default;
   virtual engine::Pending<HttpResponse> get(const std::string& url) = 0;
   // A standard HTML form post (application/x-www-form-urlencoded).
-  virtual engine::Pending<HttpResponse> post_form(const std::string& url, const FormFields& fields) = 0;
+  virtual engine::Pending<HttpResponse> post_form(const std::string& url,
+                                                  const FormFields& fields) = 0;
 };
 
 }  // namespace platform

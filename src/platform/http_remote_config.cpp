@@ -6,7 +6,8 @@
 
 namespace platform {
 
-HttpRemoteConfig::HttpRemoteConfig(HttpClient* http, std::string url) : http_(http), url_(std::move(url)) {}
+HttpRemoteConfig::HttpRemoteConfig(HttpClient* http, std::string url)
+    : http_(http), url_(std::move(url)) {}
 
 engine::Pending<DependencyStatus> HttpRemoteConfig::check_and_fix_dependencies() {
   engine::Pending<DependencyStatus> result;
@@ -76,7 +77,8 @@ void HttpRemoteConfig::complete(InFlight& f) {
   std::optional<Values> values;
   if (r.success) values = parse_values(r.body, &error, &skipped);
   for (const auto& name : skipped)
-    engine::log_line("Remote config: \"" + printable(name, 80) + "\" is not a text value; left out");
+    engine::log_line("Remote config: \"" + printable(name, 80) +
+                     "\" is not a text value; left out");
   if (!values) {
     engine::log_line("Remote config: fetch failed: " + printable(r.success ? error : r.error));
     status_ = LastFetchStatus::Failure;
@@ -94,8 +96,8 @@ void HttpRemoteConfig::complete(InFlight& f) {
   f.activated.fulfil(f.activate);
 }
 
-std::optional<HttpRemoteConfig::Values> HttpRemoteConfig::parse_values(std::string_view body, std::string* error,
-                                                                       std::vector<std::string>* skipped) {
+std::optional<HttpRemoteConfig::Values> HttpRemoteConfig::parse_values(
+    std::string_view body, std::string* error, std::vector<std::string>* skipped) {
   const auto json = parse_json(body, error);
   if (!json) return std::nullopt;
   if (!json->is_object()) {

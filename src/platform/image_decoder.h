@@ -33,7 +33,8 @@ class ImageDecoder {
 
   virtual ~ImageDecoder() = default;
   // Nothing, with the reason in `error`, for a file that is not such a picture or is too large.
-  virtual std::optional<DecodedImage> decode(std::span<const std::uint8_t> bytes, std::string* error) = 0;
+  virtual std::optional<DecodedImage> decode(std::span<const std::uint8_t> bytes,
+                                             std::string* error) = 0;
 };
 
 }  // namespace platform

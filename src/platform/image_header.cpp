@@ -35,7 +35,8 @@ std::optional<ImageHeader> jpeg_header(std::span<const std::uint8_t> b) {
     }
     const std::size_t length = big_endian(b, at + 2, 2);
     if (length < 2) return std::nullopt;
-    const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    const bool frame =
+        marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
     if (frame) {
       if (at + 9 > b.size() || length < 7) return std::nullopt;
       const auto h = static_cast<int>(big_endian(b, at + 5, 2));

@@ -7,7 +7,8 @@ namespace platform {
 namespace {
 
 struct TooDeep : std::runtime_error {
-  TooDeep() : std::runtime_error("JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels") {}
+  TooDeep()
+      : std::runtime_error("JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels") {}
 };
 
 }  // namespace

@@ -9,7 +9,12 @@
 namespace platform {
 
 // Whether the remote-configuration client can run, or why not.
-enum class DependencyStatus { Available, UnavailableNoEndpoint, UnavailableBadEndpoint, UnavailableNoNetworkLayer };
+enum class DependencyStatus {
+  Available,
+  UnavailableNoEndpoint,
+  UnavailableBadEndpoint,
+  UnavailableNoNetworkLayer
+};
 const char* dependency_status_name(DependencyStatus status);
 
 enum class LastFetchStatus { Success, Failure, Pending };

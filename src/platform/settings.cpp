@@ -20,10 +20,12 @@ struct Member {
 
 Member text(const char* name, std::string Settings::*field, bool web_address) {
   return {name, [name, field, web_address](const nlohmann::json& v, Settings& s) -> std::string {
-            if (!v.is_string()) return std::string("\"") + name + "\" must be a string, not " + v.type_name();
+            if (!v.is_string())
+              return std::string("\"") + name + "\" must be a string, not " + v.type_name();
             const auto value = v.get<std::string>();
             if (web_address && !value.empty() && !is_web_address(value))
-              return std::string("\"") + name + "\" must be an http or https address, not " + printable(value, 80);
+              return std::string("\"") + name + "\" must be an http or https address, not " +
+                     printable(value, 80);
             s.*field = value;
             return {};
           }};
@@ -31,7 +33,8 @@ Member text(const char* name, std::string Settings::*field, bool web_address) {
 
 Member flag(const char* name, bool Settings::*field) {
   return {name, [name, field](const nlohmann::json& v, Settings& s) -> std::string {
-            if (!v.is_boolean()) return std::string("\"") + name + "\" must be true or false, not " + v.type_name();
+            if (!v.is_boolean())
+              return std::string("\"") + name + "\" must be true or false, not " + v.type_name();
             s.*field = v.get<bool>();
             return {};
           }};
@@ -47,15 +50,20 @@ const std::vector<Member>& members() {
       text("store_base", &Settings::store_base, true),
       flag("remote_config_test", &Settings::remote_config_test),
       flag("ad_id_test", &Settings::ad_id_test),
-      {"installed_packages", [](const nlohmann::json& v, Settings& s) -> std::string {
-         if (!v.is_array()) return std::string("\"installed_packages\" must be an array, not ") + v.type_name();
+      {"installed_packages",
+       [](const nlohmann::json& v, Settings& s) -> std::string {
+         if (!v.is_array())
+           return std::string("\"installed_packages\" must be an array, not ") + v.type_name();
          for (const auto& id : v) {
-           if (!id.is_string()) return std::string("\"installed_packages\" holds a ") + id.type_name() + ", not a string";
+           if (!id.is_string())
+             return std::string("\"installed_packages\" holds a ") + id.type_name() +
+                    ", not a string";
            s.installed_packages.push_back(id.get<std::string>());
          }
          return {};
        }},
-      {"ads", [](const nlohmann::json& v, Settings& s) -> std::string {
+      {"ads",
+       [](const nlohmann::json& v, Settings& s) -> std::string {
          if (!v.is_object()) return std::string("\"ads\" must be an object, not ") + v.type_name();
          s.ads = v;
          return {};

@@ -29,7 +29,8 @@ TEST(AdSimulation, ReadsEveryScriptedBehaviourOfBothNetworks) {
   EXPECT_EQ(s.main.interstitial.fail_loads, 2);
   EXPECT_DOUBLE_EQ(s.main.interstitial.load_delay, 0.25);
   EXPECT_EQ(s.main.rewarded.results,
-            (std::vector<ScriptedResult>{ScriptedResult::Finished, ScriptedResult::Skipped, ScriptedResult::Failed}));
+            (std::vector<ScriptedResult>{ScriptedResult::Finished, ScriptedResult::Skipped,
+                                         ScriptedResult::Failed}));
   EXPECT_DOUBLE_EQ(s.main.rewarded.video_seconds, 2.0);
   EXPECT_EQ(s.main.rewarded.fail_shows, 1);
   EXPECT_EQ(s.second.default_placement, "video2");

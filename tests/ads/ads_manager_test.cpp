@@ -45,7 +45,8 @@ TEST_P(WhichNetworkServes, EachAdByTheStoredSettings) {
 
   game::AdsManagerScript::Instance->ShowInterstitial();
   t.run_seconds(0.1);
-  EXPECT_TRUE(contains(t.served_by(kInterstitialNode), c.interstitial)) << t.served_by(kInterstitialNode);
+  EXPECT_TRUE(contains(t.served_by(kInterstitialNode), c.interstitial))
+      << t.served_by(kInterstitialNode);
   ASSERT_TRUE(t.close_ad());
   t.run_seconds(2.5);
 
@@ -56,12 +57,13 @@ TEST_P(WhichNetworkServes, EachAdByTheStoredSettings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, WhichNetworkServes,
-    testing::Values(NetworkCase{"on", with("on", "all"), kMain, kMain, kMain},
-                    NetworkCase{"off", with("off", "all"), kMain, kSecond, kSecond},
-                    NetworkCase{"off_without_banner_id", with("off", "no banner"), kSecond, kSecond, kSecond},
-                    NetworkCase{"absent", with("", "none"), kSecond, kSecond, kSecond},
-                    // The main banner is asked for with an empty identifier and fails over.
-                    NetworkCase{"on_with_empty_ids", with("on", "none"), kSecond, kSecond, kSecond}),
+    testing::Values(
+        NetworkCase{"on", with("on", "all"), kMain, kMain, kMain},
+        NetworkCase{"off", with("off", "all"), kMain, kSecond, kSecond},
+        NetworkCase{"off_without_banner_id", with("off", "no banner"), kSecond, kSecond, kSecond},
+        NetworkCase{"absent", with("", "none"), kSecond, kSecond, kSecond},
+        // The main banner is asked for with an empty identifier and fails over.
+        NetworkCase{"on_with_empty_ids", with("on", "none"), kSecond, kSecond, kSecond}),
     [](const testing::TestParamInfo<NetworkCase>& info) { return info.param.name; });
 
 TEST(AdsManager, WithoutInternetInterstitialsAndVideosGoToTheSecondNetwork) {
@@ -109,7 +111,8 @@ TEST(AdsManager, EveryResultScreenShowsAnInterstitialAndAFreshOneIsRequestedAfte
   game::AdsManagerScript::Instance->ShowInterstitial();
   t.run_seconds(0.1);
   int shown = 0;
-  for (engine::Node* n : t.world.find_active("TestAds")->children()) shown += n->name() == kInterstitialNode;
+  for (engine::Node* n : t.world.find_active("TestAds")->children())
+    shown += n->name() == kInterstitialNode;
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(t.ads->main().loads_started(), loads + 2);
 }
@@ -122,7 +125,8 @@ TEST(AdsManager, EachHubRequestAddsAMainBannerAndKeepsTheEarlierOne) {
   manager.RequestBanner();
   t.run_seconds(1.5);
   int banners = 0;
-  for (engine::Node* n : t.world.find_active("TestAds")->children()) banners += n->name() == kBannerNode;
+  for (engine::Node* n : t.world.find_active("TestAds")->children())
+    banners += n->name() == kBannerNode;
   EXPECT_EQ(banners, 2);
 }
 
@@ -160,7 +164,8 @@ TEST(AdsManager, ASecondManagerRemovesOnlyItselfAndBothSurviveLoads) {
   EXPECT_TRUE(first.node().survives_loads());
 }
 
-// The reward: one ClaimSkin per earned reward, none for a video that fails, is skipped or closed early.
+// The reward: one ClaimSkin per earned reward, none for a video that fails, is skipped or closed
+// early.
 struct RewardCase {
   const char* name;
   bool second_network;
@@ -201,15 +206,36 @@ using platform::ScriptedResult;
 INSTANTIATE_TEST_SUITE_P(
     Results, RewardedVideo,
     testing::Values(
-        RewardCase{"main_finished", false, {ScriptedResult::Finished}, 1, "HandleRewardedAdRewarded event received for 10 coins"},
-        RewardCase{"main_skipped", false, {ScriptedResult::Skipped}, 0, "HandleRewardedAdClosed event received"},
+        RewardCase{"main_finished",
+                   false,
+                   {ScriptedResult::Finished},
+                   1,
+                   "HandleRewardedAdRewarded event received for 10 coins"},
+        RewardCase{"main_skipped",
+                   false,
+                   {ScriptedResult::Skipped},
+                   0,
+                   "HandleRewardedAdClosed event received"},
         RewardCase{"main_closed_early", false, {}, 0, "HandleRewardedAdClosed event received"},
-        RewardCase{"main_failed", false, {ScriptedResult::Failed}, 0,
+        RewardCase{"main_failed",
+                   false,
+                   {ScriptedResult::Failed},
+                   0,
                    "HandleRewardedAdFailedToShow event received with message: "},
-        RewardCase{"second_finished", true, {ScriptedResult::Finished}, 1, "The ad was successfully shown."},
-        RewardCase{"second_skipped", true, {ScriptedResult::Skipped}, 0, "The ad was skipped before reaching the end."},
-        RewardCase{"second_closed_early", true, {}, 0, "The ad was skipped before reaching the end."},
-        RewardCase{"second_failed", true, {ScriptedResult::Failed}, 0, "The ad failed to be shown."}),
+        RewardCase{"second_finished",
+                   true,
+                   {ScriptedResult::Finished},
+                   1,
+                   "The ad was successfully shown."},
+        RewardCase{"second_skipped",
+                   true,
+                   {ScriptedResult::Skipped},
+                   0,
+                   "The ad was skipped before reaching the end."},
+        RewardCase{
+            "second_closed_early", true, {}, 0, "The ad was skipped before reaching the end."},
+        RewardCase{
+            "second_failed", true, {ScriptedResult::Failed}, 0, "The ad failed to be shown."}),
     [](const testing::TestParamInfo<RewardCase>& info) { return info.param.name; });
 
 TEST(AdsManager, AWatchedVideoWithoutAResultScreenGrantsNothing) {

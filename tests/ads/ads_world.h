@@ -47,7 +47,8 @@ class AdsWorld {
   }
 
   void set_online(bool online) {
-    device.reach = online ? platform::Reachability::ViaLocalArea : platform::Reachability::NotReachable;
+    device.reach =
+        online ? platform::Reachability::ViaLocalArea : platform::Reachability::NotReachable;
   }
 
   void store(const StoredSettings& s) {
@@ -65,10 +66,16 @@ class AdsWorld {
     p.save();
   }
 
-  game::VideoAdsScript& add_video_ads() { return world.create_node("VideoAds").add_component<game::VideoAdsScript>(); }
-  game::AdsManagerScript& add_manager() { return world.create_node("AdSettings").add_component<game::AdsManagerScript>(); }
+  game::VideoAdsScript& add_video_ads() {
+    return world.create_node("VideoAds").add_component<game::VideoAdsScript>();
+  }
+  game::AdsManagerScript& add_manager() {
+    return world.create_node("AdSettings").add_component<game::AdsManagerScript>();
+  }
   // A bare result screen: only its instance and ClaimSkin matter here.
-  game::UIGameover& add_result_screen() { return world.create_node("CanvGameover").add_component<game::UIGameover>(); }
+  game::UIGameover& add_result_screen() {
+    return world.create_node("CanvGameover").add_component<game::UIGameover>();
+  }
 
   void run_seconds(double seconds) { world.run_frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
@@ -88,6 +95,8 @@ class AdsWorld {
   std::unique_ptr<platform::testads::TestAdServices> ads;
 };
 
-inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+inline bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 }  // namespace ads_test

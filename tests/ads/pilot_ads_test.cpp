@@ -16,7 +16,8 @@ namespace {
 std::vector<pilot::TryReport> play_four_tries(bool online, std::string* lines) {
   content_test::GameWorld g(1);
   engine::LogCapture quiet;
-  g.device.reach = online ? platform::Reachability::ViaLocalArea : platform::Reachability::NotReachable;
+  g.device.reach =
+      online ? platform::Reachability::ViaLocalArea : platform::Reachability::NotReachable;
   platform::testads::TestAdServices ads(g.world, {});
   EXPECT_TRUE(g.world.load_scene_now(content::first_scene()));
   std::ostringstream out;

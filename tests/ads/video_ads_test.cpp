@@ -58,7 +58,8 @@ TEST(VideoAds, TheInterstitialShowsItsOwnPlacementAfterAskingTheDefaultOne) {
   t.run_seconds(2.0);
   video.ShowInterstitialAds_Video();
   t.run_seconds(0.1);
-  // The placement shown is InterstitialId, which is empty: nothing comes up, and no fallback either.
+  // The placement shown is InterstitialId, which is empty: nothing comes up, and no fallback
+  // either.
   EXPECT_FALSE(t.shown(kInterstitialNode));
 
   AdsWorld u;

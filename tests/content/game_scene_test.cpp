@@ -9,15 +9,15 @@
 
 #include "content/rooms/room_builder.h"
 #include "content/rooms/room_library.h"
-#include "pilot/try_watcher.h"
 #include "content/scenes/tuning.h"
-#include "engine/scene/camera.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/camera.h"
 #include "engine/ui/text.h"
 #include "game/humans/HumanMoveScript.h"
 #include "game/humans/LevelSettingScript.h"
 #include "game/humans/RandomHumanScript.h"
 #include "game/mosquito/MosquitoMovement.h"
+#include "pilot/try_watcher.h"
 #include "support/content_world.h"
 
 namespace {
@@ -25,7 +25,9 @@ namespace {
 using content_test::GameWorld;
 namespace names = content::names;
 
-std::size_t component_count(const engine::World& w) { return w.components_of_type<engine::Component>().size(); }
+std::size_t component_count(const engine::World& w) {
+  return w.components_of_type<engine::Component>().size();
+}
 
 TEST(LoadingScene, TheBarFillsForAboutSevenSecondsThenOpensTheGameScene) {
   GameWorld g;
@@ -42,18 +44,22 @@ TEST(GameScene, EveryFieldOfTheHubIsBound) {
   ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
   const game::AllObjectInstance* hub = game::AllObjectInstance::instance.get();
   ASSERT_NE(hub, nullptr);
-  EXPECT_TRUE(hub->player && hub->start_screen && hub->game_screen && hub->gameover_screen && hub->skin_screen &&
-              hub->info_screen && hub->cam_follower && hub->BloodBar && hub->Smesh3DHand && hub->txt_smeshWarrning &&
-              hub->mosquito_property && hub->over_cam && hub->Mos_blood && hub->TargetGrid && hub->txt_ScreenLevel &&
-              hub->txt_levelspeedup && hub->txt_speedupCoin && hub->camShake && hub->WhacedSound && hub->FailSound &&
-              hub->WinSound && hub->camera_Main && hub->BloodCrossFill && hub->Control_Instruction && hub->HumanBloodBar &&
-              hub->GO_HumanBloodBar && hub->target_instru && hub->DragCollider && hub->btn_speedUp);
+  EXPECT_TRUE(hub->player && hub->start_screen && hub->game_screen && hub->gameover_screen &&
+              hub->skin_screen && hub->info_screen && hub->cam_follower && hub->BloodBar &&
+              hub->Smesh3DHand && hub->txt_smeshWarrning && hub->mosquito_property &&
+              hub->over_cam && hub->Mos_blood && hub->TargetGrid && hub->txt_ScreenLevel &&
+              hub->txt_levelspeedup && hub->txt_speedupCoin && hub->camShake && hub->WhacedSound &&
+              hub->FailSound && hub->WinSound && hub->camera_Main && hub->BloodCrossFill &&
+              hub->Control_Instruction && hub->HumanBloodBar && hub->GO_HumanBloodBar &&
+              hub->target_instru && hub->DragCollider && hub->btn_speedUp);
   EXPECT_FALSE(hub->SpeedCoinArray.empty());
   EXPECT_FALSE(hub->url_privacypolicy.empty());
   EXPECT_EQ(hub->TargetGrid->child_count(), 8u);
-  const std::string panels[] = {hub->start_screen->name(), hub->game_screen->name(), hub->gameover_screen->name(),
-                                hub->skin_screen->name(), hub->info_screen->name()};
-  EXPECT_EQ(std::set<std::string>(std::begin(panels), std::end(panels)).size(), 5u) << "five panels, five names";
+  const std::string panels[] = {hub->start_screen->name(), hub->game_screen->name(),
+                                hub->gameover_screen->name(), hub->skin_screen->name(),
+                                hub->info_screen->name()};
+  EXPECT_EQ(std::set<std::string>(std::begin(panels), std::end(panels)).size(), 5u)
+      << "five panels, five names";
 }
 
 TEST(GameScene, AFreshGameShowsTheStartScreenTheFirstRoomAndItsFirstLevel) {
@@ -61,7 +67,8 @@ TEST(GameScene, AFreshGameShowsTheStartScreenTheFirstRoomAndItsFirstLevel) {
   ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
   g.world.run_frames(2);
   EXPECT_NE(g.find(names::kStartPanel), nullptr);
-  for (const char* hidden : {names::kGamePanel, names::kResultPanel, names::kSkinPanel, names::kInfoPanel, names::kMosquito})
+  for (const char* hidden : {names::kGamePanel, names::kResultPanel, names::kSkinPanel,
+                             names::kInfoPanel, names::kMosquito})
     EXPECT_EQ(g.find(hidden), nullptr) << hidden;
   engine::Node* room = pilot::active_room(g.world);
   ASSERT_NE(room, nullptr);
@@ -70,7 +77,8 @@ TEST(GameScene, AFreshGameShowsTheStartScreenTheFirstRoomAndItsFirstLevel) {
   for (engine::Node* r : g.find(names::kEnvParent)->children()) shown += r->active_self() ? 1 : 0;
   EXPECT_EQ(shown, 1);
   int humans = 0;
-  for (engine::Node* h : room->find_child(content::kHumansNode)->children()) humans += h->active_self() ? 1 : 0;
+  for (engine::Node* h : room->find_child(content::kHumansNode)->children())
+    humans += h->active_self() ? 1 : 0;
   EXPECT_EQ(humans, 2);
   const engine::Node* level = g.find(names::kStartPanel)->find_descendant("txtLevel");
   EXPECT_EQ(level->get_component<engine::Text>()->text, "Level : 1");
@@ -133,7 +141,8 @@ void build_turned(engine::World& world, const content::RoomSet& rooms, int room,
   world.prefs().set_int(game::PPS::EnvironmentNumber, room);
   world.build([&](engine::World& w) {
     content::build_game_scene(w, rooms);
-    for (game::LevelSettingScript* level : w.components_of_type<game::LevelSettingScript>()) level->EnvAngle = {angle};
+    for (game::LevelSettingScript* level : w.components_of_type<game::LevelSettingScript>())
+      level->EnvAngle = {angle};
   });
 }
 
@@ -190,7 +199,9 @@ TEST(WalkingHumans, EveryLegEndsInEveryTurnOfTheRoom) {
         b.push_back(h->position() + h->get_component<game::HumanMoveScript>()->MoveBy);
       }
       std::vector<bool> reached_b(walkers.size(), false), back_at_a(walkers.size(), false);
-      auto all_back = [&] { return std::all_of(back_at_a.begin(), back_at_a.end(), [](bool b) { return b; }); };
+      auto all_back = [&] {
+        return std::all_of(back_at_a.begin(), back_at_a.end(), [](bool b) { return b; });
+      };
       for (int frame = 0; frame < 60 * 30 && !all_back(); ++frame) {
         world.run_frames(1);
         for (std::size_t i = 0; i < walkers.size(); ++i) {
@@ -200,7 +211,8 @@ TEST(WalkingHumans, EveryLegEndsInEveryTurnOfTheRoom) {
           if (reached_b[i] && std::abs(p.x - a[i].x) < 0.25f) back_at_a[i] = true;
         }
       }
-      for (std::size_t i = 0; i < walkers.size(); ++i) EXPECT_TRUE(back_at_a[i]) << walkers[i]->name();
+      for (std::size_t i = 0; i < walkers.size(); ++i)
+        EXPECT_TRUE(back_at_a[i]) << walkers[i]->name();
     }
 }
 

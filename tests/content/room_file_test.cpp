@@ -32,7 +32,8 @@ json valid_room() {
   json humans = json::array();
   const char* poses[] = {"standing", "sitting", "sleeping", "walking"};
   for (int i = 0; i < 10; ++i) {
-    json h = {{"name", "H" + std::to_string(i)}, {"pose", poses[i % 4]}, {"at", {i * 0.5 - 2.0, 0, 1.0}}};
+    json h = {
+        {"name", "H" + std::to_string(i)}, {"pose", poses[i % 4]}, {"at", {i * 0.5 - 2.0, 0, 1.0}}};
     if (i % 4 == 3) h["walk"] = {{"to", {1.0, 0, 1.0}}, {"speed", 0.5}, {"wait", 1.0}};
     humans.push_back(h);
   }
@@ -71,28 +72,65 @@ struct BadRoom {
 
 const BadRoom kBadRooms[] = {
     {"a missing member", [](json& r) { r.erase("humans"); }, "/", "needs \"humans\""},
-    {"a misspelt key", [](json& r) { r["humans"][0]["tunr"] = 90; }, "/humans/0/tunr", "is not a known key"},
-    {"an unknown pose", [](json& r) { r["humans"][2]["pose"] = "lying"; }, "/humans/2/pose", "must be one of"},
-    {"a human outside the room", [](json& r) { r["humans"][1]["at"] = {7, 0, 0}; }, "/humans/1/at", "outside the room"},
-    {"a walk along z only", [](json& r) { r["humans"][3]["walk"]["to"] = {0, 0, 2}; }, "/humans/3/walk/to", "both x and z"},
-    {"a walk without a speed", [](json& r) { r["humans"][3]["walk"].erase("speed"); }, "/humans/3/walk", "needs \"speed\""},
-    {"a standing human that walks", [](json& r) { r["humans"][0]["walk"] = r["humans"][3]["walk"]; }, "/humans/0/walk",
+    {"a misspelt key", [](json& r) { r["humans"][0]["tunr"] = 90; }, "/humans/0/tunr",
+     "is not a known key"},
+    {"an unknown pose", [](json& r) { r["humans"][2]["pose"] = "lying"; }, "/humans/2/pose",
+     "must be one of"},
+    {"a human outside the room",
+     [](json& r) {
+       r["humans"][1]["at"] = {7, 0, 0};
+     },
+     "/humans/1/at", "outside the room"},
+    {"a walk along z only",
+     [](json& r) {
+       r["humans"][3]["walk"]["to"] = {0, 0, 2};
+     },
+     "/humans/3/walk/to", "both x and z"},
+    {"a walk without a speed", [](json& r) { r["humans"][3]["walk"].erase("speed"); },
+     "/humans/3/walk", "needs \"speed\""},
+    {"a standing human that walks",
+     [](json& r) { r["humans"][0]["walk"] = r["humans"][3]["walk"]; }, "/humans/0/walk",
      "only a walking human walks"},
-    {"too few humans", [](json& r) { r["humans"].erase(9); r["humans"].erase(8); r["humans"].erase(7); }, "/humans",
-     "at least 8 humans"},
-    {"a group naming no human", [](json& r) { r["groups"]["4"][1][2] = 12; }, "/groups/4/1/2", "names no human"},
-    {"a group of the wrong size", [](json& r) { r["groups"]["2"][0] = {0, 1, 2}; }, "/groups/2/0", "must hold 2 humans"},
-    {"a human twice in a group", [](json& r) { r["groups"]["8"][0][7] = 0; }, "/groups/8/0/7", "twice"},
-    {"three groups of two", [](json& r) { r["groups"]["2"].erase(3); }, "/groups/2", "must hold 4 groups"},
-    {"too few obstacles", [](json& r) { r["obstacles"].erase(0); }, "/obstacles", "at least 6 obstacles"},
-    {"an obstacle with no hit box", [](json& r) { r["obstacles"][4] = {{"piece", "table"}, {"at", {0, 0, 0}}}; },
+    {"too few humans",
+     [](json& r) {
+       r["humans"].erase(9);
+       r["humans"].erase(8);
+       r["humans"].erase(7);
+     },
+     "/humans", "at least 8 humans"},
+    {"a group naming no human", [](json& r) { r["groups"]["4"][1][2] = 12; }, "/groups/4/1/2",
+     "names no human"},
+    {"a group of the wrong size",
+     [](json& r) {
+       r["groups"]["2"][0] = {0, 1, 2};
+     },
+     "/groups/2/0", "must hold 2 humans"},
+    {"a human twice in a group", [](json& r) { r["groups"]["8"][0][7] = 0; }, "/groups/8/0/7",
+     "twice"},
+    {"three groups of two", [](json& r) { r["groups"]["2"].erase(3); }, "/groups/2",
+     "must hold 4 groups"},
+    {"too few obstacles", [](json& r) { r["obstacles"].erase(0); }, "/obstacles",
+     "at least 6 obstacles"},
+    {"an obstacle with no hit box",
+     [](json& r) {
+       r["obstacles"][4] = {{"piece", "table"}, {"at", {0, 0, 0}}};
+     },
      "/obstacles/4", "needs a \"hit\" box"},
-    {"an unknown piece", [](json& r) { r["furniture"][0]["piece"] = "piano"; }, "/furniture/0/piece", "names no piece"},
+    {"an unknown piece", [](json& r) { r["furniture"][0]["piece"] = "piano"; },
+     "/furniture/0/piece", "names no piece"},
     {"a colour without #", [](json& r) { r["walls"] = "white"; }, "/walls", "#rrggbb"},
-    {"a size of two numbers", [](json& r) { r["size"] = {10, 3}; }, "/size", "three numbers"},
-    {"a start point near a wall", [](json& r) { r["player_point"] = {2.5, 1.4, 0}; }, "/player_point", "too close to a wall"},
-    {"a group index past 32 bits", [](json& r) { r["groups"]["2"][0][0] = 4294967296LL; }, "/groups/2/0/0",
-     "reasonable size"},
+    {"a size of two numbers",
+     [](json& r) {
+       r["size"] = {10, 3};
+     },
+     "/size", "three numbers"},
+    {"a start point near a wall",
+     [](json& r) {
+       r["player_point"] = {2.5, 1.4, 0};
+     },
+     "/player_point", "too close to a wall"},
+    {"a group index past 32 bits", [](json& r) { r["groups"]["2"][0][0] = 4294967296LL; },
+     "/groups/2/0/0", "reasonable size"},
 };
 
 class MalformedRoom : public testing::TestWithParam<BadRoom> {};
@@ -139,7 +177,8 @@ TEST(RoomFile, ANumberTooLargeToReadIsReportedNotFatal) {
 }
 
 TEST(RoomFile, ACatalogPivotWithAShapeIsRefused) {
-  const char* text = R"({"pieces": {"fan": {"parts": [{"shape": "box", "size": [1, 1, 1], "color": "#ffffff",
+  const char* text =
+      R"({"pieces": {"fan": {"parts": [{"shape": "box", "size": [1, 1, 1], "color": "#ffffff",
                        "parts": [{"shape": "box", "size": [1, 1, 1], "color": "#ffffff"}]}]}}})";
   try {
     content::parse_catalog(text, "catalog.json");
@@ -163,7 +202,8 @@ TEST(GameRooms, EveryRoomHoldsHumansOfEveryKindTheirElevenGroupsAndSixObstacles)
     EXPECT_EQ(kinds.size(), 4u) << "standing, sitting, sleeping and walking";
     for (std::size_t g = 0; g < content::kGroupSizes.size(); ++g) {
       ASSERT_EQ(room.groups[g].size(), content::kGroupCounts[g]);
-      for (const auto& group : room.groups[g]) EXPECT_EQ(group.size(), static_cast<std::size_t>(content::kGroupSizes[g]));
+      for (const auto& group : room.groups[g])
+        EXPECT_EQ(group.size(), static_cast<std::size_t>(content::kGroupSizes[g]));
     }
     EXPECT_GE(room.obstacles.size(), content::kMinObstacles);
   }
@@ -176,13 +216,16 @@ class AssetsFolder : public testing::Test {
     dir_ = fs::temp_directory_path() / ("mosquito-rooms-" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "rooms");
     fs::copy_file(fs::path(content::assets_dir()) / "furniture.json", dir_ / "furniture.json");
-    fs::copy_file(fs::path(content::assets_dir()) / "rooms" / "1_bedroom.json", dir_ / "rooms" / "1_bedroom.json");
+    fs::copy_file(fs::path(content::assets_dir()) / "rooms" / "1_bedroom.json",
+                  dir_ / "rooms" / "1_bedroom.json");
   }
   void TearDown() override {
     ::unsetenv("MOSQUITO_ASSETS_DIR");
     fs::remove_all(dir_);
   }
-  void write(const fs::path& relative, const std::string& text) { std::ofstream(dir_ / relative) << text; }
+  void write(const fs::path& relative, const std::string& text) {
+    std::ofstream(dir_ / relative) << text;
+  }
   fs::path dir_;
 };
 
@@ -209,7 +252,8 @@ TEST_F(AssetsFolder, ARoomFileChangedAfterTheStartIsReadAgainAndABrokenOneIsRefu
   write("rooms/2_guest.json", "[]");
   engine::LogCapture log;
   ASSERT_NO_THROW(library.current());
-  EXPECT_EQ(library.current().rooms.size(), 2u) << "a broken change mid-game keeps the rooms already loaded";
+  EXPECT_EQ(library.current().rooms.size(), 2u)
+      << "a broken change mid-game keeps the rooms already loaded";
   EXPECT_EQ(library.current().rooms[1].name, "Guest room");
   EXPECT_TRUE(log.contains("2_guest.json"));
 }

@@ -16,8 +16,8 @@ TEST(Tuning, EverySkinFillsTheBarToExactlyItsCapacityWhenEveryHumanIsDrained) {
   for (std::size_t skin = 0; skin < content::tuning::kSuckStrength.size(); ++skin)
     for (int multiplier = 1; multiplier <= 12; ++multiplier)
       for (int humans : {2, 4, 8}) {
-        SCOPED_TRACE("skin " + std::to_string(skin) + ", multiplier " + std::to_string(multiplier) + ", " +
-                     std::to_string(humans) + " humans");
+        SCOPED_TRACE("skin " + std::to_string(skin) + ", multiplier " + std::to_string(multiplier) +
+                     ", " + std::to_string(humans) + " humans");
         const float amount = per_frame(content::tuning::kSuckStrength[skin]);
         const float capacity = static_cast<float>(8 * multiplier);
         const float share = static_cast<float>((8 * multiplier) / humans);

@@ -18,11 +18,10 @@ class OpenUrl : public ::testing::TestWithParam<UrlCase> {};
 TEST_P(OpenUrl, OnlyWebAddressesReachTheBrowser) {
   const UrlCase c = GetParam();
   std::vector<std::string> opened;
-  DesktopDevice device("com.example.game", false,
-                       {nullptr, [&](const std::string& url) {
-                          opened.push_back(url);
-                          return true;
-                        }});
+  DesktopDevice device("com.example.game", false, {nullptr, [&](const std::string& url) {
+                                                     opened.push_back(url);
+                                                     return true;
+                                                   }});
   engine::LogCapture log;
   EXPECT_EQ(device.open_url(c.url), c.opened) << c.url;
   EXPECT_EQ(opened.size(), c.opened ? 1u : 0u) << c.url;
@@ -31,19 +30,16 @@ TEST_P(OpenUrl, OnlyWebAddressesReachTheBrowser) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, OpenUrl,
-                         ::testing::Values(UrlCase{"https://example.com/privacy", true},
-                                           UrlCase{"http://example.com", true},
-                                           UrlCase{"HTTPS://EXAMPLE.COM/?a=1#x", true},
-                                           UrlCase{"file:///etc/passwd", false},
-                                           UrlCase{"javascript:alert(1)", false},
-                                           UrlCase{"mailto:someone@example.com", false},
-                                           UrlCase{"https://", false},
-                                           UrlCase{"https:///path", false},
-                                           UrlCase{"https://exa mple.com", false},
-                                           UrlCase{"https://example.com/\n--flag", false},
-                                           UrlCase{"", false},
-                                           UrlCase{"example.com", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, OpenUrl,
+    ::testing::Values(UrlCase{"https://example.com/privacy", true},
+                      UrlCase{"http://example.com", true},
+                      UrlCase{"HTTPS://EXAMPLE.COM/?a=1#x", true},
+                      UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
+                      UrlCase{"mailto:someone@example.com", false}, UrlCase{"https://", false},
+                      UrlCase{"https:///path", false}, UrlCase{"https://exa mple.com", false},
+                      UrlCase{"https://example.com/\n--flag", false}, UrlCase{"", false},
+                      UrlCase{"example.com", false}));
 
 TEST(DesktopDevice, ARefusedAddressCannotForgeLogLines) {
   DesktopDevice device("id", false, {});

@@ -20,33 +20,36 @@ class PrimitiveMesh : public ::testing::TestWithParam<ShapeCase> {};
 TEST_P(PrimitiveMesh, HasItsDocumentedSizeAndEveryTriangleFacesOutwardAtEveryDetail) {
   const ShapeCase c = GetParam();
   for (int detail = 0; detail < desktop::kMeshDetailCount; ++detail) {
-  SCOPED_TRACE(detail);
-  const desktop::MeshData m = desktop::make_mesh(c.shape, static_cast<desktop::MeshDetail>(detail));
-  ASSERT_FALSE(m.indices.empty());
-  ASSERT_EQ(m.indices.size() % 3, 0u);
-  Vec3 lo(1e9f), hi(-1e9f);
-  for (const auto& v : m.vertices) {
-    lo = glm::min(lo, v.position);
-    hi = glm::max(hi, v.position);
-    EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
-  }
-  EXPECT_NEAR(glm::length(lo - c.min), 0.0f, 1e-3f) << c.name;
-  EXPECT_NEAR(glm::length(hi - c.max), 0.0f, 1e-3f) << c.name;
-  // Every shape is convex: a face whose winding points towards the middle would be culled from
-  // outside and show from inside.
-  const Vec3 middle = (c.min + c.max) * 0.5f;
-  int inward = 0;
-  for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-    const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
-               d = m.vertices[m.indices[i + 2]].position;
-    const Vec3 n = glm::cross(b - a, d - a);
-    if (glm::length(n) < 1e-9f) continue;
-    const Vec3 centre = (a + b + d) / 3.0f;
-    if (c.shape == MeshShape::Plane ? n.y <= 0.0f : glm::dot(n, centre - middle) <= 0.0f) ++inward;
-  }
-  EXPECT_EQ(inward, 0) << c.name;
-  // The whole shape fits the sphere the renderer culls it by.
-  for (const auto& v : m.vertices) EXPECT_LE(glm::length(v.position), desktop::unit_bounding_radius(c.shape) + 1e-4f);
+    SCOPED_TRACE(detail);
+    const desktop::MeshData m =
+        desktop::make_mesh(c.shape, static_cast<desktop::MeshDetail>(detail));
+    ASSERT_FALSE(m.indices.empty());
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& v : m.vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+      EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+    }
+    EXPECT_NEAR(glm::length(lo - c.min), 0.0f, 1e-3f) << c.name;
+    EXPECT_NEAR(glm::length(hi - c.max), 0.0f, 1e-3f) << c.name;
+    // Every shape is convex: a face whose winding points towards the middle would be culled from
+    // outside and show from inside.
+    const Vec3 middle = (c.min + c.max) * 0.5f;
+    int inward = 0;
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+      const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                 d = m.vertices[m.indices[i + 2]].position;
+      const Vec3 n = glm::cross(b - a, d - a);
+      if (glm::length(n) < 1e-9f) continue;
+      const Vec3 centre = (a + b + d) / 3.0f;
+      if (c.shape == MeshShape::Plane ? n.y <= 0.0f : glm::dot(n, centre - middle) <= 0.0f)
+        ++inward;
+    }
+    EXPECT_EQ(inward, 0) << c.name;
+    // The whole shape fits the sphere the renderer culls it by.
+    for (const auto& v : m.vertices)
+      EXPECT_LE(glm::length(v.position), desktop::unit_bounding_radius(c.shape) + 1e-4f);
   }
 }
 
@@ -55,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShapeCase{MeshShape::Box, "box", Vec3(-0.5f), Vec3(0.5f)},
                       ShapeCase{MeshShape::Sphere, "sphere", Vec3(-0.5f), Vec3(0.5f)},
                       ShapeCase{MeshShape::Capsule, "capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-                      ShapeCase{MeshShape::Cylinder, "cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+                      ShapeCase{
+                          MeshShape::Cylinder, "cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
                       ShapeCase{MeshShape::Cone, "cone", Vec3(-0.5f), Vec3(0.5f)},
                       ShapeCase{MeshShape::Plane, "plane", {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/window/gl_window.h"
 #include "desktop/render/renderer.h"
+#include "desktop/window/gl_window.h"
 #include "engine/scene/world.h"
 
 namespace offscreen_gl {
@@ -27,7 +27,8 @@ inline void use_offscreen_drivers() {
 // Why no offscreen GL context can be had here, or "" when one can.
 inline std::string unavailable_reason() {
   use_offscreen_drivers();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::string("SDL offscreen video driver unavailable: ") + SDL_GetError();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    return std::string("SDL offscreen video driver unavailable: ") + SDL_GetError();
   std::string why;
   {
     desktop::GlWindow probe;
@@ -44,7 +45,9 @@ inline std::string unavailable_reason() {
 struct Pixels {
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgba;  // top row first
-  const std::uint8_t* at(int x, int y) const { return &rgba[static_cast<std::size_t>((y * width + x) * 4)]; }
+  const std::uint8_t* at(int x, int y) const {
+    return &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+  }
 };
 
 // A window, a renderer and a world drawn by hand, one frame at a time.
@@ -86,7 +89,8 @@ class Fixture : public ::testing::Test {
     p.rgba.resize(raw.size());
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-      std::copy_n(&raw[static_cast<std::size_t>(height - 1 - y) * row], row, &p.rgba[static_cast<std::size_t>(y) * row]);
+      std::copy_n(&raw[static_cast<std::size_t>(height - 1 - y) * row], row,
+                  &p.rgba[static_cast<std::size_t>(y) * row]);
     return p;
   }
 

@@ -3,12 +3,12 @@
 #include <SDL2/SDL.h>
 
 #include "desktop/window/pointer_input.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/drag_area.h"
 #include "engine/ui/input.h"
-#include "engine/scene/node.h"
 #include "engine/ui/ui_rect.h"
-#include "engine/scene/world.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ struct Recorder {
 
 TEST(PointerInput, MousePositionsArriveInDrawablePixels) {
   Recorder r;
-  const auto s = r.feed({mouse_button(true, 100, 50), mouse_motion(110, 60), mouse_button(false, 110, 60)});
+  const auto s =
+      r.feed({mouse_button(true, 100, 50), mouse_motion(110, 60), mouse_button(false, 110, 60)});
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(s[0].position, Vec2(200, 100));
   EXPECT_TRUE(s[0].down);
@@ -79,12 +80,13 @@ TEST(PointerInput, TouchMovesThePointerInDrawablePixels) {
 TEST(PointerInput, APressIsNeverCountedTwice) {
   Recorder r;
   // SDL's mouse copies of a touch and touch copies of the mouse are dropped.
-  auto s = r.feed({finger(SDL_FINGERDOWN, 0.5f, 0.5f), mouse_button(true, 320, 180, SDL_TOUCH_MOUSEID),
-                   mouse_motion(330, 180, SDL_TOUCH_MOUSEID)});
+  auto s =
+      r.feed({finger(SDL_FINGERDOWN, 0.5f, 0.5f), mouse_button(true, 320, 180, SDL_TOUCH_MOUSEID),
+              mouse_motion(330, 180, SDL_TOUCH_MOUSEID)});
   EXPECT_EQ(s.size(), 1u);
   // While the finger holds the pointer, a second finger and the real mouse are ignored.
-  s = r.feed({finger(SDL_FINGERDOWN, 0.1f, 0.1f, 2), mouse_button(true, 10, 10), mouse_motion(20, 20),
-              finger(SDL_FINGERMOTION, 0.2f, 0.2f, 2)});
+  s = r.feed({finger(SDL_FINGERDOWN, 0.1f, 0.1f, 2), mouse_button(true, 10, 10),
+              mouse_motion(20, 20), finger(SDL_FINGERMOTION, 0.2f, 0.2f, 2)});
   EXPECT_TRUE(s.empty());
   s = r.feed({finger(SDL_FINGERUP, 0.5f, 0.5f)});
   ASSERT_EQ(s.size(), 1u);
@@ -112,7 +114,9 @@ TEST(PointerInput, OtherButtonsAndLosingTheWindowRelease) {
 class SteeringProbe : public engine::Component {
  public:
   float degrees = 0.0f;
-  void on_drag() override { degrees += 10.0f * world().input().motion_x() * world().time().smooth_delta(); }
+  void on_drag() override {
+    degrees += 10.0f * world().input().motion_x() * world().time().smooth_delta();
+  }
 };
 
 class DragTurn : public ::testing::TestWithParam<Vec2> {};
@@ -146,6 +150,7 @@ TEST_P(DragTurn, HalfTheWindowsWidthTurnsAboutNinetyDegreesAtSensitivityTen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DragTurn,
-                         ::testing::Values(Vec2(1280, 720), Vec2(720, 1280), Vec2(2560, 1440), Vec2(800, 600)));
+                         ::testing::Values(Vec2(1280, 720), Vec2(720, 1280), Vec2(2560, 1440),
+                                           Vec2(800, 600)));
 
 }  // namespace

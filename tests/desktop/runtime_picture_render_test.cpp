@@ -1,4 +1,5 @@
-// Pictures made at run time (downloaded banners) drawn by the interface pass beside sprites and text.
+// Pictures made at run time (downloaded banners) drawn by the interface pass beside sprites and
+// text.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ class RuntimePictureRender : public offscreen_gl::Fixture {
     return n;
   }
   // A w x h picture of one colour.
-  static std::vector<std::uint8_t> solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  static std::vector<std::uint8_t> solid(int w, int h, std::uint8_t r, std::uint8_t g,
+                                         std::uint8_t b) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
     for (std::size_t i = 0; i < px.size(); i += 4) {
       px[i] = r;
@@ -41,7 +43,8 @@ class RuntimePictureRender : public offscreen_gl::Fixture {
   engine::Node* canvas = nullptr;
 };
 
-TEST_F(RuntimePictureRender, APictureShowsUnderItsNameInTheSameCallAsTextAndChangesWithTheRegistry) {
+TEST_F(RuntimePictureRender,
+       APictureShowsUnderItsNameInTheSameCallAsTextAndChangesWithTheRegistry) {
   ASSERT_TRUE(world.pictures().put("banner/1", 8, 4, solid(8, 4, 0, 0, 255)));
   element("picture", {80, 90}, {80, 40}).add_component<engine::Image>().sprite.name = "banner/1";
   auto& text = element("label", {240, 90}, {140, 60}).add_component<engine::Text>();

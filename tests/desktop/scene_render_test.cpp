@@ -60,8 +60,8 @@ class SceneRender : public offscreen_gl::Fixture {
 
 TEST_F(SceneRender, RightIsRightAndUpIsUpInTheLeftHandedScene) {
   camera_at({0, 0, -5}, {0, 0, 0});
-  add_mesh(MeshShape::Box, {1.5f, 0, 0}, Vec3(0.6f), {1, 0, 0, 1});   // +X: right
-  add_mesh(MeshShape::Box, {0, 1.0f, 0}, Vec3(0.6f), {0, 1, 0, 1});   // +Y: up
+  add_mesh(MeshShape::Box, {1.5f, 0, 0}, Vec3(0.6f), {1, 0, 0, 1});    // +X: right
+  add_mesh(MeshShape::Box, {0, 1.0f, 0}, Vec3(0.6f), {0, 1, 0, 1});    // +Y: up
   add_mesh(MeshShape::Box, {0, 0, -15.0f}, Vec3(5.0f), {0, 0, 1, 1});  // behind the camera: unseen
   const auto p = draw();
   EXPECT_EQ(gl_error, GL_NO_ERROR);
@@ -71,7 +71,8 @@ TEST_F(SceneRender, RightIsRightAndUpIsUpInTheLeftHandedScene) {
   EXPECT_LT(green.y, p.height * 0.4f);
   EXPECT_NEAR(green.x, p.width * 0.5f, 3.0f);
   EXPECT_EQ(count_colour(p, 0, 0, 255), 0);
-  EXPECT_EQ(renderer().last_frame().culled, 1) << "what lies behind the camera is not sent to be drawn";
+  EXPECT_EQ(renderer().last_frame().culled, 1)
+      << "what lies behind the camera is not sent to be drawn";
 }
 
 TEST_F(SceneRender, ThePictureAgreesWithTheCamerasOwnProjection) {
@@ -130,8 +131,9 @@ TEST_F(SceneRender, ABlobShadowDarkensTheFloorBelowAFlyingThing) {
 TEST_F(SceneRender, ARoomFullOfRepeatedShapesTakesAFewDrawCallsAndNoGlError) {
   camera_at({0, 3, -8}, {0, 0, 0});
   for (int i = 0; i < 200; ++i)
-    add_mesh(static_cast<MeshShape>(i % 6), {static_cast<float>(i % 20) - 10.0f, 0, static_cast<float>(i / 20)},
-             Vec3(0.4f), {0.2f + 0.004f * static_cast<float>(i), 0.5f, 0.3f, i % 10 == 0 ? 0.5f : 1.0f}, false);
+    add_mesh(static_cast<MeshShape>(i % 6),
+             {static_cast<float>(i % 20) - 10.0f, 0, static_cast<float>(i / 20)}, Vec3(0.4f),
+             {0.2f + 0.004f * static_cast<float>(i), 0.5f, 0.3f, i % 10 == 0 ? 0.5f : 1.0f}, false);
   draw();
   EXPECT_EQ(gl_error, GL_NO_ERROR);
   EXPECT_EQ(renderer().last_frame().mesh_instances + renderer().last_frame().culled, 200);

@@ -8,17 +8,19 @@
 #include <filesystem>
 #include <set>
 
-#include "support/demo_room.h"
 #include "desktop/window/desktop_host.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "offscreen_gl.h"
 #include "platform/device.h"
+#include "support/demo_room.h"
 
 namespace {
 
 std::string temp_png(const char* name) {
-  return (std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()) + ".png")).string();
+  return (std::filesystem::temp_directory_path() /
+          (std::string(name) + std::to_string(::getpid()) + ".png"))
+      .string();
 }
 
 TEST(Screenshot, OneFrameOfTheGameWithoutADisplayIsAPictureNotABlank) {

@@ -3,8 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 
 #include "desktop/audio/audio_mixer.h"
 #include "desktop/audio/sound_synth.h"
@@ -17,7 +17,8 @@ namespace {
 TEST(SoundSynth, EveryEffectSoundIsThereAudibleAndUnclipped) {
   const auto sounds = desktop::synthesise_sounds();
   for (const char* name : {"whack", "fail", "win", "buzz"}) {
-    const auto it = std::find_if(sounds.begin(), sounds.end(), [&](const auto& s) { return s.name == name; });
+    const auto it =
+        std::find_if(sounds.begin(), sounds.end(), [&](const auto& s) { return s.name == name; });
     ASSERT_NE(it, sounds.end()) << name;
     int peak = 0;
     for (std::int16_t s : it->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -28,7 +29,8 @@ TEST(SoundSynth, EveryEffectSoundIsThereAudibleAndUnclipped) {
 
 TEST(SoundSynth, TheWingBuzzLoopsWithoutAClick) {
   const auto sounds = desktop::synthesise_sounds();
-  const auto& buzz = *std::find_if(sounds.begin(), sounds.end(), [](const auto& s) { return s.name == "buzz"; });
+  const auto& buzz =
+      *std::find_if(sounds.begin(), sounds.end(), [](const auto& s) { return s.name == "buzz"; });
   // The jump from the last sample to the first is no bigger than the wave's own steps.
   int largest_step = 0;
   for (std::size_t i = 1; i < buzz.samples.size(); ++i)
@@ -74,7 +76,8 @@ class Mixer : public ::testing::Test {
 };
 
 TEST_F(Mixer, SourcesPlayTheSynthesisedClipsAndStop) {
-  for (const char* name : {"whack", "fail", "win", "buzz"}) EXPECT_TRUE(mixer.has_clip(name)) << name;
+  for (const char* name : {"whack", "fail", "win", "buzz"})
+    EXPECT_TRUE(mixer.has_clip(name)) << name;
   engine::AudioSource& whack = source("whack", false);
   whack.play();
   EXPECT_EQ(mixer.active_channels(), 1);

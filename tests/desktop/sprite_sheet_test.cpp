@@ -44,7 +44,8 @@ TEST(SpriteSheet, ASmallerLevelIsTheMeanOfFourPixels) {
   ASSERT_EQ(x % 2, 0);
   ASSERT_EQ(y % 2, 0);
   const int half = sheet->size / 2;
-  const std::uint8_t* px = &sheet->levels[1][static_cast<std::size_t>(((y / 2) * half + x / 2) * 4)];
+  const std::uint8_t* px =
+      &sheet->levels[1][static_cast<std::size_t>(((y / 2) * half + x / 2) * 4)];
   for (int c = 0; c < 4; ++c) EXPECT_EQ(px[c], 128) << "channel " << c;
 }
 

@@ -47,17 +47,18 @@ TEST_P(ImageFill, CoversTheFilledShareOfItsRect) {
   EXPECT_NEAR(area(mesh) / (200.0f * 100.0f), c.expected_area_fraction, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fills, ImageFill,
-    ::testing::Values(FillCase{engine::FillMethod::None, 0.3f, 1.0f},  // no fill method: whole picture
-                      FillCase{engine::FillMethod::Horizontal, 0.25f, 0.25f},
-                      FillCase{engine::FillMethod::Vertical, 0.6f, 0.6f},
-                      FillCase{engine::FillMethod::Horizontal, 0.0f, 0.0f},
-                      FillCase{engine::FillMethod::Radial, 0.0f, 0.0f},
-                      FillCase{engine::FillMethod::Radial, 0.25f, 0.25f},  // corner to corner: a quarter
-                      FillCase{engine::FillMethod::Radial, 0.5f, 0.5f},
-                      FillCase{engine::FillMethod::Radial, 1.0f, 1.0f},
-                      FillCase{engine::FillMethod::Radial, 1.5f, 1.0f}));
+INSTANTIATE_TEST_SUITE_P(Fills, ImageFill,
+                         ::testing::Values(FillCase{engine::FillMethod::None, 0.3f,
+                                                    1.0f},  // no fill method: whole picture
+                                           FillCase{engine::FillMethod::Horizontal, 0.25f, 0.25f},
+                                           FillCase{engine::FillMethod::Vertical, 0.6f, 0.6f},
+                                           FillCase{engine::FillMethod::Horizontal, 0.0f, 0.0f},
+                                           FillCase{engine::FillMethod::Radial, 0.0f, 0.0f},
+                                           FillCase{engine::FillMethod::Radial, 0.25f,
+                                                    0.25f},  // corner to corner: a quarter
+                                           FillCase{engine::FillMethod::Radial, 0.5f, 0.5f},
+                                           FillCase{engine::FillMethod::Radial, 1.0f, 1.0f},
+                                           FillCase{engine::FillMethod::Radial, 1.5f, 1.0f}));
 
 TEST(ImageGeometry, HorizontalFillKeepsTheLeftOfThePictureAndItsUv) {
   UiMesh mesh;

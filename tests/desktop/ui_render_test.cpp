@@ -9,12 +9,12 @@
 #include <fstream>
 
 #include "desktop/pictures/sprite_painter.h"
-#include "engine/ui/button.h"
+#include "engine/base/log.h"
 #include "engine/scene/camera.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/indicator_overlay.h"
-#include "engine/base/log.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/target_marker.h"
 #include "engine/ui/text.h"
@@ -29,7 +29,8 @@ using engine::Vec4;
 
 // A folder with one PNG sprite, "stripe": 4 x 2 pixels of pure green.
 std::string make_sprite_folder() {
-  const auto dir = std::filesystem::temp_directory_path() / ("desktop_sprites_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("desktop_sprites_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ABGR8888);
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
@@ -92,7 +93,8 @@ TEST_F(UiRender, AMissingSpriteDrawsAPlainTintedRectangleAndIsLoggedOnce) {
 }
 
 TEST_F(UiRender, EveryPaintedSpriteIsInTheAtlasAndAnUnreadablePngIsLeftOut) {
-  for (const std::string& name : desktop::painted_sprite_names()) EXPECT_TRUE(renderer().ui().sprites().has(name)) << name;
+  for (const std::string& name : desktop::painted_sprite_names())
+    EXPECT_TRUE(renderer().ui().sprites().has(name)) << name;
   EXPECT_TRUE(renderer().ui().sprites().has("stripe"));
   EXPECT_FALSE(renderer().ui().sprites().has("broken"));
 }

@@ -63,8 +63,10 @@ TEST_F(WindowFile, AFileThatCannotBeUsedIsRefusedWithItsReason) {
       {"{\"width\": 1280, \"height\": 16385}", "\"height\" is not a whole number from 64 to 16384"},
       {"{\"width\": 1280.5, \"height\": 720}", "\"width\" is not a whole number from 64 to 16384"},
       {"{\"width\": 1280, \"height\": 720, \"x\": 10}", "has only one of \"x\" and \"y\""},
-      {"{\"width\": 1280, \"height\": 720, \"x\": 10, \"y\": 1e300}", "\"y\" is not a whole number"},
-      {"{\"width\": 1280, \"height\": 720, \"fullscreen\": 1}", "\"fullscreen\" is not true or false"},
+      {"{\"width\": 1280, \"height\": 720, \"x\": 10, \"y\": 1e300}",
+       "\"y\" is not a whole number"},
+      {"{\"width\": 1280, \"height\": 720, \"fullscreen\": 1}",
+       "\"fullscreen\" is not true or false"},
   };
   for (const auto& [text, reason] : cases) {
     write(text);
@@ -106,9 +108,9 @@ TEST_F(WindowFile, FullScreenKeepsTheWindowedSizeToReturnTo) {
   WindowMemory memory(path_);
   memory.opening({1280, 720, std::nullopt, std::nullopt, false, false}, false);
   memory.note(windowed(320, 180, 1280, 720));
-  memory.note(windowed(100, 50, 1000, 640));  // the player resizes and moves the window
+  memory.note(windowed(100, 50, 1000, 640));            // the player resizes and moves the window
   memory.note({0, 0, 1920, 1080, false, true, false});  // then goes full-screen
-  memory.note({0, 0, 0, 0, false, true, true});  // a minimized window says nothing
+  memory.note({0, 0, 0, 0, false, true, true});         // a minimized window says nothing
   ASSERT_TRUE(memory.save());
   std::string problem;
   const auto kept = desktop::read_window_placement(path_, &problem);
@@ -118,14 +120,16 @@ TEST_F(WindowFile, FullScreenKeepsTheWindowedSizeToReturnTo) {
 
 TEST_F(WindowFile, MaximizedKeepsTheSizeBeforeItAndLeavingFullScreenIsRemembered) {
   std::string error;
-  ASSERT_TRUE(desktop::write_window_placement(path_, {1000, 640, 100, 50, false, true}, &error)) << error;
+  ASSERT_TRUE(desktop::write_window_placement(path_, {1000, 640, 100, 50, false, true}, &error))
+      << error;
   WindowMemory memory(path_);
   memory.opening({1280, 720, std::nullopt, std::nullopt, false, false}, false);
   memory.note({0, 0, 1920, 1080, false, true, false});
   memory.note({0, 0, 1920, 1050, true, false, false});  // full-screen left into a maximized window
   ASSERT_TRUE(memory.save());
   std::string problem;
-  EXPECT_EQ(desktop::read_window_placement(path_, &problem), (WindowPlacement{1000, 640, 100, 50, true, false}));
+  EXPECT_EQ(desktop::read_window_placement(path_, &problem),
+            (WindowPlacement{1000, 640, 100, 50, true, false}));
 }
 
 TEST_F(WindowFile, AFailedWriteIsReported) {
@@ -188,10 +192,16 @@ TEST(WindowReach, AWindowMustKeepItsTopOnADisplay) {
     bool reachable;
   };
   const Case cases[] = {
-      {100, 100, 800, true},     {1900, 100, 800, true},  // across the seam of two displays
-      {3200 - 64, 0, 800, true}, {3200 - 63, 0, 800, false},  // 64 pixels of the top edge on the right one
-      {-800 + 64, 10, 800, true}, {-800 + 63, 10, 800, false}, {100, -1, 800, false},  // title bar above the top
-      {100, 1080 - 32, 800, true}, {100, 1080 - 31, 800, false}, {2000, 1024 - 31, 800, false},
+      {100, 100, 800, true},
+      {1900, 100, 800, true},  // across the seam of two displays
+      {3200 - 64, 0, 800, true},
+      {3200 - 63, 0, 800, false},  // 64 pixels of the top edge on the right one
+      {-800 + 64, 10, 800, true},
+      {-800 + 63, 10, 800, false},
+      {100, -1, 800, false},  // title bar above the top
+      {100, 1080 - 32, 800, true},
+      {100, 1080 - 31, 800, false},
+      {2000, 1024 - 31, 800, false},
       {5000, 5000, 800, false},
   };
   for (const Case& c : cases)

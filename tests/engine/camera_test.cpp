@@ -16,7 +16,8 @@ struct ScreenCase {
   Vec3 camera_at;
   Vec3 camera_euler;
   Vec3 point;
-  // Expected place relative to the centre of the screen: -1 left/above, 0 on the centre line, 1 right/below.
+  // Expected place relative to the centre of the screen: -1 left/above, 0 on the centre line, 1
+  // right/below.
   int side_x;
   int side_y;
   float depth;
@@ -36,7 +37,12 @@ TEST(CameraWorldToScreen, PlacesPointsByTheirDirectionFromTheCamera) {
       {"behind", {0, 0, 0}, {0, 0, 0}, {0, 0, -10}, 0, 0, -10.0f},
       {"facing +X, ahead", {5, 1, 0}, {0, 90, 0}, {15, 1, 0}, 0, 0, 10.0f},
       {"facing +X, right is -Z", {5, 1, 0}, {0, 90, 0}, {15, 1, -2}, 1, 0, 10.0f},
-      {"tilted down, a point below the horizon is centred", {0, 10, 0}, {45, 0, 0}, {0, 0, 10}, 0, 0,
+      {"tilted down, a point below the horizon is centred",
+       {0, 10, 0},
+       {45, 0, 0},
+       {0, 0, 10},
+       0,
+       0,
        std::sqrt(200.0f)},
   };
   for (const ScreenCase& c : cases) {
@@ -60,7 +66,8 @@ TEST(CameraWorldToScreen, MapsTheEdgesOfTheViewToTheWindowEdges) {
   engine::World world;
   world.set_screen_size({800.0f, 400.0f});
   engine::Camera* camera = nullptr;
-  world.build([&](engine::World& w) { camera = &w.create_node("camera").add_component<engine::Camera>(); });
+  world.build(
+      [&](engine::World& w) { camera = &w.create_node("camera").add_component<engine::Camera>(); });
   camera->field_of_view = 90.0f;  // the top edge is 45 degrees up
 
   const Vec3 top = camera->world_to_screen({0.0f, 10.0f, 10.0f});
@@ -78,7 +85,8 @@ TEST(CameraWorldToScreen, MapsTheEdgesOfTheViewToTheWindowEdges) {
 TEST(CameraWorldToScreen, MirrorsAPointBehindThroughTheCentre) {
   engine::World world;
   engine::Camera* camera = nullptr;
-  world.build([&](engine::World& w) { camera = &w.create_node("camera").add_component<engine::Camera>(); });
+  world.build(
+      [&](engine::World& w) { camera = &w.create_node("camera").add_component<engine::Camera>(); });
   const Vec3 behind_right = camera->world_to_screen({2.0f, 1.0f, -10.0f});
   EXPECT_LT(behind_right.z, 0.0f);
   EXPECT_LT(behind_right.x, 640.0f);

@@ -61,7 +61,9 @@ struct Flight {
 
 TEST(CharacterController, SlidesAlongAWallItMovesDiagonallyInto) {
   Flight f({0.1f, 0.0f, 0.1f});
-  f.world.build([&](engine::World& w) { add_box(w, "wall", {2.5f, 0.0f, 0.0f}, {1.0f, 10.0f, 40.0f}); });
+  f.world.build([&](engine::World& w) {
+    add_box(w, "wall", {2.5f, 0.0f, 0.0f}, {1.0f, 10.0f, 40.0f});
+  });
   f.world.run_frames(60);
   const Vec3 p = f.body->position();
   EXPECT_NEAR(p.x, 1.5f, 0.01f);  // touching the wall's face at x = 2
@@ -72,7 +74,9 @@ TEST(CharacterController, SlidesAlongAWallItMovesDiagonallyInto) {
 
 TEST(CharacterController, DoesNotPassThroughAThinWallInOneLongMove) {
   Flight f({0.0f, 0.0f, 0.0f});
-  f.world.build([&](engine::World& w) { add_box(w, "pane", {0.0f, 0.0f, 3.0f}, {10.0f, 10.0f, 0.05f}); });
+  f.world.build([&](engine::World& w) {
+    add_box(w, "pane", {0.0f, 0.0f, 3.0f}, {10.0f, 10.0f, 0.05f});
+  });
   f.world.run_frames(1);
   EXPECT_TRUE(f.body->get_component<engine::CharacterController>()->move({0.0f, 0.0f, 10.0f}));
   EXPECT_NEAR(f.body->position().z, 3.0f - 0.025f - 0.5f, 0.01f);
@@ -80,7 +84,9 @@ TEST(CharacterController, DoesNotPassThroughAThinWallInOneLongMove) {
 
 TEST(CharacterController, LandsOnAFloorAndGlidesAlongIt) {
   Flight f({0.1f, -0.1f, 0.0f});
-  f.world.build([&](engine::World& w) { add_box(w, "floor", {0.0f, -2.0f, 0.0f}, {100.0f, 1.0f, 100.0f}); });
+  f.world.build([&](engine::World& w) {
+    add_box(w, "floor", {0.0f, -2.0f, 0.0f}, {100.0f, 1.0f, 100.0f});
+  });
   f.world.run_frames(60);
   // Floor top at y = -1.5; the capsule's bottom is 1 below the centre.
   EXPECT_NEAR(f.body->position().y, -0.5f, 0.01f);
@@ -103,9 +109,11 @@ TEST(CharacterController, IsNotBlockedByTriggersItsOwnCollidersOrDisabledSolids)
   Flight f({0.0f, 0.0f, 0.1f});
   TriggerCount* count = nullptr;
   f.world.build([&](engine::World& w) {
-    // The body's own solid volumes, one on a child, sit right in its path; the first also meets triggers.
+    // The body's own solid volumes, one on a child, sit right in its path; the first also meets
+    // triggers.
     f.body->add_component<engine::BoxCollider>().center = {0.0f, 0.0f, 0.6f};
-    f.body->create_child("nose").add_component<engine::SphereCollider>().center = {0.0f, 0.0f, 0.6f};
+    f.body->create_child("nose").add_component<engine::SphereCollider>().center = {0.0f, 0.0f,
+                                                                                   0.6f};
     count = &f.body->add_component<TriggerCount>();
     add_box(w, "gate", {0.0f, 0.0f, 2.0f}, {4.0f, 4.0f, 0.5f}).is_trigger = true;
     add_box(w, "off", {0.0f, 0.0f, 4.0f}, {4.0f, 4.0f, 0.5f}).set_enabled(false);

@@ -72,7 +72,8 @@ struct Three {
 TEST(FrameLists, UpdatesKeepTheOrderTheComponentsWereAddedInFrameAfterFrame) {
   Three t;
   t.world.run_frames(2);
-  EXPECT_EQ(t.trace, "a;b;c;late;a;b;c;late;") << "neither the quiet one nor the late-only one upsets the order";
+  EXPECT_EQ(t.trace, "a;b;c;late;a;b;c;late;")
+      << "neither the quiet one nor the late-only one upsets the order";
 }
 
 TEST(FrameLists, ComponentsEnabledDuringAPassAreVisitedOnlyWhenTheyComeLater) {
@@ -82,7 +83,8 @@ TEST(FrameLists, ComponentsEnabledDuringAPassAreVisitedOnlyWhenTheyComeLater) {
     const char* name;
     int target;  // 0 a, 1 b, 2 c
     const char* frame;
-  } cases[] = {{"earlier", 0, "b;c;late;"}, {"later", 2, "a;b;c;late;"}, {"itself", 1, "a;b;c;late;"}};
+  } cases[] = {
+      {"earlier", 0, "b;c;late;"}, {"later", 2, "a;b;c;late;"}, {"itself", 1, "a;b;c;late;"}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Three t;
@@ -141,9 +143,11 @@ TEST(WorldTransforms, AChildFollowsEveryKindOfMoveOfItsParents) {
 
   // Each move above the leaf after it was read must show in the next read.
   root->set_local_euler({0.0f, 90.0f, 0.0f});
-  EXPECT_NEAR(glm::length(leaf->position() - Vec3{1.0f, 0.0f, -1.0f}), 0.0f, 1e-5f) << "a turn of the root";
+  EXPECT_NEAR(glm::length(leaf->position() - Vec3{1.0f, 0.0f, -1.0f}), 0.0f, 1e-5f)
+      << "a turn of the root";
   root->set_local_scale({2.0f, 2.0f, 2.0f});
-  EXPECT_NEAR(glm::length(leaf->position() - Vec3{2.0f, 0.0f, -2.0f}), 0.0f, 1e-5f) << "a scale of the root";
+  EXPECT_NEAR(glm::length(leaf->position() - Vec3{2.0f, 0.0f, -2.0f}), 0.0f, 1e-5f)
+      << "a scale of the root";
   EXPECT_NEAR(glm::length(leaf->lossy_scale() - Vec3{2.0f}), 0.0f, 1e-6f);
   mid->translate({0.0f, 1.0f, 0.0f});  // one unit in the world, along its own up
   EXPECT_NEAR(leaf->position().y, 1.0f, 1e-5f) << "a move of the middle node";
@@ -161,8 +165,9 @@ TEST(WorldTransforms, AChildFollowsEveryKindOfMoveOfItsParents) {
   EXPECT_NEAR(glm::length(mid->inverse_transform_point(mid->transform_point({1.0f, 2.0f, 3.0f})) -
                           Vec3{1.0f, 2.0f, 3.0f}),
               0.0f, 1e-4f);
-  EXPECT_NEAR(glm::length(leaf->forward() - mid->rotation() * leaf->local_rotation() * engine::kForward), 0.0f,
-              1e-5f);
+  EXPECT_NEAR(
+      glm::length(leaf->forward() - mid->rotation() * leaf->local_rotation() * engine::kForward),
+      0.0f, 1e-5f);
 }
 
 TEST(WorldTransforms, ACopyStandsWhereItsOriginalStands) {
@@ -191,7 +196,8 @@ TEST(NodesByName, TheFirstActiveInTreeOrderWinsWhereverTheOthersWereMade) {
     deep = &w.create_node("X", &branch);
     sibling = &w.create_node("X", &first);  // after branch among first's children
   });
-  EXPECT_EQ(world.find_active("X"), deep) << "depth first: first's branch comes before first's later child";
+  EXPECT_EQ(world.find_active("X"), deep)
+      << "depth first: first's branch comes before first's later child";
   deep->set_active(false);
   EXPECT_EQ(world.find_active("X"), sibling);
   sibling->destroy();

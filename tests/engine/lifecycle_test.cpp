@@ -14,7 +14,8 @@ using engine::World;
 // Records every moment it receives into a shared trace.
 class Tracer : public Component {
  public:
-  explicit Tracer(std::string* trace, std::string label = "") : trace_(trace), label_(std::move(label)) {}
+  explicit Tracer(std::string* trace, std::string label = "")
+      : trace_(trace), label_(std::move(label)) {}
   void awake() override { note("awake"); }
   void on_enable() override { note("enable"); }
   void on_disable() override { note("disable"); }

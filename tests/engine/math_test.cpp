@@ -25,14 +25,16 @@ TEST_P(EulerTurnsForward, AsTheSceneConventionsSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Conventions, EulerTurnsForward,
-                         testing::Values(EulerCase{{30, 0, 0}, {0, -0.5f, 0.8660254f}},  // tilts down
-                                         EulerCase{{0, 90, 0}, {1, 0, 0}},               // faces +X
+                         testing::Values(EulerCase{{30, 0, 0},
+                                                   {0, -0.5f, 0.8660254f}},  // tilts down
+                                         EulerCase{{0, 90, 0}, {1, 0, 0}},   // faces +X
                                          EulerCase{{0, -90, 0}, {-1, 0, 0}},
                                          EulerCase{{0, 0, 45}, {0, 0, 1}},  // roll keeps forward
                                          EulerCase{{-30, 90, 0}, {0.8660254f, 0.5f, 0}}));
 
 TEST(Math, EulerAppliesZThenXThenY) {
-  // Roll 90 first moves up onto -X (left-handed: +Z roll turns up towards -X), then yaw 90 turns it.
+  // Roll 90 first moves up onto -X (left-handed: +Z roll turns up towards -X), then yaw 90 turns
+  // it.
   const Vec3 up_after = engine::euler(0, 90, 90) * engine::kUp;
   const Vec3 expected = engine::euler(0, 90, 0) * (engine::euler(0, 0, 90) * engine::kUp);
   expect_near(up_after, expected);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
-#include "engine/base/log.h"
-#include "engine/scene/node.h"
 #include "engine/physics/physics.h"
+#include "engine/scene/node.h"
 #include "engine/scene/world.h"
 
 namespace {
@@ -66,7 +66,9 @@ struct ContactScene {
     return n;
   }
 
-  int count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
+  int count(const std::string& line) const {
+    return static_cast<int>(std::count(log.begin(), log.end(), line));
+  }
   int count_containing(const std::string& part) const {
     return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& l) {
       return l.find(part) != std::string::npos;
@@ -333,32 +335,55 @@ TEST(Overlaps, MatchTheWorldSpaceVolumes) {
       {"spheres apart", ball({0, 0, 0}, 0.5f), ball({1.1f, 0, 0}, 0.5f), false},
       {"spheres overlapping", ball({0, 0, 0}, 0.5f), ball({0.9f, 0, 0}, 0.5f), true},
       {"sphere radius grows with the largest node scale",
-       with(ball({0, 0, 0}, 0.5f), [](Shape& s) { s.scale = {1, -3, 1}; }), ball({0, 1.8f, 0}, 0.5f), true},
+       with(ball({0, 0, 0}, 0.5f),
+            [](Shape& s) {
+              s.scale = {1, -3, 1};
+            }),
+       ball({0, 1.8f, 0}, 0.5f), true},
       {"sphere centre offset is scaled",
-       with(ball({0, 0, 0}, 0.5f), [](Shape& s) { s.scale = Vec3{2.0f}; s.center = {1, 0, 0}; }),
+       with(ball({0, 0, 0}, 0.5f),
+            [](Shape& s) {
+              s.scale = Vec3{2.0f};
+              s.center = {1, 0, 0};
+            }),
        ball({3.5f, 0, 0}, 0.6f), true},
       {"sphere beside a box corner", box({0, 0, 0}, two), ball({1.3f, 1.3f, 0}, 0.4f), false},
       {"sphere reaching a box corner", box({0, 0, 0}, two), ball({1.3f, 1.3f, 0}, 0.45f), true},
       {"sphere inside a box", box({0, 0, 0}, two), ball({0.2f, 0, 0}, 0.1f), true},
       {"boxes apart", box({0, 0, 0}, Vec3{1.0f}), box({1.2f, 0, 0}, Vec3{1.0f}), false},
       {"boxes overlapping", box({0, 0, 0}, Vec3{1.0f}), box({0.9f, 0.9f, 0.9f}, Vec3{1.0f}), true},
-      {"rotated box reaches out with its corner", box({0, 0, 0}, two, {0, 45, 0}), box({1.3f, 0, 0}, Vec3{0.2f}),
-       true},
+      {"rotated box reaches out with its corner", box({0, 0, 0}, two, {0, 45, 0}),
+       box({1.3f, 0, 0}, Vec3{0.2f}), true},
       {"rotated box misses where the unrotated one would overlap", box({0, 0, 0}, two, {0, 45, 0}),
        box({0.95f, 0, 0.95f}, Vec3{0.1f}), false},
       {"crossed edges apart, told only by an edge-edge axis", box({0, 0, 0}, two, {0, 0, 45}),
        box({0, 2.9f, 0}, two, {45, 0, 0}), false},
-      {"crossed edges overlapping", box({0, 0, 0}, two, {0, 0, 45}), box({0, 2.7f, 0}, two, {45, 0, 0}), true},
-      {"box stretched along x", with(box({0, 0, 0}, Vec3{1.0f}), [](Shape& s) { s.scale = {4, 1, 1}; }),
+      {"crossed edges overlapping", box({0, 0, 0}, two, {0, 0, 45}),
+       box({0, 2.7f, 0}, two, {45, 0, 0}), true},
+      {"box stretched along x",
+       with(box({0, 0, 0}, Vec3{1.0f}),
+            [](Shape& s) {
+              s.scale = {4, 1, 1};
+            }),
        ball({1.9f, 0, 0}, 0.05f), true},
-      {"box stretched along x stays thin in y", with(box({0, 0, 0}, Vec3{1.0f}), [](Shape& s) { s.scale = {4, 1, 1}; }),
+      {"box stretched along x stays thin in y",
+       with(box({0, 0, 0}, Vec3{1.0f}),
+            [](Shape& s) {
+              s.scale = {4, 1, 1};
+            }),
        ball({0, 0.6f, 0}, 0.05f), false},
       {"box centre turns with its node",
-       with(box({0, 0, 0}, Vec3{1.0f}, {0, 90, 0}), [](Shape& s) { s.center = {0, 0, 2}; }), ball({2, 0, 0}, 0.1f),
-       true},
+       with(box({0, 0, 0}, Vec3{1.0f}, {0, 90, 0}),
+            [](Shape& s) {
+              s.center = {0, 0, 2};
+            }),
+       ball({2, 0, 0}, 0.1f), true},
       {"box centre is not left unturned",
-       with(box({0, 0, 0}, Vec3{1.0f}, {0, 90, 0}), [](Shape& s) { s.center = {0, 0, 2}; }), ball({0, 0, 2}, 0.1f),
-       false},
+       with(box({0, 0, 0}, Vec3{1.0f}, {0, 90, 0}),
+            [](Shape& s) {
+              s.center = {0, 0, 2};
+            }),
+       ball({0, 0, 2}, 0.1f), false},
   };
   for (const OverlapCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -382,8 +407,9 @@ TEST(Overlaps, ARotatedBoxHoldsExactlyItsTurnedVolume) {
     bool inside;
   };
   const std::vector<Probe> probes = {
-      {{1.35f, 0, 0}, true},   {{0, 0, -1.35f}, true},  {{0.65f, 0, 0.65f}, true}, {{0.75f, 0, 0.75f}, false},
-      {{0.9f, 0, 0.9f}, false}, {{0, 0.95f, 0}, true},  {{0, 1.05f, 0}, false},    {{1.45f, 0, 0}, false},
+      {{1.35f, 0, 0}, true},      {{0, 0, -1.35f}, true},   {{0.65f, 0, 0.65f}, true},
+      {{0.75f, 0, 0.75f}, false}, {{0.9f, 0, 0.9f}, false}, {{0, 0.95f, 0}, true},
+      {{0, 1.05f, 0}, false},     {{1.45f, 0, 0}, false},
   };
   for (const Probe& p : probes) {
     SCOPED_TRACE(testing::Message() << p.at.x << "," << p.at.y << "," << p.at.z);
@@ -410,7 +436,8 @@ TEST(OverlapSphere, FindsSolidsAndSkipsTriggersDisabledAndIgnoredSubtree) {
   using List = std::vector<engine::Collider*>;
   engine::Collider* limb_collider = body->child(0)->get_component<engine::Collider>();
   EXPECT_EQ(world.physics().overlap_sphere({0, 0, 0}, 0.1f, false), (List{solid, limb_collider}));
-  EXPECT_EQ(world.physics().overlap_sphere({0, 0, 0}, 0.1f, true), (List{solid, trigger, limb_collider}));
+  EXPECT_EQ(world.physics().overlap_sphere({0, 0, 0}, 0.1f, true),
+            (List{solid, trigger, limb_collider}));
   EXPECT_EQ(world.physics().overlap_sphere({0, 0, 0}, 0.1f, true, body), (List{solid, trigger}));
   EXPECT_TRUE(world.physics().overlap_sphere({5, 0, 0}, 0.1f, true).empty());
 }

@@ -25,7 +25,9 @@ constexpr const char* kSchema =
 // A second connection to the store's file, as a tool would open it.
 class RawDb {
  public:
-  explicit RawDb(const std::string& path) { EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK); }
+  explicit RawDb(const std::string& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+  }
   ~RawDb() { sqlite3_close(db_); }
   RawDb(const RawDb&) = delete;
   RawDb& operator=(const RawDb&) = delete;
@@ -38,7 +40,8 @@ class RawDb {
   // The first column of the first row as text ("" when there is no row).
   std::string text(const std::string& sql) {
     sqlite3_stmt* s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db_);
     std::string out;
     if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
       out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -190,7 +193,8 @@ TEST_F(PrefStoreFile, DeletedKeyStaysDeletedAfterAReopen) {
 TEST_F(PrefStoreFile, SchemaIsExactlyAsDocumentedInWalMode) {
   auto store = open();
   RawDb raw(path_);
-  EXPECT_EQ(raw.text("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'"), kSchema);
+  EXPECT_EQ(raw.text("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'"),
+            kSchema);
   EXPECT_EQ(raw.text("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "1");
   EXPECT_EQ(raw.text("PRAGMA journal_mode"), "wal");
 }
@@ -202,9 +206,12 @@ TEST_F(PrefStoreFile, StoredRowsCarryTheirKindAndStorageClass) {
   store->set_string("s", "four");
   ASSERT_TRUE(store->save());
   RawDb raw(path_);
-  EXPECT_EQ(raw.text("SELECT type || ':' || typeof(value) FROM prefs WHERE key = 'i'"), "int:integer");
-  EXPECT_EQ(raw.text("SELECT type || ':' || typeof(value) FROM prefs WHERE key = 'f'"), "float:real");
-  EXPECT_EQ(raw.text("SELECT type || ':' || typeof(value) FROM prefs WHERE key = 's'"), "string:text");
+  EXPECT_EQ(raw.text("SELECT type || ':' || typeof(value) FROM prefs WHERE key = 'i'"),
+            "int:integer");
+  EXPECT_EQ(raw.text("SELECT type || ':' || typeof(value) FROM prefs WHERE key = 'f'"),
+            "float:real");
+  EXPECT_EQ(raw.text("SELECT type || ':' || typeof(value) FROM prefs WHERE key = 's'"),
+            "string:text");
 }
 
 TEST_F(PrefStoreFile, SaveWithNothingChangedTouchesNothing) {
@@ -337,8 +344,9 @@ void make_with_sql(const std::string& path, const char* sql) {
 
 // A store whose rows read fine but whose key index is garbage: every later write would fail.
 void make_with_damaged_index(const std::string& path) {
-  make_with_sql(path, (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 1);"
-                                              " INSERT INTO prefs VALUES('mosquito.total.coin.reward', 'int', 515)")
+  make_with_sql(path, (std::string(kSchema) +
+                       "; INSERT INTO prefs VALUES('start', 'int', 1);"
+                       " INSERT INTO prefs VALUES('mosquito.total.coin.reward', 'int', 515)")
                           .c_str());
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -349,7 +357,8 @@ void make_with_damaged_index(const std::string& path) {
     sqlite3_finalize(st);
     return v;
   };
-  const long long page = number("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'");
+  const long long page =
+      number("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'");
   const long long page_size = number("PRAGMA page_size");
   sqlite3_close(db);
   ASSERT_GT(page, 1);
@@ -363,12 +372,14 @@ void make_with_damaged_index(const std::string& path) {
 // A store whose key index names a key no row has: every page reads fine, only the full integrity
 // check (and the next save that touches the key) finds it.
 void make_with_index_out_of_step(const std::string& path) {
-  make_with_sql(path, (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 1)").c_str());
+  make_with_sql(path,
+                (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 1)").c_str());
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'", -1,
-                               &st, nullptr),
+  ASSERT_EQ(sqlite3_prepare_v2(
+                db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'",
+                -1, &st, nullptr),
             SQLITE_OK);
   const long long page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
   sqlite3_finalize(st);
@@ -390,7 +401,8 @@ void make_with_index_out_of_step(const std::string& path) {
 
 // A sound store whose header bytes at offset say something else.
 void make_with_header_bytes(const std::string& path, std::size_t offset, std::string bytes) {
-  make_with_sql(path, (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 1)").c_str());
+  make_with_sql(path,
+                (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 1)").c_str());
   std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
   f.seekp(static_cast<std::streamoff>(offset));
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -400,21 +412,31 @@ const Unreadable kUnreadable[] = {
     {"DamagedIndex", make_with_damaged_index},
     {"IndexOutOfStepWithTheRows", make_with_index_out_of_step},
     // SQLite refuses to read a schema format newer than it knows ("unsupported file format").
-    {"NewerSchemaFormat", [](const std::string& p) { make_with_header_bytes(p, 44, std::string("\0\0\0\x09", 4)); }},
+    {"NewerSchemaFormat",
+     [](const std::string& p) { make_with_header_bytes(p, 44, std::string("\0\0\0\x09", 4)); }},
     // A write version above 2 opens read-only: every save would fail.
     {"ReadOnlyWriteVersion", [](const std::string& p) { make_with_header_bytes(p, 18, "\x03"); }},
     // The same in a file already in WAL mode, where only a write finds it out.
-    {"ReadOnlyWriteVersionInWalMode", [](const std::string& p) { make_with_header_bytes(p, 18, "\x03\x02"); }},
+    {"ReadOnlyWriteVersionInWalMode",
+     [](const std::string& p) { make_with_header_bytes(p, 18, "\x03\x02"); }},
     {"GarbageBytes",
-     [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(5000, '\x5a') << "not sqlite"; }},
-    {"TextFile", [](const std::string& p) { std::ofstream(p) << "<map><int name=\"start\" value=\"1\" /></map>\n"; }},
+     [](const std::string& p) {
+       std::ofstream(p, std::ios::binary) << std::string(5000, '\x5a') << "not sqlite";
+     }},
+    {"TextFile",
+     [](const std::string& p) {
+       std::ofstream(p) << "<map><int name=\"start\" value=\"1\" /></map>\n";
+     }},
     {"SqliteWithAnotherTable",
-     [](const std::string& p) { make_with_sql(p, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
+     [](const std::string& p) {
+       make_with_sql(p, "CREATE TABLE scores(name TEXT, points INTEGER)");
+     }},
     {"PrefsTableWithOtherColumns",
      [](const std::string& p) { make_with_sql(p, "CREATE TABLE prefs(name TEXT, data BLOB)"); }},
 };
 
-class PrefStoreUnreadableFile : public PrefStoreFile, public ::testing::WithParamInterface<Unreadable> {};
+class PrefStoreUnreadableFile : public PrefStoreFile,
+                                public ::testing::WithParamInterface<Unreadable> {};
 
 TEST_P(PrefStoreUnreadableFile, IsMovedAsideLoggedAndAFreshStoreBegins) {
   GetParam().make(path_);
@@ -427,7 +449,8 @@ TEST_P(PrefStoreUnreadableFile, IsMovedAsideLoggedAndAFreshStoreBegins) {
   const std::string aside = *store->moved_aside_to();
   const std::string prefix = path_ + ".corrupt-";
   ASSERT_EQ(aside.substr(0, prefix.size()), prefix);
-  EXPECT_TRUE(std::regex_match(aside.substr(prefix.size()), std::regex(R"(\d{8}T\d{6}Z)"))) << aside;
+  EXPECT_TRUE(std::regex_match(aside.substr(prefix.size()), std::regex(R"(\d{8}T\d{6}Z)")))
+      << aside;
   // Byte for byte as it was: nothing wrote to it before it was judged.
   EXPECT_TRUE(read_file(aside) == original);
   ASSERT_EQ(log.lines().size(), 1u);
@@ -471,9 +494,10 @@ TEST_F(PrefStoreFile, EmptyFileIsAFreshStoreNotACorruptOne) {
 }
 
 TEST_F(PrefStoreFile, StoreWrittenByAToolWithTheSameSchemaIsRead) {
-  make_with_sql(path_, (std::string(kSchema) +
-                        "; INSERT INTO prefs VALUES('a', 'int', 5), ('b', 'float', 2), ('c', 'string', 'x')")
-                           .c_str());
+  make_with_sql(
+      path_, (std::string(kSchema) +
+              "; INSERT INTO prefs VALUES('a', 'int', 5), ('b', 'float', 2), ('c', 'string', 'x')")
+                 .c_str());
   auto store = open();
   EXPECT_FALSE(store->moved_aside_to());
   EXPECT_EQ(store->get_int("a"), 5);
@@ -484,19 +508,25 @@ TEST_F(PrefStoreFile, StoreWrittenByAToolWithTheSameSchemaIsRead) {
 // One stored row that cannot be read as its kind, beside a good one.
 struct BadRow {
   const char* name;
-  const char* insert;       // SQL adding the bad row to a store that holds the good one
-  const char* key;          // the bad row's key, or null when it has none
+  const char* insert;          // SQL adding the bad row to a store that holds the good one
+  const char* key;             // the bad row's key, or null when it has none
   bool without_check = false;  // a tool's table without the type CHECK
 };
 
 const BadRow kBadRows[] = {
-    {"IntHoldingText", "INSERT INTO prefs VALUES('mosquito.level.number', 'int', 'one')", "mosquito.level.number"},
-    {"IntOutOfRange", "INSERT INTO prefs VALUES('mosquito.level.number', 'int', 5000000000)", "mosquito.level.number"},
-    {"IntBelowRange", "INSERT INTO prefs VALUES('mosquito.level.number', 'int', -2147483649)", "mosquito.level.number"},
-    {"IntHoldingReal", "INSERT INTO prefs VALUES('mosquito.level.number', 'int', 2.5)", "mosquito.level.number"},
-    {"FloatHoldingText", "INSERT INTO prefs VALUES('mosquito.vendri.sound.handler.value', 'float', 'loud')",
+    {"IntHoldingText", "INSERT INTO prefs VALUES('mosquito.level.number', 'int', 'one')",
+     "mosquito.level.number"},
+    {"IntOutOfRange", "INSERT INTO prefs VALUES('mosquito.level.number', 'int', 5000000000)",
+     "mosquito.level.number"},
+    {"IntBelowRange", "INSERT INTO prefs VALUES('mosquito.level.number', 'int', -2147483649)",
+     "mosquito.level.number"},
+    {"IntHoldingReal", "INSERT INTO prefs VALUES('mosquito.level.number', 'int', 2.5)",
+     "mosquito.level.number"},
+    {"FloatHoldingText",
+     "INSERT INTO prefs VALUES('mosquito.vendri.sound.handler.value', 'float', 'loud')",
      "mosquito.vendri.sound.handler.value"},
-    {"FloatBeyondFloatRange", "INSERT INTO prefs VALUES('mosquito.vendri.sensitivity', 'float', 1e300)",
+    {"FloatBeyondFloatRange",
+     "INSERT INTO prefs VALUES('mosquito.vendri.sensitivity', 'float', 1e300)",
      "mosquito.vendri.sensitivity"},
     {"StringHoldingInteger", "INSERT INTO prefs VALUES('bundle_1', 'string', 7)", "bundle_1"},
     {"StringHoldingBlob", "INSERT INTO prefs VALUES('bundle_1', 'string', x'00ff')", "bundle_1"},
@@ -509,12 +539,14 @@ class PrefStoreBadRow : public PrefStoreFile, public ::testing::WithParamInterfa
 
 TEST_P(PrefStoreBadRow, ReadsAsAbsentIsLoggedOnceAndTheNextWriteReplacesIt) {
   const BadRow& row = GetParam();
-  const std::string schema = row.without_check
-                                 ? "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL)"
-                                 : kSchema;
-  make_with_sql(path_, (schema + "; INSERT INTO prefs VALUES('mosquito.total.coin.reward', 'int', 515); " +
-                        row.insert)
-                           .c_str());
+  const std::string schema =
+      row.without_check
+          ? "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL)"
+          : kSchema;
+  make_with_sql(path_,
+                (schema + "; INSERT INTO prefs VALUES('mosquito.total.coin.reward', 'int', 515); " +
+                 row.insert)
+                    .c_str());
   {
     engine::LogCapture log;
     auto store = open();
@@ -546,7 +578,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, PrefStoreBadRow, ::testing::ValuesIn(kBadRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefStoreFile, DeletingAKeyWhoseRowIsUnreadableRemovesTheRow) {
-  make_with_sql(path_, (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 'one')").c_str());
+  make_with_sql(
+      path_, (std::string(kSchema) + "; INSERT INTO prefs VALUES('start', 'int', 'one')").c_str());
   {
     engine::LogCapture log;
     auto store = open();

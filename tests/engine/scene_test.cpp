@@ -50,7 +50,8 @@ TEST(Scenes, LoadingKeepsSurvivingRootsAndRebuildsTheRest) {
 TEST(Scenes, ANewSceneRunsItsFirstFrameAfterTheLoad) {
   World world;
   Loader* loader = nullptr;
-  world.register_scene("First", [&](World& w) { loader = &w.create_node("loader").add_component<Loader>(); });
+  world.register_scene(
+      "First", [&](World& w) { loader = &w.create_node("loader").add_component<Loader>(); });
   world.register_scene("Next", [&](World& w) { w.create_node("next").add_component<Counter>(); });
   world.load_scene_now("First");
   engine::Ref<Loader> ref(loader);

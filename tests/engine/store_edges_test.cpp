@@ -21,14 +21,15 @@ class StoreFile : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = (std::filesystem::temp_directory_path() /
-             ("mosquito-edges-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-              ".sqlite3"))
+             ("mosquito-edges-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite3"))
                 .string();
     remove_files();
   }
   void TearDown() override { remove_files(); }
   void remove_files() {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path_ + suffix);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      std::filesystem::remove(path_ + suffix);
   }
   // A second connection, as another process holding the file would have.
   sqlite3* raw() {
@@ -36,7 +37,9 @@ class StoreFile : public ::testing::Test {
     EXPECT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
     return db;
   }
-  static int exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+  static int exec(sqlite3* db, const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  }
 
   std::string path_;
 };
@@ -47,7 +50,9 @@ TEST_F(StoreFile, ASaveThatFailsPartWayHoldsNoTransactionAndTheNextSaveWritesEve
   ASSERT_TRUE(store);
   sqlite3* other = raw();
   // The second of the keys cannot be written while the trigger is there.
-  ASSERT_EQ(exec(other, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'b' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+  ASSERT_EQ(exec(other,
+                 "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'b' BEGIN SELECT "
+                 "RAISE(ABORT, 'refused'); END"),
             SQLITE_OK);
   store->set_int("a", 1);
   store->set_int("b", 2);

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/drag_area.h"
 #include "engine/ui/image.h"
-#include "engine/base/log.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_rect.h"
-#include "engine/scene/world.h"
 #include "support/ui_pointer.h"
 
 namespace {

@@ -101,7 +101,8 @@ TEST_F(BiteLoop, AfterTheWinAContactThatGoesOnNeitherCountsNorSmashes) {
   BiteHuman(0);
   scene->FramesUntil([] { return GameOver::isLevelFinish; }, 10);
   ASSERT_TRUE(GameOver::isLevelFinish);
-  ASSERT_TRUE(scene->humans[0].skin_collider->enabled()) << "the human still has blood: the contact goes on";
+  ASSERT_TRUE(scene->humans[0].skin_collider->enabled())
+      << "the human still has blood: the contact goes on";
   scene->Frames(4 * 60);
   EXPECT_FALSE(GameOver::isGameOver);
   EXPECT_FALSE(scene->hand->active_self());
@@ -138,7 +139,8 @@ TEST_F(BiteLoop, AFrameThatOvershootsTheCapacityStillDrainsTheHuman) {
 // A human sharing the number of a drained human finds its total already past the capacity.
 TEST_F(BiteLoop, ATotalAlreadyPastTheCapacityEndsEachBitingFrameAfterTheBookkeeping) {
   scene->setup.strengths = {1.5f};
-  scene->setup.humans = {HumanSetup{4.0f, 1, {10.0f, 0.0f, 0.0f}}, HumanSetup{4.0f, 1, {-10.0f, 0.0f, 0.0f}}};
+  scene->setup.humans = {HumanSetup{4.0f, 1, {10.0f, 0.0f, 0.0f}},
+                         HumanSetup{4.0f, 1, {-10.0f, 0.0f, 0.0f}}};
   Play();
   BiteHuman(0);
   scene->Frames(2);
@@ -251,7 +253,8 @@ TEST_F(BiteLoop, ADragEndsTheSuckingButNotTheContactClock) {
   EXPECT_FALSE(GameOver::isBiting);
   scene->Frames(1);
   EXPECT_FLOAT_EQ(scene->Sucked(1), sucked + per_frame)
-      << "the press frame, before the finger moves, still sucks; no blood moves once the drag lifted the mosquito";
+      << "the press frame, before the finger moves, still sucks; no blood moves once the drag "
+         "lifted the mosquito";
   EXPECT_FLOAT_EQ(scene->camera->field_of_view, 60.0f);
   const int to_smash = scene->FramesUntil([] { return GameOver::isGameOver; }, 600);
   EXPECT_NEAR((60 + 5 + 1 + to_smash) * kFrame, 5.0f, 0.05f);
@@ -260,7 +263,8 @@ TEST_F(BiteLoop, ADragEndsTheSuckingButNotTheContactClock) {
 TEST_F(BiteLoop, TheHumansOwnBarShowsWhatIsLeftFrameByFrame) {
   // A human of 8 units at 2 a frame: a reversed fill (sucked / total) agrees only at one half.
   scene->setup.capacity = 16;
-  scene->setup.humans = {HumanSetup{8.0f, 1, {10.0f, 0.0f, 0.0f}}, HumanSetup{8.0f, 2, {-10.0f, 0.0f, 0.0f}}};
+  scene->setup.humans = {HumanSetup{8.0f, 1, {10.0f, 0.0f, 0.0f}},
+                         HumanSetup{8.0f, 2, {-10.0f, 0.0f, 0.0f}}};
   Play();
   ASSERT_LT(BiteHuman(0), 10);
   std::vector<float> fills{scene->human_bar->fill_amount};
@@ -282,7 +286,8 @@ TEST_F(BiteLoop, ASecondObstacleHitSetsTheShakeTimeAgainInsteadOfAddingToIt) {
   ASSERT_GT(left, 0.0f) << "still shaking from the first hit";
   scene->TouchObstacle();
   scene->FramesUntil([&] { return scene->device.vibrations > 1; }, 10);
-  EXPECT_FLOAT_EQ(scene->shake->shakeDuration, 0.5f - kFrame) << "a fresh half second, not " << left << " more";
+  EXPECT_FLOAT_EQ(scene->shake->shakeDuration, 0.5f - kFrame)
+      << "a fresh half second, not " << left << " more";
 }
 
 TEST_F(BiteLoop, TheFirstObstacleHitShakesAndVibratesAndTheSecondKillsAfterItsTimings) {
@@ -290,7 +295,8 @@ TEST_F(BiteLoop, TheFirstObstacleHitShakesAndVibratesAndTheSecondKillsAfterItsTi
   scene->TouchObstacle();
   scene->FramesUntil([&] { return scene->device.vibrations > 0; }, 10);
   EXPECT_EQ(scene->device.vibrations, 1);
-  EXPECT_FLOAT_EQ(scene->shake->shakeDuration, 0.5f - kFrame) << "set in the physics step, run down in the frame";
+  EXPECT_FLOAT_EQ(scene->shake->shakeDuration, 0.5f - kFrame)
+      << "set in the physics step, run down in the frame";
   EXPECT_FALSE(GameOver::isGameOver) << "the first hit costs nothing more";
   scene->MoveMosquitoAway();
   scene->Frames(40);

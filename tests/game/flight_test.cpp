@@ -87,7 +87,8 @@ TEST_F(Flight, DragsTurnTheMosquitoEvenWithTheGateClosed) {
   Play(1);
   scene->Drag({30.0f, 0.0f}, 5);
   EXPECT_GT(scene->movement->current_rotation().x, 0.0f);
-  EXPECT_FALSE(scene->control_instruction->active_self()) << "a drag hides the steering instruction";
+  EXPECT_FALSE(scene->control_instruction->active_self())
+      << "a drag hides the steering instruction";
 }
 
 TEST_F(Flight, PitchStaysWithinThirtyDegreesWhateverTheDrags) {
@@ -144,7 +145,8 @@ TEST_F(Flight, ASpeedUpMakesTheSameDragTurnFaster) {
   const float slow = scene->movement->current_rotation().x;
   scene->hub->SpeedUp();
   scene->movement->RotationMosquito(6.0f, 0.0f);
-  EXPECT_NEAR(scene->movement->current_rotation().x - slow, slow * 1.5f, 1e-4f) << "sensitivity 10 became 15";
+  EXPECT_NEAR(scene->movement->current_rotation().x - slow, slow * 1.5f, 1e-4f)
+      << "sensitivity 10 became 15";
 }
 
 TEST_F(Flight, TheLevelOneInstructionRoutineRunsOncePerLoad) {
@@ -239,10 +241,14 @@ TEST_P(Skin, TheSelectedSkinGivesItsModelAndStrength) {
   scene->Tap();
   scene->Frames(1);
   for (int i = 0; i < static_cast<int>(scene->models.size()); ++i)
-    EXPECT_EQ(scene->models[static_cast<std::size_t>(i)]->active_self(), i == GetParam().shown_model) << i;
+    EXPECT_EQ(scene->models[static_cast<std::size_t>(i)]->active_self(),
+              i == GetParam().shown_model)
+        << i;
   EXPECT_FLOAT_EQ(scene->property->fly_stongness, GetParam().strength);
   const engine::Animator* expected =
-      GetParam().shown_model < 0 ? nullptr : scene->animators[static_cast<std::size_t>(GetParam().shown_model)];
+      GetParam().shown_model < 0
+          ? nullptr
+          : scene->animators[static_cast<std::size_t>(GetParam().shown_model)];
   EXPECT_EQ(scene->property->ani_MosquitoModel.get(), expected);
 
   scene->TouchHuman(0);
@@ -253,8 +259,10 @@ TEST_P(Skin, TheSelectedSkinGivesItsModelAndStrength) {
 
 // A stored skin the game does not have flies as the first: without a model it could never suck.
 INSTANTIATE_TEST_SUITE_P(Ids, Skin,
-                         ::testing::ValuesIn(std::vector<SkinCase>{
-                             {0, 0, 1.0f, 2.0f}, {1, 1, 2.0f, 4.0f}, {2, 0, 1.0f, 2.0f}, {7, 0, 1.0f, 2.0f},
-                             {-1, 0, 1.0f, 2.0f}}));
+                         ::testing::ValuesIn(std::vector<SkinCase>{{0, 0, 1.0f, 2.0f},
+                                                                   {1, 1, 2.0f, 4.0f},
+                                                                   {2, 0, 1.0f, 2.0f},
+                                                                   {7, 0, 1.0f, 2.0f},
+                                                                   {-1, 0, 1.0f, 2.0f}}));
 
 }  // namespace

@@ -35,7 +35,8 @@ TEST_F(Hub, AFreshInstallShowsTheStartScreenWithPriceTwentyAtSpeedLevelOne) {
   EXPECT_EQ(prefs.get_int(PPS::MosquitoID), 0) << "first model";
 
   EXPECT_TRUE(scene->start_screen->active_self());
-  for (engine::Node* panel : {scene->game_screen, scene->gameover_screen, scene->skin_screen, scene->info_screen})
+  for (engine::Node* panel :
+       {scene->game_screen, scene->gameover_screen, scene->skin_screen, scene->info_screen})
     EXPECT_FALSE(panel->active_self()) << panel->name();
   EXPECT_FALSE(scene->mosquito->active_self());
   EXPECT_FALSE(scene->follower->enabled());
@@ -48,7 +49,8 @@ TEST_F(Hub, AFreshInstallShowsTheStartScreenWithPriceTwentyAtSpeedLevelOne) {
   for (engine::Node* icon : scene->target_grid->children()) EXPECT_FALSE(icon->active_self());
 
   scene->Tap();
-  EXPECT_FLOAT_EQ(prefs.get_float(PPS::SpeedUpSensitivity), 10.0f) << "the mosquito's first activation";
+  EXPECT_FLOAT_EQ(prefs.get_float(PPS::SpeedUpSensitivity), 10.0f)
+      << "the mosquito's first activation";
   EXPECT_FALSE(scene->models.empty());
   EXPECT_TRUE(scene->models[0]->active_self());
   EXPECT_FLOAT_EQ(scene->property->fly_stongness, 1.0f);
@@ -82,20 +84,23 @@ TEST_P(SpeedUpButton, IsInteractableExactlyWhenThePriceIsBelowTheBalance) {
   EXPECT_EQ(scene->speed_button->interactable, GetParam().interactable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Balances, SpeedUpButton,
-                         ::testing::ValuesIn(std::vector<ButtonCase>{
-                             {20, 500, true}, {20, 21, true}, {20, 20, false}, {20, 19, false}, {20, 0, false}}));
+INSTANTIATE_TEST_SUITE_P(
+    Balances, SpeedUpButton,
+    ::testing::ValuesIn(std::vector<ButtonCase>{
+        {20, 500, true}, {20, 21, true}, {20, 20, false}, {20, 19, false}, {20, 0, false}}));
 
 TEST_F(Hub, APurchaseBeforeTheFirstFlightRaisesTheFirstRunSteering) {
   scene->Build();
   scene->Frames(1);
   auto& prefs = scene->world.prefs();
-  ASSERT_FLOAT_EQ(prefs.get_float(PPS::SpeedUpSensitivity), 0.0f) << "unset until the mosquito first flies";
+  ASSERT_FLOAT_EQ(prefs.get_float(PPS::SpeedUpSensitivity), 0.0f)
+      << "unset until the mosquito first flies";
   scene->hub->SpeedUp();
   EXPECT_FLOAT_EQ(prefs.get_float(PPS::SpeedUpSensitivity), 15.0f);
   scene->Tap();
   scene->Frames(1);
-  EXPECT_FLOAT_EQ(prefs.get_float(PPS::SpeedUpSensitivity), 15.0f) << "the mosquito keeps what was bought";
+  EXPECT_FLOAT_EQ(prefs.get_float(PPS::SpeedUpSensitivity), 15.0f)
+      << "the mosquito keeps what was bought";
 }
 
 TEST_F(Hub, OnePurchaseAtTwentyCostsTwentyAndRaisesSensitivityLevelAndPrice) {
@@ -158,14 +163,17 @@ TEST_F(Hub, AnEmptyPriceStepListLeavesThePriceAndSaysSo) {
 TEST_F(Hub, ActivatePanelShowsOnlyThePanelOfThatName) {
   scene->Build();
   scene->Frames(1);
-  const std::vector<engine::Node*> panels{scene->start_screen, scene->game_screen, scene->gameover_screen,
-                                          scene->skin_screen, scene->info_screen};
+  const std::vector<engine::Node*> panels{scene->start_screen, scene->game_screen,
+                                          scene->gameover_screen, scene->skin_screen,
+                                          scene->info_screen};
   for (engine::Node* shown : panels) {
     scene->hub->ActivatePanel(shown->name());
-    for (engine::Node* panel : panels) EXPECT_EQ(panel->active_self(), panel == shown) << shown->name() << " / " << panel->name();
+    for (engine::Node* panel : panels)
+      EXPECT_EQ(panel->active_self(), panel == shown) << shown->name() << " / " << panel->name();
   }
   scene->hub->ActivatePanel("canvstart");
-  for (engine::Node* panel : panels) EXPECT_FALSE(panel->active_self()) << "names compare case-sensitively";
+  for (engine::Node* panel : panels)
+    EXPECT_FALSE(panel->active_self()) << "names compare case-sensitively";
 }
 
 TEST_F(Hub, TargetIconsAreShownPerHumanAndRemovedLastFirst) {
@@ -218,7 +226,8 @@ TEST_F(Hub, ASecondHitDuringAShakeRestartsItAndTheCameraReturnsExactlyToRest) {
 
 TEST_F(Hub, TheHubAsksTheAdManagerForABannerWhenOneExists) {
   engine::LogCapture log;
-  scene->world.build([](engine::World& w) { w.create_node("Ads").add_component<game::AdsManagerScript>(); });
+  scene->world.build(
+      [](engine::World& w) { w.create_node("Ads").add_component<game::AdsManagerScript>(); });
   ASSERT_TRUE(game::AdsManagerScript::Instance);
   scene->Build();
   EXPECT_EQ(log.count("AdsManagerScript: RequestBanner: the main ad network is not available"), 1u);

@@ -19,7 +19,7 @@ using game::PPS;
 
 using Clips = std::vector<std::pair<std::string, float>>;
 
-const Clips kSixClips{{"IdleA", 1.0f}, {"IdleB", 1.0f}, {"IdleC", 1.0f},
+const Clips kSixClips{{"IdleA", 1.0f}, {"IdleB", 1.0f},          {"IdleC", 1.0f},
                       {"Death", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}};
 
 class Humans : public BiteSceneTest {
@@ -35,7 +35,8 @@ class Humans : public BiteSceneTest {
   // Drains human i as the bite logic reports it: the stored total reaches the capacity.
   void Drain(std::size_t i = 0) {
     auto& h = H(i);
-    scene->world.prefs().set_float(PPS::HumanNumber + std::to_string(h.blood->human_no), h.blood->human_blood_capacity);
+    scene->world.prefs().set_float(PPS::HumanNumber + std::to_string(h.blood->human_no),
+                                   h.blood->human_blood_capacity);
     h.blood->BloodUpdate(h.blood->human_blood_capacity);
   }
   const engine::ClipState* Playing(std::size_t i = 0) { return H(i).clips->current(); }
@@ -103,8 +104,8 @@ TEST_F(Humans, ASmashHoldsTheFirstPoseOfTheLastClip) {
 
 struct PoseCase {
   bool sitting, walking, sleeping;
-  bool idles;   // plays an idle clip from the first frame
-  bool smashes; // takes the smash pose
+  bool idles;    // plays an idle clip from the first frame
+  bool smashes;  // takes the smash pose
 };
 
 class HumanPose : public Humans, public ::testing::WithParamInterface<PoseCase> {};
@@ -159,22 +160,58 @@ TEST_P(HumanFall, PlaysTheFallClipByNameOnceAndShowsTheSkeletonAfterItsLength) {
 
   EXPECT_TRUE(H().body_variant->active_self());
   const int frames = scene->FramesUntil([&] { return H().skeleton->active_self(); }, 400);
-  EXPECT_NEAR(frames * engine::World::kHeadlessFrame, GetParam().skeleton_after, 1.5f * engine::World::kHeadlessFrame);
+  EXPECT_NEAR(frames * engine::World::kHeadlessFrame, GetParam().skeleton_after,
+              1.5f * engine::World::kHeadlessFrame);
   EXPECT_FALSE(H().body_variant->active_self());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, HumanFall,
     ::testing::ValuesIn(std::vector<FallCase>{
-        {false, false, {{"Idle", 1.0f}, {"Death", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}}, "Death", 1.5f, true},
-        {true, false, {{"Idle", 1.0f}, {"Death", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}}, "Death", 1.5f, true},
-        {false, true, {{"Idle", 1.0f}, {"Death", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}}, "M_SleepingFall", 2.0f, true},
-        {true, true, {{"Idle", 1.0f}, {"Death", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}}, "M_SleepingFall", 2.0f, false},
+        {false,
+         false,
+         {{"Idle", 1.0f}, {"Death", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}},
+         "Death",
+         1.5f,
+         true},
+        {true,
+         false,
+         {{"Idle", 1.0f}, {"Death", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}},
+         "Death",
+         1.5f,
+         true},
+        {false,
+         true,
+         {{"Idle", 1.0f}, {"Death", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}},
+         "M_SleepingFall",
+         2.0f,
+         true},
+        {true,
+         true,
+         {{"Idle", 1.0f}, {"Death", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}},
+         "M_SleepingFall",
+         2.0f,
+         false},
         // the last entry of the name counts
-        {false, false, {{"Idle", 1.0f}, {"Death", 1.5f}, {"Death", 0.8f}, {"Smash", 1.0f}}, "Death", 0.8f, true},
+        {false,
+         false,
+         {{"Idle", 1.0f}, {"Death", 1.5f}, {"Death", 0.8f}, {"Smash", 1.0f}},
+         "Death",
+         0.8f,
+         true},
         // without the name, clip 0
-        {false, false, {{"Idle", 1.2f}, {"Fall", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}}, "Idle", 1.2f, true},
-        {false, true, {{"Idle", 1.2f}, {"Death", 1.5f}, {"Fall", 2.0f}, {"Smash", 1.0f}}, "Idle", 1.2f, true},
+        {false,
+         false,
+         {{"Idle", 1.2f}, {"Fall", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}},
+         "Idle",
+         1.2f,
+         true},
+        {false,
+         true,
+         {{"Idle", 1.2f}, {"Death", 1.5f}, {"Fall", 2.0f}, {"Smash", 1.0f}},
+         "Idle",
+         1.2f,
+         true},
     }));
 
 TEST_F(Humans, AFallClipMissingFromTheListStillEndsTheTargetAndSaysSo) {
@@ -216,8 +253,10 @@ TEST_F(Humans, ADrainedHumanLosesMarkerColliderAndAfterHalfASecondItsIcon) {
   scene->Frames(29);
   EXPECT_TRUE(scene->target_grid->child(0)->active_self());
   EXPECT_TRUE(H().face_camera);
-  const int frames = scene->FramesUntil([&] { return !scene->target_grid->child(0)->active_self(); }, 10);
-  EXPECT_NEAR((29 + frames) * engine::World::kHeadlessFrame, 0.5f, 1.5f * engine::World::kHeadlessFrame);
+  const int frames =
+      scene->FramesUntil([&] { return !scene->target_grid->child(0)->active_self(); }, 10);
+  EXPECT_NEAR((29 + frames) * engine::World::kHeadlessFrame, 0.5f,
+              1.5f * engine::World::kHeadlessFrame);
   EXPECT_FLOAT_EQ(scene->blood_cross->fill_amount, 0.0f);
   scene->Frames(1);
   EXPECT_FALSE(H().face_camera) << "the face camera is destroyed";
@@ -264,7 +303,8 @@ TEST_F(Humans, ATotalOfFourPointZeroFiveFellsAHumanOfFourInThatFrame) {
 TEST_F(Humans, EachHumanClearsItsSuckedTotalAtItsFirstFrame) {
   scene->world.prefs().set_float(PPS::HumanNumber + "1", 3.0f);
   scene->world.prefs().set_float(PPS::HumanNumber + "11", 3.0f);
-  scene->setup.humans = {HumanSetup{4.0f, 1, {10.0f, 0.0f, 0.0f}}, HumanSetup{4.0f, 11, {-10.0f, 0.0f, 0.0f}}};
+  scene->setup.humans = {HumanSetup{4.0f, 1, {10.0f, 0.0f, 0.0f}},
+                         HumanSetup{4.0f, 11, {-10.0f, 0.0f, 0.0f}}};
   scene->Build();
   EXPECT_FLOAT_EQ(scene->Sucked(11), 3.0f);
   scene->Frames(1);

@@ -32,7 +32,8 @@ struct Walker {
   game::HumanMoveScript* walk = nullptr;
 };
 
-Walker make_walker(engine::World& world, Vec3 move_by, float wait, float start_heading, float a_to_b, float b_to_a) {
+Walker make_walker(engine::World& world, Vec3 move_by, float wait, float start_heading,
+                   float a_to_b, float b_to_a) {
   Walker w;
   world.build([&](engine::World& wd) {
     w.node = &wd.create_node("Walker");
@@ -219,7 +220,8 @@ TEST_F(LevelEnvironment, AFreshInstallWritesTheFirstRunProgressAndShowsRoomZero)
 }
 
 TEST_F(LevelEnvironment, TheFirstRunWritesDoNotDependOnWhichWriterActivatesFirst) {
-  const level_scene::SoundAt orders[] = {level_scene::SoundAt::BeforeHub, level_scene::SoundAt::AfterHub,
+  const level_scene::SoundAt orders[] = {level_scene::SoundAt::BeforeHub,
+                                         level_scene::SoundAt::AfterHub,
                                          level_scene::SoundAt::AfterLevel};
   for (auto order : orders) {
     engine::World fresh;
@@ -283,7 +285,8 @@ TEST_P(RoomIndex, ShowsExactlyTheStoredRoomAndWrapsPastTheLastToZero) {
     level_scene::LevelScene s = level_scene::build_level_scene(world, options);
     world.run_frames(1);
     SCOPED_TRACE(rooms_active ? "rooms shown before" : "rooms hidden before");
-    EXPECT_EQ(level_scene::shown_children(*s.env_parent), std::vector<std::string>{"Room" + std::to_string(c.shown)});
+    EXPECT_EQ(level_scene::shown_children(*s.env_parent),
+              std::vector<std::string>{"Room" + std::to_string(c.shown)});
     EXPECT_EQ(world.prefs().get_int(PPS::EnvironmentNumber), c.stored_after);
     // Only the shown room's population ran: hidden rooms show no humans.
     for (int r = 0; r < 3; ++r) {
@@ -295,8 +298,8 @@ TEST_P(RoomIndex, ShowsExactlyTheStoredRoomAndWrapsPastTheLastToZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, RoomIndex,
-                         ::testing::Values(RoomCase{0, 0, 0}, RoomCase{2, 2, 2}, RoomCase{3, 0, 0}, RoomCase{7, 0, 0},
-                                           RoomCase{-1, 0, 0}));
+                         ::testing::Values(RoomCase{0, 0, 0}, RoomCase{2, 2, 2}, RoomCase{3, 0, 0},
+                                           RoomCase{7, 0, 0}, RoomCase{-1, 0, 0}));
 
 TEST_F(LevelEnvironment, PlacesTheMosquitoAtTheTurnedStartPointAndTheCameraParentBesideIt) {
   prefs.set_int(PPS::EnvironmentNumber, 1);
@@ -323,7 +326,8 @@ TEST_F(LevelEnvironment, PlacesTheMosquitoAtTheTurnedStartPointAndTheCameraParen
 TEST_F(LevelEnvironment, EveryLevelTurnsItsRoomByTheOnlyAngleThereIs) {
   level_scene::Options options;
   options.env_angles = {45.0f};
-  world.register_scene("GameScene", [options](engine::World& w) { level_scene::build_level_scene(w, options); });
+  world.register_scene("GameScene",
+                       [options](engine::World& w) { level_scene::build_level_scene(w, options); });
   for (int start = 0; start < 3; ++start) {
     world.random().seed(static_cast<std::uint64_t>(start) + 11);
     world.load_scene_now("GameScene");
@@ -342,12 +346,14 @@ TEST_F(LevelEnvironment, AnEmptyAngleListIsLoggedAndTheRoomIsStillShown) {
   world.run_frames(1);
   EXPECT_TRUE(log.contains("no room angle"));
   EXPECT_EQ(level_scene::shown_children(*s.env_parent), std::vector<std::string>{"Room0"});
-  EXPECT_NEAR(glm::distance(s.player->position(), s.rooms[0].player_point->position()), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::distance(s.player->position(), s.rooms[0].player_point->position()), 0.0f,
+              1e-4f);
 }
 
 // One load of the game scene, built as the real one is.
 
-TEST(GameSceneLoad, TheLevelWritesComeBeforeThePopulationReadsThemAndBeforeTheBiteLogicCopiesTheCapacity) {
+TEST(GameSceneLoad,
+     TheLevelWritesComeBeforeThePopulationReadsThemAndBeforeTheBiteLogicCopiesTheCapacity) {
   engine::World world;
   auto& prefs = world.prefs();
   // Level 3 with multiplier 2: the capacity must become 16, whatever a previous run left there.

@@ -26,7 +26,8 @@ bool click(engine::Node& parent, const std::string& name) {
 
 std::vector<std::string> shown_panels(const level_scene::LevelScene& s) {
   std::vector<std::string> out;
-  for (engine::Node* panel : {s.start_screen, s.game_screen, s.gameover_screen, s.skin_screen, s.info_screen})
+  for (engine::Node* panel :
+       {s.start_screen, s.game_screen, s.gameover_screen, s.skin_screen, s.info_screen})
     if (panel->active_self()) out.push_back(panel->name());
   return out;
 }
@@ -84,7 +85,8 @@ TEST_F(Menus, TheSkinAndInfoButtonsShowTheirPanelsAlone) {
 }
 
 TEST_F(Menus, RestartReloadsTheGameSceneAtNormalSpeedWithNoKeyChanged) {
-  world.register_scene("GameScene", [this](engine::World& w) { s = level_scene::build_level_scene(w); });
+  world.register_scene("GameScene",
+                       [this](engine::World& w) { s = level_scene::build_level_scene(w); });
   prefs.set_int(PPS::LevelNumber, 4);
   world.load_scene_now("GameScene");
   world.run_frames(2);
@@ -189,17 +191,20 @@ TEST(VibrationPictures, AToggleInEitherPlaceShowsOnBothButtonsAtOnce) {
   ASSERT_EQ(picture(s.input->btnVibret), kVibrationOff);
   ASSERT_TRUE(click(*s.settings, "btnVibret"));
   EXPECT_EQ(picture(s.settling->btnVibret), kVibrationOn);
-  EXPECT_EQ(picture(s.input->btnVibret), kVibrationOn) << "the start screen's icon follows the settings panel";
+  EXPECT_EQ(picture(s.input->btnVibret), kVibrationOn)
+      << "the start screen's icon follows the settings panel";
   ASSERT_TRUE(click(*s.start_screen, "btnVibret"));
   EXPECT_EQ(picture(s.input->btnVibret), kVibrationOff);
-  EXPECT_EQ(picture(s.settling->btnVibret), kVibrationOff) << "and the panel follows the start screen";
+  EXPECT_EQ(picture(s.settling->btnVibret), kVibrationOff)
+      << "and the panel follows the start screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, VibrationToggle,
                          ::testing::Values(VibrationCase{0, kVibrationOff, 1, kVibrationOn},
                                            VibrationCase{1, kVibrationOn, 0, kVibrationOff},
                                            VibrationCase{7, engine::Sprite{}, 7, engine::Sprite{}},
-                                           VibrationCase{-1, engine::Sprite{}, -1, engine::Sprite{}}));
+                                           VibrationCase{-1, engine::Sprite{}, -1,
+                                                         engine::Sprite{}}));
 
 // Volume.
 
@@ -309,7 +314,8 @@ TEST_F(Menus, TheInfoPagesPageWithinTheirBoundsAndEveryOpeningStartsAtPageZero) 
 
   engine::LogCapture log;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(click(*s.info_screen, "btnNext"));
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"Index is :   1", "Index is :   2", "Index is :   3"}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"Index is :   1", "Index is :   2", "Index is :   3"}));
   EXPECT_EQ(shown_pages(s), std::vector<std::string>{"Page3"});
   EXPECT_FALSE(s.info->btn_next->interactable);
   EXPECT_TRUE(s.info->btn_previous->interactable);

@@ -64,7 +64,8 @@ TEST_P(PopulationCounts, TheLevelNumberDecidesTheHumansTheTargetIconsAndTheObsta
     EXPECT_EQ(s.rooms[0].population->humanEnable, humans);
     EXPECT_EQ(static_cast<int>(shown_nodes(*s.target_grid).size()), humans);
     // Every shown human belongs to one group of that size.
-    for (engine::Node* human : shown_nodes(s.rooms[0].population->node())) EXPECT_EQ(group_size(*human), humans);
+    for (engine::Node* human : shown_nodes(s.rooms[0].population->node()))
+      EXPECT_EQ(group_size(*human), humans);
 
     // Repeated draws can show fewer obstacles than requested, never more.
     const int obstacles = static_cast<int>(shown_nodes(s.rooms[0].obstacles->node()).size());
@@ -81,15 +82,16 @@ TEST_P(PopulationCounts, TheLevelNumberDecidesTheHumansTheTargetIconsAndTheObsta
   EXPECT_EQ(most_shown, c.obstacles.empty() ? 0 : *c.obstacles.rbegin());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PopulationCounts,
-                         ::testing::Values(CountCase{1, 0, {8}, {5}, {2}, {2}}, CountCase{2, 0, {8}, {5}, {2}, {2}},
-                                           CountCase{3, 0, {8}, {5}, {4}, {3}}, CountCase{4, 0, {8}, {5}, {4}, {4}},
-                                           CountCase{5, 0, {8}, {5}, {8}, {5}},
-                                           CountCase{9, 0, {2, 4}, {1, 6}, {2, 4}, {1, 6}},
-                                           CountCase{30, 0, {4, 8}, {2}, {4, 8}, {2}},
-                                           // Level 0 and below keep the scene's count and show no obstacles.
-                                           CountCase{0, 0, {8}, {5}, {0}, {}}, CountCase{0, 4, {8}, {5}, {4}, {}},
-                                           CountCase{-2, 2, {8}, {5}, {2}, {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, PopulationCounts,
+    ::testing::Values(CountCase{1, 0, {8}, {5}, {2}, {2}}, CountCase{2, 0, {8}, {5}, {2}, {2}},
+                      CountCase{3, 0, {8}, {5}, {4}, {3}}, CountCase{4, 0, {8}, {5}, {4}, {4}},
+                      CountCase{5, 0, {8}, {5}, {8}, {5}},
+                      CountCase{9, 0, {2, 4}, {1, 6}, {2, 4}, {1, 6}},
+                      CountCase{30, 0, {4, 8}, {2}, {4, 8}, {2}},
+                      // Level 0 and below keep the scene's count and show no obstacles.
+                      CountCase{0, 0, {8}, {5}, {0}, {}}, CountCase{0, 4, {8}, {5}, {4}, {}},
+                      CountCase{-2, 2, {8}, {5}, {2}, {}}));
 
 TEST(LevelPopulation, DrawsEveryEntryOfTheCountListsFromLevelFiveOn) {
   std::set<int> humans;
@@ -112,7 +114,9 @@ struct ShareCase {
   float sum;  // of the shown humans' capacities
 };
 
-void PrintTo(const ShareCase& c, std::ostream* os) { *os << "level " << c.level << ", capacity " << c.capacity; }
+void PrintTo(const ShareCase& c, std::ostream* os) {
+  *os << "level " << c.level << ", capacity " << c.capacity;
+}
 
 class CapacityShares : public ::testing::TestWithParam<ShareCase> {};
 
@@ -148,12 +152,13 @@ TEST_P(CapacityShares, TheSharesOfTheShownHumansAddUpToTheBarAndTheirNumbersAreP
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Capacities, CapacityShares,
-                         ::testing::Values(ShareCase{1, 8, 4.0f, 8.0f}, ShareCase{3, 16, 4.0f, 16.0f},
-                                           ShareCase{4, 24, 6.0f, 24.0f}, ShareCase{5, 8, 1.0f, 8.0f},
-                                           ShareCase{6, 40, 5.0f, 40.0f},
-                                           // A capacity that is no multiple of 8 is shared in whole units.
-                                           ShareCase{3, 10, 2.0f, 8.0f}, ShareCase{1, 7, 3.0f, 6.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Capacities, CapacityShares,
+    ::testing::Values(ShareCase{1, 8, 4.0f, 8.0f}, ShareCase{3, 16, 4.0f, 16.0f},
+                      ShareCase{4, 24, 6.0f, 24.0f}, ShareCase{5, 8, 1.0f, 8.0f},
+                      ShareCase{6, 40, 5.0f, 40.0f},
+                      // A capacity that is no multiple of 8 is shared in whole units.
+                      ShareCase{3, 10, 2.0f, 8.0f}, ShareCase{1, 7, 3.0f, 6.0f}));
 
 TEST(LevelPopulation, HumanNumbersSkipTheHiddenChildrenBeforeTheShownGroup) {
   // With eight humans of the 2-groups ahead of the 4-groups, a level-3 group never starts at 1.

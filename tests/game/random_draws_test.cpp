@@ -50,7 +50,8 @@ TEST(RandomDraws, EveryHumanGroupOfEachSizeComesUp) {
     std::vector<int> total_human;
     std::set<int> groups;
   };
-  for (const Case& c : {Case{1, {2}, {0, 1, 2, 3}}, Case{3, {4}, {4, 5, 6, 7}}, Case{5, {8}, {8, 9, 10}}}) {
+  for (const Case& c :
+       {Case{1, {2}, {0, 1, 2, 3}}, Case{3, {4}, {4, 5, 6, 7}}, Case{5, {8}, {8, 9, 10}}}) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     std::set<int> seen;
     for (std::uint64_t seed = 1; seed <= kSeeds && seen.size() < c.groups.size(); ++seed) {

@@ -471,11 +471,16 @@ TEST_F(ResultScreen, AdsAreAskedForOnlyWhenOnlineAndAnAdManagerExists) {
     engine::LogCapture log;
 
     win();
-    EXPECT_EQ(log.count("AdsManagerScript: RequestInterstitial: the main ad network is not available"), c.asks ? 1u : 0u);
+    EXPECT_EQ(
+        log.count("AdsManagerScript: RequestInterstitial: the main ad network is not available"),
+        c.asks ? 1u : 0u);
     EXPECT_EQ(get_int(PPS::LevelNumber), 1) << "the interstitial does not hold up the rest";
     EXPECT_TRUE(panel.btn_next->active_self());
     panel.screen->ClaimVideoShow();
-    EXPECT_EQ(log.count("AdsManagerScript: RequestRewardBasedVideo: the main ad network is not available"), c.asks ? 1u : 0u);
+    EXPECT_EQ(
+        log.count(
+            "AdsManagerScript: RequestRewardBasedVideo: the main ad network is not available"),
+        c.asks ? 1u : 0u);
     EXPECT_EQ(get_int(PPS::MosquitoSkin), 0) << "only an earned reward claims the skin";
 
     hub.hub->ActivatePanel(hub.start_screen->name());

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/scene/world.h"
 #include "game/core/PPS.h"
 #include "game/screens/AnimatedGIFScript.h"
 #include "game/screens/DisableObject.h"

@@ -14,7 +14,8 @@ using engine::Vec3;
 
 constexpr Vec3 kRoom{4.0f, 2.0f, 4.0f};
 
-engine::BoxCollider& box(engine::World& w, engine::Node& room, const char* name, Vec3 at, Vec3 size, bool trigger = false) {
+engine::BoxCollider& box(engine::World& w, engine::Node& room, const char* name, Vec3 at, Vec3 size,
+                         bool trigger = false) {
   engine::Node& n = w.create_node(name, &room);
   n.set_local_position(at);
   auto& c = n.add_component<engine::BoxCollider>();
@@ -56,12 +57,14 @@ TEST(FlightGrid, APathReachesTheSkinFromAnOpenCornerAndFromAWedgedSpot) {
   for (const Vec3 start : {Vec3{1.6f, 1.6f, -1.6f}, Vec3{-1.5f, 1.0f, 1.325f}}) {
     SCOPED_TRACE(start.x);
     const std::vector<Vec3> path = r.grid.path(start, *r.target, 0.3f);
-    ASSERT_FALSE(path.empty()) << "wedged in blocked cells the search sets out from the nearest free one";
+    ASSERT_FALSE(path.empty())
+        << "wedged in blocked cells the search sets out from the nearest free one";
     EXPECT_EQ(path.front(), start);
     EXPECT_LE(glm::length(r.target->closest_point(path.back()) - path.back()), 0.3f + 1e-4f);
     EXPECT_LE(r.grid.last_expansions(), pilot::FlightGrid::kSearchBudget);
   }
-  EXPECT_TRUE(r.grid.blocked(Vec3{-1.5f, 1.0f, 1.325f})) << "the wedged spot is blocked, as the test means";
+  EXPECT_TRUE(r.grid.blocked(Vec3{-1.5f, 1.0f, 1.325f}))
+      << "the wedged spot is blocked, as the test means";
 }
 
 TEST(FlightGrid, ASearchForASealedSkinEndsWithinItsBudget) {

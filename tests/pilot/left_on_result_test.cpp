@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "content/rooms/room_builder.h"
 #include "engine/store/prefs.h"
 #include "game/screens/WonLevel.h"
-#include "content/rooms/room_builder.h"
 #include "pilot/try_watcher.h"
 #include "support/content_world.h"
 
@@ -40,9 +40,10 @@ const LeftCase kLeftCases[] = {
 class LeftOnResultScreen : public testing::TestWithParam<LeftCase> {
  protected:
   void SetUp() override {
-    path_ = (std::filesystem::temp_directory_path() /
-             ("mosquito-left-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++) + ".sqlite3"))
-                .string();
+    path_ =
+        (std::filesystem::temp_directory_path() / ("mosquito-left-" + std::to_string(::getpid()) +
+                                                   "-" + std::to_string(counter_++) + ".sqlite3"))
+            .string();
   }
   void TearDown() override {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
@@ -108,8 +109,10 @@ TEST_P(LeftOnResultScreen, TheNextStartGoesOnFromTheWonLevelAndPaysNothingTwice)
     g.world.run_frames(2);
     win_level(g);
     ASSERT_NE(g.find(content::names::kResultPanel), nullptr);
-    EXPECT_EQ(store->get_int(PPS::TotalRewardCoin), c.after.coins) << "the win pays as its screen opens";
-    EXPECT_FALSE(store->has_unsaved_changes()) << "everything of the win is on disk while its screen shows";
+    EXPECT_EQ(store->get_int(PPS::TotalRewardCoin), c.after.coins)
+        << "the win pays as its screen opens";
+    EXPECT_FALSE(store->has_unsaved_changes())
+        << "everything of the win is on disk while its screen shows";
     // Killed here: the world and the store go without another save.
   }
   auto store = open();
@@ -169,7 +172,8 @@ TEST(StoredLevel, ZeroOrBelowPlaysAsLevelOneWithItsHumans) {
     engine::Node* room = pilot::active_room(g.world);
     ASSERT_NE(room, nullptr);
     int humans = 0;
-    for (engine::Node* h : room->find_child(content::kHumansNode)->children()) humans += h->active_self() ? 1 : 0;
+    for (engine::Node* h : room->find_child(content::kHumansNode)->children())
+      humans += h->active_self() ? 1 : 0;
     EXPECT_EQ(humans, 2);
   }
 }

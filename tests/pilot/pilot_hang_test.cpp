@@ -17,7 +17,8 @@ namespace {
 using content_test::GameWorld;
 
 // Frames a run may take before the test calls it hung.
-long play(GameWorld& g, const pilot::Pilot& pilot, long budget, const std::function<void()>& each_frame = {}) {
+long play(GameWorld& g, const pilot::Pilot& pilot, long budget,
+          const std::function<void()>& each_frame = {}) {
   long f = 0;
   for (; f < budget && !pilot.finished(); ++f) {
     g.world.run_frames(1);

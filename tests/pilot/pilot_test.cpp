@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "pilot/pilot.h"
 #include "content/scenes/tuning.h"
+#include "pilot/pilot.h"
 #include "support/content_world.h"
 #include "support/sanitizer_build.h"
 
@@ -123,8 +123,9 @@ TEST(Pilot, ItsTriesLeaveTheStoreAsTheirLinesSay) {
 }
 
 TEST(Pilot, AReplayOfItsRecordingWritesTheSameLinesAndLeavesTheSameStore) {
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("mosquito-pilot-" + std::to_string(::getpid()) + ".rec")).string();
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("mosquito-pilot-" + std::to_string(::getpid()) + ".rec"))
+                               .string();
   std::string recorded_lines;
   std::vector<std::string> recorded_store;
   {
@@ -168,17 +169,21 @@ const BadRecording kBadRecordings[] = {
     {"mosquito-recording 1\nseed 18446744073709551616\nframes 0\n", "line 2: needs \"seed N\""},
     {"mosquito-recording 1\nseed 12abc\nframes 0\n", "line 2: needs \"seed N\""},
     {"mosquito-recording 1\nseed 1\nframes -1\n", "line 3: needs \"frames N\""},
-    {"mosquito-recording 1\nseed 1\nframes 1\nf 0.0166 1280 720 0.84 1 640 360\n", "line 4: pointer sample 1"},
-    {"mosquito-recording 1\nseed 1\nframes 1\nf 0.0166 1280 720 0.84 0 9\n", "line 4: has more than its samples"},
+    {"mosquito-recording 1\nseed 1\nframes 1\nf 0.0166 1280 720 0.84 1 640 360\n",
+     "line 4: pointer sample 1"},
+    {"mosquito-recording 1\nseed 1\nframes 1\nf 0.0166 1280 720 0.84 0 9\n",
+     "line 4: has more than its samples"},
     {"mosquito-recording 1\nseed 1\nframes 1\nf 5 1280 720 0.84 0\n", "line 4: frame length"},
-    {"mosquito-recording 1\nseed 1\nframes 2\nf 0.0166 1280 720 0.84 0\n", "holds 1 frames, the header says 2"},
+    {"mosquito-recording 1\nseed 1\nframes 2\nf 0.0166 1280 720 0.84 0\n",
+     "holds 1 frames, the header says 2"},
 };
 
 class MalformedRecording : public testing::TestWithParam<BadRecording> {};
 
 TEST_P(MalformedRecording, IsRefusedNamingTheFileAndTheLine) {
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("mosquito-bad-" + std::to_string(::getpid()) + ".rec")).string();
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("mosquito-bad-" + std::to_string(::getpid()) + ".rec"))
+                               .string();
   {
     std::FILE* f = std::fopen(file.c_str(), "w");
     ASSERT_NE(f, nullptr);

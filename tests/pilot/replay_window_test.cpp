@@ -37,7 +37,8 @@ Recorded record_two_tries() {
 TEST(ReplayInAWindow, AnyWindowSizeReproducesTheLinesAndTheStore) {
   const Recorded recorded = record_two_tries();
   ASSERT_FALSE(recorded.lines.empty());
-  for (const engine::Vec2 window : {engine::Vec2{1280.0f, 720.0f}, engine::Vec2{900.0f, 700.0f}, engine::Vec2{1920.0f, 1080.0f}}) {
+  for (const engine::Vec2 window : {engine::Vec2{1280.0f, 720.0f}, engine::Vec2{900.0f, 700.0f},
+                                    engine::Vec2{1920.0f, 1080.0f}}) {
     SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
     GameWorld g(12345);
     engine::LogCapture quiet;

@@ -73,7 +73,8 @@ TEST(SteeringFinger, AFingerHeldStillOnTheSteeringAreaLetsTheBiteDrainTheHuman) 
     g.world.run_frames(1);
   }
   EXPECT_TRUE(game::GameOver::isBiting) << "a resting finger must not lift the mosquito off";
-  EXPECT_GT(g.world.prefs().get_float(sucked_key), before + 1.0f) << "a second of sucking moves blood";
+  EXPECT_GT(g.world.prefs().get_float(sucked_key), before + 1.0f)
+      << "a second of sucking moves blood";
 
   // Moving the finger is a drag, and a drag still lifts off.
   g.world.input().push(finger + engine::Vec2{6.0f, 0.0f}, true);
@@ -83,7 +84,8 @@ TEST(SteeringFinger, AFingerHeldStillOnTheSteeringAreaLetsTheBiteDrainTheHuman) 
 
 TEST(BiteWrites, EveryBitingFrameSavesTheSuckedTotalToTheFile) {
   const std::string path = (std::filesystem::temp_directory_path() /
-                            ("mosquito-bite-" + std::to_string(::getpid()) + ".sqlite3")).string();
+                            ("mosquito-bite-" + std::to_string(::getpid()) + ".sqlite3"))
+                               .string();
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
   {
     engine::LogCapture quiet;
@@ -94,7 +96,8 @@ TEST(BiteWrites, EveryBitingFrameSavesTheSuckedTotalToTheFile) {
     start_level(g, 2);
     engine::BoxCollider* skin = first_skin(g.world);
     ASSERT_NE(skin, nullptr);
-    const std::string key = game::SuckedTotalKey(skin->node().parent()->get_component<game::HumanBloodCapacity>()->human_no);
+    const std::string key = game::SuckedTotalKey(
+        skin->node().parent()->get_component<game::HumanBloodCapacity>()->human_no);
     engine::Vec3 centre, half, axes[3];
     skin->world_box(centre, half, axes);
     game::AllObjectInstance::instance->player->set_position(centre);

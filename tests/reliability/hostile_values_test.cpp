@@ -75,7 +75,8 @@ const Hostile kHostile[] = {
      }},
     {"LevelAtTheBottom", [](engine::PrefStore& p) { p.set_int(PPS::LevelNumber, kMin); }, 1,
      expect_plays_from_level_one},
-    {"LevelNegative", [](engine::PrefStore& p) { p.set_int(PPS::LevelNumber, -5); }, 1, expect_plays_from_level_one},
+    {"LevelNegative", [](engine::PrefStore& p) { p.set_int(PPS::LevelNumber, -5); }, 1,
+     expect_plays_from_level_one},
     {"CounterAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::LevelCounter, kMax); }, 1,
      [](const engine::PrefStore& p, const Reports& r) {
        expect_win(r);
@@ -104,18 +105,23 @@ const Hostile kHostile[] = {
        expect_win(r);
        EXPECT_EQ(p.get_int(PPS::SpeedUpCoin), 20);
      }},
-    {"SpeedUpLevelAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::SpeedUpLevel, kMax); }, 1, just_win},
-    {"SteeringInfinite", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, kInf); }, 1,
+    {"SpeedUpLevelAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::SpeedUpLevel, kMax); }, 1,
+     just_win},
+    {"SteeringInfinite", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, kInf); },
+     1, expect_default_steering},
+    {"SteeringMinusInfinite",
+     [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, -kInf); }, 1,
      expect_default_steering},
-    {"SteeringMinusInfinite", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, -kInf); }, 1,
-     expect_default_steering},
-    {"SteeringNegative", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, -15.0f); }, 1,
-     expect_default_steering},
-    {"SteeringHuge", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, 3e38f); }, 1, just_win},
-    {"SteeringTiny", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, 1e-30f); }, 1, just_win},
+    {"SteeringNegative", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, -15.0f); },
+     1, expect_default_steering},
+    {"SteeringHuge", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, 3e38f); }, 1,
+     just_win},
+    {"SteeringTiny", [](engine::PrefStore& p) { p.set_float(PPS::SpeedUpSensitivity, 1e-30f); }, 1,
+     just_win},
     {"SkinPastTheLast", [](engine::PrefStore& p) { p.set_int(PPS::MosquitoID, 7); }, 1, just_win},
     {"SkinAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::MosquitoID, kMax); }, 1, just_win},
-    {"SkinAtTheBottom", [](engine::PrefStore& p) { p.set_int(PPS::MosquitoID, kMin); }, 1, just_win},
+    {"SkinAtTheBottom", [](engine::PrefStore& p) { p.set_int(PPS::MosquitoID, kMin); }, 1,
+     just_win},
     {"MultiplierNegative", [](engine::PrefStore& p) { p.set_int(PPS::BloodBarX, -1); }, 1,
      [](const engine::PrefStore& p, const Reports& r) {
        expect_win(r);
@@ -124,7 +130,8 @@ const Hostile kHostile[] = {
      }},
     // Eight times it passes the top: the capacity stops there, and a level that large is a level
     // no one fills, so the pilot gives the run up instead of flying on for ever.
-    {"MultiplierPastAnEighthOfTheTop", [](engine::PrefStore& p) { p.set_int(PPS::BloodBarX, 1 << 28); }, 1,
+    {"MultiplierPastAnEighthOfTheTop",
+     [](engine::PrefStore& p) { p.set_int(PPS::BloodBarX, 1 << 28); }, 1,
      [](const engine::PrefStore& p, const Reports& r) {
        ASSERT_EQ(r.size(), 1u);
        EXPECT_EQ(r[0].result, "gave up");
@@ -137,7 +144,8 @@ const Hostile kHostile[] = {
        EXPECT_EQ(r[0].result, "gave up");
        EXPECT_EQ(p.get_int(PPS::BloodBarCapecity), kMax);
      }},
-    {"CapacityAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::BloodBarCapecity, kMax); }, 1, just_win},
+    {"CapacityAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::BloodBarCapecity, kMax); }, 1,
+     just_win},
     {"SuckingCountAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::TotalSucking, kMax); }, 1,
      [](const engine::PrefStore& p, const Reports& r) {
        expect_win(r);
@@ -155,7 +163,8 @@ const Hostile kHostile[] = {
        expect_win(r);
        EXPECT_EQ(p.get_int("Env.count"), kMax);
      }},
-    {"RoomNumberAtTheBottom", [](engine::PrefStore& p) { p.set_int(PPS::EnvironmentNumber, kMin); }, 1,
+    {"RoomNumberAtTheBottom", [](engine::PrefStore& p) { p.set_int(PPS::EnvironmentNumber, kMin); },
+     1,
      [](const engine::PrefStore&, const Reports& r) {
        expect_win(r);
        ASSERT_FALSE(r.empty());
@@ -171,17 +180,21 @@ const Hostile kHostile[] = {
        expect_win(r);
        EXPECT_EQ(p.get_int(PPS::MosquitoModelNumber), kMax);
      }},
-    {"VolumeInfinite", [](engine::PrefStore& p) { p.set_float(PPS::SoundHandleVal, kInf); }, 1, expect_full_volume},
-    {"VolumeMinusInfinite", [](engine::PrefStore& p) { p.set_float(PPS::SoundHandleVal, -kInf); }, 1,
+    {"VolumeInfinite", [](engine::PrefStore& p) { p.set_float(PPS::SoundHandleVal, kInf); }, 1,
      expect_full_volume},
-    {"VolumeHuge", [](engine::PrefStore& p) { p.set_float(PPS::SoundHandleVal, 3e38f); }, 1, just_win},
+    {"VolumeMinusInfinite", [](engine::PrefStore& p) { p.set_float(PPS::SoundHandleVal, -kInf); },
+     1, expect_full_volume},
+    {"VolumeHuge", [](engine::PrefStore& p) { p.set_float(PPS::SoundHandleVal, 3e38f); }, 1,
+     just_win},
     {"FillInfinite", [](engine::PrefStore& p) { p.set_float("fillImage", kInf); }, 1,
      [](const engine::PrefStore& p, const Reports& r) {
        expect_win(r);
        EXPECT_TRUE(std::isfinite(p.get_float("fillImage")));
      }},
-    {"SuckedTotalInfinite", [](engine::PrefStore& p) { p.set_float(PPS::HumanNumber1, kInf); }, 1, just_win},
-    {"VibrationAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::VibrationSetting, kMax); }, 1, just_win},
+    {"SuckedTotalInfinite", [](engine::PrefStore& p) { p.set_float(PPS::HumanNumber1, kInf); }, 1,
+     just_win},
+    {"VibrationAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::VibrationSetting, kMax); }, 1,
+     just_win},
 };
 
 class HostileStoredValue : public testing::TestWithParam<Hostile> {};
@@ -224,12 +237,14 @@ TEST(HostileStoreFile, RowsOfTheWrongKindCostOnlyTheirOwnKeys) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     const std::string sql =
-        "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','float','string')), "
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN "
+        "('int','float','string')), "
         "value NOT NULL);"
-        "INSERT INTO prefs VALUES('start', 'int', 1), ('" + PPS::TotalRewardCoin + "', 'int', 700), ('" +
-        PPS::LevelNumber + "', 'int', 'seven'), ('" + PPS::SoundHandleVal + "', 'float', 'loud'), ('" +
-        PPS::MosquitoON1 + "', 'int', 1)";
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        "INSERT INTO prefs VALUES('start', 'int', 1), ('" +
+        PPS::TotalRewardCoin + "', 'int', 700), ('" + PPS::LevelNumber + "', 'int', 'seven'), ('" +
+        PPS::SoundHandleVal + "', 'float', 'loud'), ('" + PPS::MosquitoON1 + "', 'int', 1)";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
     sqlite3_close(db);
   }
   {

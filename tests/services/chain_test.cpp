@@ -85,7 +85,9 @@ engine::Node& ad_node(engine::World& w) {
   if (!n) throw std::runtime_error("no AdSettings node");
   return *n;
 }
-bool manager_on(engine::World& w) { return ad_node(w).get_component<game::AdsManagerScript>()->enabled(); }
+bool manager_on(engine::World& w) {
+  return ad_node(w).get_component<game::AdsManagerScript>()->enabled();
+}
 bool fetch_on(engine::World& w) { return ad_node(w).get_component<game::AdsIDGet>()->enabled(); }
 
 TEST(AdSettingsChain, FetchesTheLinkPostsThePackageAndStoresTheTwelveKeysUnderItsPrefix) {
@@ -108,13 +110,15 @@ TEST(AdSettingsChain, FetchesTheLinkPostsThePackageAndStoresTheTwelveKeysUnderIt
   ASSERT_EQ(s.server.posted_content_types().size(), 1u);
   EXPECT_EQ(s.server.posted_content_types()[0].rfind("application/x-www-form-urlencoded", 0), 0u);
 
-  const std::vector<std::string> in_order = {"Remote config is configured and ready", "Fetching data...",
-                                             "Fetch completed successfully!", "Remote data loaded and ready (last fetch time ",
-                                             "Form upload complete! {\"status\":\"1\",\"package_name\":\"a.b\""};
+  const std::vector<std::string> in_order = {
+      "Remote config is configured and ready", "Fetching data...", "Fetch completed successfully!",
+      "Remote data loaded and ready (last fetch time ",
+      "Form upload complete! {\"status\":\"1\",\"package_name\":\"a.b\""};
   std::size_t at = 0;
   for (const std::string& line : log.lines())
     if (at < in_order.size() && line.rfind(in_order[at], 0) == 0) ++at;
-  EXPECT_EQ(at, in_order.size()) << "missing or out of order: " << (at < in_order.size() ? in_order[at] : "");
+  EXPECT_EQ(at, in_order.size()) << "missing or out of order: "
+                                 << (at < in_order.size() ? in_order[at] : "");
 }
 
 TEST(AdSettingsChain, TestModesStoreTheBuiltInValuesWithoutContactingAnyServer) {
@@ -167,7 +171,8 @@ TEST(AdSettingsChain, KeysOfAnEarlierRunAreDeletedBeforeTheFirstFrameAndTheLinkI
 // Replies and requests that store nothing: the keys of the earlier run stay deleted, and the
 // manager is switched on all the same.
 TEST(AdSettingsChain, AFailedOrRefusedExchangeStoresNothingAndStillSwitchesTheManagerOn) {
-  for (const std::string mode : {"status0", "notfound", "notjson", "missing", "wrongkinds", "deep", "oversized"}) {
+  for (const std::string mode :
+       {"status0", "notfound", "notjson", "missing", "wrongkinds", "deep", "oversized"}) {
     SCOPED_TRACE(mode);
     ServicesWorld s;
     s.settings.remote_config_test = true;
@@ -224,7 +229,8 @@ TEST(AdSettingsChain, WithoutInternetAtTheStartTheFetchStaysOffForTheWholeRun) {
   EXPECT_FALSE(fetch_on(s.world));
   EXPECT_FALSE(manager_on(s.world));
   EXPECT_EQ(s.server.requests(Endpoint::RemoteConfig), 0);
-  EXPECT_EQ(s.world.prefs().get_string(IDValueStorage::Main_Banner), "earlier") << "neither refreshed nor deleted";
+  EXPECT_EQ(s.world.prefs().get_string(IDValueStorage::Main_Banner), "earlier")
+      << "neither refreshed nor deleted";
 }
 
 TEST(AdSettingsChain, AFailedFetchOrAMissingServiceLeavesTheFetchOffAndTheStoredLinkAlone) {
@@ -234,10 +240,12 @@ TEST(AdSettingsChain, AFailedFetchOrAMissingServiceLeavesTheFetchOffAndTheStored
     bool no_endpoint;
     const char* log_text;
   };
-  for (const Case& c : {Case{"no endpoint", "normal", true, "Could not resolve all remote config dependencies: UnavailableNoEndpoint"},
-                        Case{"404 page", "notfound", false, "Remote config: fetch failed"},
-                        Case{"not JSON", "notjson", false, "Remote config: fetch failed"},
-                        Case{"too deep", "deep", false, "Remote config: fetch failed"}}) {
+  for (const Case& c :
+       {Case{"no endpoint", "normal", true,
+             "Could not resolve all remote config dependencies: UnavailableNoEndpoint"},
+        Case{"404 page", "notfound", false, "Remote config: fetch failed"},
+        Case{"not JSON", "notjson", false, "Remote config: fetch failed"},
+        Case{"too deep", "deep", false, "Remote config: fetch failed"}}) {
     SCOPED_TRACE(c.name);
     ServicesWorld s;
     if (c.no_endpoint) s.settings.remote_config_url.clear();

@@ -18,7 +18,8 @@ using platform::HttpResponse;
 using standin::Endpoint;
 
 // Polls until the request completes or the time is up.
-HttpResponse wait(CurlHttpClient& http, const engine::Pending<HttpResponse>& pending, double seconds = 20.0) {
+HttpResponse wait(CurlHttpClient& http, const engine::Pending<HttpResponse>& pending,
+                  double seconds = 20.0) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!pending.ready() && std::chrono::steady_clock::now() < until) {
     http.poll();
@@ -35,7 +36,8 @@ TEST(HttpClient, AFormPostIsAStandardFormAndAGetReadsTheBody) {
       wait(http, http.post_form(server.base() + "/frontlink/api.php", {{"pkg_name", "a.b c&d=é"}}));
   EXPECT_TRUE(post.success) << post.error;
   EXPECT_EQ(post.status, 200);
-  EXPECT_EQ(server.posted_packages(), std::vector<std::string>{"a.b c&d=é"}) << "an ordinary form reader gets the field";
+  EXPECT_EQ(server.posted_packages(), std::vector<std::string>{"a.b c&d=é"})
+      << "an ordinary form reader gets the field";
   const HttpResponse get = wait(http, http.get(server.base() + "/remote-config"));
   EXPECT_TRUE(get.success);
   EXPECT_NE(get.body.find("ids_gameseverlink"), std::string::npos);
@@ -56,17 +58,20 @@ TEST(HttpClient, AnErrorStatusFailsButKeepsItsPage) {
 TEST(HttpClient, OnlyHttpAndHttpsAreFetchedRedirectsIncluded) {
   standin::StandInServer server;
   CurlHttpClient http;
-  for (const std::string url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "", "http://", "gopher://x", "HTTP//x"}) {
+  for (const std::string url :
+       {"file:///etc/passwd", "ftp://127.0.0.1/x", "", "http://", "gopher://x", "HTTP//x"}) {
     const auto pending = http.get(url);
     ASSERT_TRUE(pending.ready()) << url << " is refused at once";
     EXPECT_FALSE(pending.result().success) << url;
     EXPECT_TRUE(pending.result().body.empty());
   }
-  const HttpResponse to_file = wait(http, http.get(server.base() + "/redirect?to=file:///etc/passwd"));
+  const HttpResponse to_file =
+      wait(http, http.get(server.base() + "/redirect?to=file:///etc/passwd"));
   EXPECT_FALSE(to_file.success);
   EXPECT_EQ(to_file.body.find("root:"), std::string::npos);
-  const HttpResponse to_http =
-      wait(http, http.get(server.base() + "/redirect?to=" + platform::url_escape(server.base() + "/remote-config")));
+  const HttpResponse to_http = wait(
+      http, http.get(server.base() +
+                     "/redirect?to=" + platform::url_escape(server.base() + "/remote-config")));
   EXPECT_TRUE(to_http.success) << to_http.error;
   EXPECT_NE(to_http.body.find("ids_gameseverlink"), std::string::npos);
 }
@@ -114,7 +119,8 @@ namespace {
 
 // Polls the client and the remote configuration until the pending result is there.
 template <class T>
-bool settle(CurlHttpClient& http, platform::HttpRemoteConfig& config, const engine::Pending<T>& pending) {
+bool settle(CurlHttpClient& http, platform::HttpRemoteConfig& config,
+            const engine::Pending<T>& pending) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!pending.ready() && std::chrono::steady_clock::now() < until) {
     http.poll();
@@ -157,9 +163,11 @@ TEST(RemoteConfigOverHttp, ACacheExpirationOfZeroAlwaysFetchesAndValuesShowOnceA
   EXPECT_EQ(config.last_fetch_failure_reason(), platform::FetchFailureReason::Invalid);
 
   platform::HttpRemoteConfig none(&http, "");
-  EXPECT_EQ(none.check_and_fix_dependencies().result(), platform::DependencyStatus::UnavailableNoEndpoint);
+  EXPECT_EQ(none.check_and_fix_dependencies().result(),
+            platform::DependencyStatus::UnavailableNoEndpoint);
   platform::HttpRemoteConfig bad(&http, "file:///etc/passwd");
-  EXPECT_EQ(bad.check_and_fix_dependencies().result(), platform::DependencyStatus::UnavailableBadEndpoint);
+  EXPECT_EQ(bad.check_and_fix_dependencies().result(),
+            platform::DependencyStatus::UnavailableBadEndpoint);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ TEST(MenuBanner, ThePromotionButtonOfTheStartScreenShowsTheBannerAfterTheFirstSc
   s.connect_remote_config();
   content::register_scenes(s.world);
   s.world.load_scene_now(content::first_scene());
-  ASSERT_TRUE(s.run_until([&] { return s.world.scene_name() == "GameScene" && game::PromoRetriveData::isLoadData; }));
+  ASSERT_TRUE(s.run_until(
+      [&] { return s.world.scene_name() == "GameScene" && game::PromoRetriveData::isLoadData; }));
   s.world.run_frames(2);
   ASSERT_NE(s.world.find_active("CrossPromotion"), nullptr) << "the node outlives the first scene";
   ASSERT_NE(s.world.find_active("AdSettings"), nullptr);
@@ -52,12 +53,14 @@ TEST(MenuBanner, ThePilotClosesTheBannerAsAPersonWouldAndPlaysOn) {
   s.connect_remote_config();
   content::register_scenes(s.world);
   s.world.load_scene_now(content::first_scene());
-  ASSERT_TRUE(s.run_until([&] { return s.world.scene_name() == "GameScene" && game::PromoRetriveData::isLoadData; }));
+  ASSERT_TRUE(s.run_until(
+      [&] { return s.world.scene_name() == "GameScene" && game::PromoRetriveData::isLoadData; }));
   AppInstallationChecker::instance->ShowStaticAds();
   ASSERT_NE(AppInstallationChecker::UIbnr.get(), nullptr);
   std::ostringstream lines;
   pilot::Pilot player(s.world, 1, lines);
-  for (int frame = 0; frame < 20000 && !player.finished(); ++frame) s.world.frame(engine::World::kHeadlessFrame);
+  for (int frame = 0; frame < 20000 && !player.finished(); ++frame)
+    s.world.frame(engine::World::kHeadlessFrame);
   EXPECT_EQ(AppInstallationChecker::UIbnr.get(), nullptr);
   EXPECT_TRUE(player.finished());
   EXPECT_EQ(player.reports().size(), 1u);

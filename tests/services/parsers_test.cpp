@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 
 #include "game/services/AdsIDGet.h"
@@ -21,17 +21,21 @@
 
 namespace {
 
-std::string as_text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string as_text(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(Base64, DecodesStandardTextAndRefusesEverythingElse) {
   const std::pair<const char*, const char*> good[] = {
-      {"", ""}, {"Zg==", "f"}, {"Zm8=", "fo"}, {"Zm9v", "foo"}, {"Zm9vYg==", "foob"}, {"+/+/", "\xfb\xff\xbf"}};
+      {"", ""},        {"Zg==", "f"},        {"Zm8=", "fo"},
+      {"Zm9v", "foo"}, {"Zm9vYg==", "foob"}, {"+/+/", "\xfb\xff\xbf"}};
   for (const auto& [text, bytes] : good) {
     const auto decoded = platform::base64_decode(text);
     ASSERT_TRUE(decoded) << text;
     EXPECT_EQ(as_text(*decoded), bytes) << text;
   }
-  for (const char* bad : {"Zg=", "Zg", "Z===", "====", "Zg==Zg==", "Zm9v\n", "Zm 9", "Zm9v-_==", "Zh==", "Zm9=", "*m9v"})
+  for (const char* bad : {"Zg=", "Zg", "Z===", "====", "Zg==Zg==", "Zm9v\n", "Zm 9",
+                          "Zm9v-_==", "Zh==", "Zm9=", "*m9v"})
     EXPECT_FALSE(platform::base64_decode(bad)) << bad;
 }
 
@@ -39,27 +43,32 @@ TEST(Url, EscapesAllButUnreservedBytesAndKnowsWebAddresses) {
   EXPECT_EQ(platform::url_escape("a.b_c-d~9"), "a.b_c-d~9");
   EXPECT_EQ(platform::url_escape("a b/c?d&e=f%"), "a%20b%2Fc%3Fd%26e%3Df%25");
   EXPECT_EQ(platform::form_encode({{"pkg_name", "a b"}, {"x", "&"}}), "pkg_name=a%20b&x=%26");
-  for (const char* yes : {"http://h", "https://h/p?q", "HTTPS://H:80/"}) EXPECT_TRUE(platform::is_web_address(yes)) << yes;
-  for (const char* no : {"", "http://", "https:///p", "file:///x", "ftp://h", "http://h/ p", "http://h/\n", "//h"})
+  for (const char* yes : {"http://h", "https://h/p?q", "HTTPS://H:80/"})
+    EXPECT_TRUE(platform::is_web_address(yes)) << yes;
+  for (const char* no :
+       {"", "http://", "https:///p", "file:///x", "ftp://h", "http://h/ p", "http://h/\n", "//h"})
     EXPECT_FALSE(platform::is_web_address(no)) << no;
 }
 
 TEST(ImageHeader, ReadsPngAndJpegSizesAndNothingElse) {
   const std::string png = standin::banner_png(0, 40, 20);
-  const auto header = platform::read_image_header({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
+  const auto header =
+      platform::read_image_header({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
   ASSERT_TRUE(header);
   EXPECT_EQ(header->width, 40);
   EXPECT_EQ(header->height, 20);
   // A baseline JPEG start: SOI, an APP0 segment, then SOF0 with height 300 and width 600.
-  const std::uint8_t jpeg[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 0x00, 0x00, 0xff, 0xc0, 0x00, 0x11,
-                               0x08, 0x01, 0x2c, 0x02, 0x58, 0x03, 0x01, 0x22, 0x00};
+  const std::uint8_t jpeg[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 0x00, 0x00, 0xff, 0xc0, 0x00,
+                               0x11, 0x08, 0x01, 0x2c, 0x02, 0x58, 0x03, 0x01, 0x22, 0x00};
   const auto j = platform::read_image_header(jpeg);
   ASSERT_TRUE(j);
   EXPECT_EQ(j->format, platform::ImageHeader::Format::Jpeg);
   EXPECT_EQ(j->width, 600);
   EXPECT_EQ(j->height, 300);
-  for (const std::string& bad : {std::string("GIF89a"), png.substr(0, 20), std::string("\xff\xd8\xff\xe0\x00\x01", 6)})
-    EXPECT_FALSE(platform::read_image_header({reinterpret_cast<const std::uint8_t*>(bad.data()), bad.size()}));
+  for (const std::string& bad :
+       {std::string("GIF89a"), png.substr(0, 20), std::string("\xff\xd8\xff\xe0\x00\x01", 6)})
+    EXPECT_FALSE(platform::read_image_header(
+        {reinterpret_cast<const std::uint8_t*>(bad.data()), bad.size()}));
 }
 
 TEST(Json, NestingBeyondTheLimitIsRefused) {
@@ -98,9 +107,10 @@ TEST(SettingsFile, ReadsEveryMemberReportsStrangersAndRefusesWrongKinds) {
   EXPECT_TRUE(defaults.settings->ad_id_test);
   EXPECT_TRUE(defaults.settings->remote_config_url.empty());
 
-  for (const char* bad : {R"({"package_id":7})", R"({"remote_config_test":"no"})", R"({"ads":[]})",
-                          R"({"promo_list_url":"file:///etc/passwd"})",
-                          R"({"installed_packages":"com.a"})", R"({"installed_packages":[1]})", R"({"package_id":""})", "[]", "{", ""}) {
+  for (const char* bad :
+       {R"({"package_id":7})", R"({"remote_config_test":"no"})", R"({"ads":[]})",
+        R"({"promo_list_url":"file:///etc/passwd"})", R"({"installed_packages":"com.a"})",
+        R"({"installed_packages":[1]})", R"({"package_id":""})", "[]", "{", ""}) {
     const auto r = platform::parse_settings(bad);
     EXPECT_FALSE(r.settings) << bad;
     EXPECT_FALSE(r.error.empty()) << bad;
@@ -108,7 +118,8 @@ TEST(SettingsFile, ReadsEveryMemberReportsStrangersAndRefusesWrongKinds) {
 }
 
 TEST(AdsIDReply, MapsMembersByNameAndRefusesOtherKinds) {
-  const auto d = game::ParseAdsIDReply(R"({"status":"1","package_name":"p","ads_status":"off","ads_second":-5,
+  const auto d =
+      game::ParseAdsIDReply(R"({"status":"1","package_name":"p","ads_status":"off","ads_second":-5,
       "data":{"ads_counter":2147483647,"splash_counter":1,"admob_banner":"","adx_rewarded":"r"},"extra":[1]})");
   ASSERT_TRUE(d);
   EXPECT_EQ(d->status, "1");
@@ -122,21 +133,24 @@ TEST(AdsIDReply, MapsMembersByNameAndRefusesOtherKinds) {
   ASSERT_TRUE(bare);
   EXPECT_FALSE(bare->has_status);
   EXPECT_FALSE(bare->has_data);
-  for (const char* bad : {R"({"status":1})", R"({"ads_second":2147483648})", R"({"ads_second":1.5})",
-                          R"({"data":{"splash_counter":-2147483649}})", R"({"data":[]})", R"({"data":{"admob_banner":null}})",
-                          R"("text")", "not json"})
+  for (const char* bad :
+       {R"({"status":1})", R"({"ads_second":2147483648})", R"({"ads_second":1.5})",
+        R"({"data":{"splash_counter":-2147483649}})", R"({"data":[]})",
+        R"({"data":{"admob_banner":null}})", R"("text")", "not json"})
     EXPECT_FALSE(game::ParseAdsIDReply(bad)) << bad;
 }
 
 TEST(PromoReplies, ReadTheListAndTheLastPictureAndRefuseMissingOrWrongMembers) {
-  const auto list = game::ParsePromoList(R"({"status":1,"top_games":[{"id1":"a","id2":"b","id3":"c"},{"id1":"d","id2":"e","id3":"f"}]})");
+  const auto list = game::ParsePromoList(
+      R"({"status":1,"top_games":[{"id1":"a","id2":"b","id3":"c"},{"id1":"d","id2":"e","id3":"f"}]})");
   ASSERT_TRUE(list);
   ASSERT_EQ(list->top_games.size(), 2u);
   EXPECT_EQ(list->top_games[1].id3, "f");
   EXPECT_TRUE(game::ParsePromoList(R"({"status":0})")->status_zero);
   EXPECT_TRUE(game::ParsePromoList(R"({"status":"0"})")->status_zero);
-  for (const char* bad : {R"({"status":"1"})", R"({"top_games":{}})", R"({"top_games":[{"id1":"a","id2":"b"}]})",
-                          R"({"top_games":[{"id1":"a","id2":"b","id3":3}]})", R"({"top_games":[7]})", "[]"})
+  for (const char* bad :
+       {R"({"status":"1"})", R"({"top_games":{}})", R"({"top_games":[{"id1":"a","id2":"b"}]})",
+        R"({"top_games":[{"id1":"a","id2":"b","id3":3}]})", R"({"top_games":[7]})", "[]"})
     EXPECT_FALSE(game::ParsePromoList(bad)) << bad;
 
   const auto detail = game::ParsePromoDetail(
@@ -144,13 +158,15 @@ TEST(PromoReplies, ReadTheListAndTheLastPictureAndRefuseMissingOrWrongMembers) {
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->gameBnr, "last");
   EXPECT_EQ(game::ParsePromoDetail(R"({"ads_detail":[]})")->gameBnr, "");
-  for (const char* bad : {R"({"status":"1"})", R"({"ads_detail":[{"pkgName":"a"}]})", R"({"ads_detail":[{"gameBnr":1,"pkgName":"a"}]})"})
+  for (const char* bad : {R"({"status":"1"})", R"({"ads_detail":[{"pkgName":"a"}]})",
+                          R"({"ads_detail":[{"gameBnr":1,"pkgName":"a"}]})"})
     EXPECT_FALSE(game::ParsePromoDetail(bad)) << bad;
 }
 
 TEST(RemoteConfigValues, KeepTextValuesAndNameTheOthers) {
   std::vector<std::string> skipped;
-  const auto values = platform::HttpRemoteConfig::parse_values(R"({"ids_gameseverlink":"","n":3,"t":"x"})", nullptr, &skipped);
+  const auto values = platform::HttpRemoteConfig::parse_values(
+      R"({"ids_gameseverlink":"","n":3,"t":"x"})", nullptr, &skipped);
   ASSERT_TRUE(values);
   EXPECT_EQ(values->at("ids_gameseverlink"), "");
   EXPECT_EQ(values->at("t"), "x");
@@ -161,24 +177,28 @@ TEST(RemoteConfigValues, KeepTextValuesAndNameTheOthers) {
 
 TEST(FreedesktopPackages, ADesktopEntryInAnyDataFolderCountsAsInstalled) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("mosquito-packages-" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("mosquito-packages-" + std::to_string(::getpid()));
   fs::create_directories(root / "home/applications");
   fs::create_directories(root / "flatpak/applications");
   fs::create_directories(root / "flatpak/applications/com.dir.desktop");
   std::ofstream(root / "home/applications/com.a.desktop") << "[Desktop Entry]\n";
   std::ofstream(root / "flatpak/applications/com.b_c.desktop") << "[Desktop Entry]\n";
   std::ofstream(root / "secret.desktop") << "x";
-  const platform::FreedesktopPackageManager packages((root / "home").string(), "/nonexistent",
-                                                     "relative/dir:" + (root / "none").string() + ":" + (root / "flatpak").string());
+  const platform::FreedesktopPackageManager packages(
+      (root / "home").string(), "/nonexistent",
+      "relative/dir:" + (root / "none").string() + ":" + (root / "flatpak").string());
   EXPECT_TRUE(packages.has_launch_intent("com.a"));
   EXPECT_TRUE(packages.has_launch_intent("com.b_c"));
   EXPECT_FALSE(packages.has_launch_intent("com.b.c")) << "the identifier is taken unchanged";
   EXPECT_FALSE(packages.has_launch_intent("com.dir")) << "a folder is no entry";
-  for (const char* hostile : {"../secret", "../../flatpak/applications/com.a", "", ".hidden", "a/b", "com.a\n"})
+  for (const char* hostile :
+       {"../secret", "../../flatpak/applications/com.a", "", ".hidden", "a/b", "com.a\n"})
     EXPECT_FALSE(packages.has_launch_intent(hostile)) << hostile;
   EXPECT_EQ(packages.data_dirs().size(), 3u) << "relative entries are ignored";
   const platform::FreedesktopPackageManager defaults("", "/home/u", "");
-  EXPECT_EQ(defaults.data_dirs(), (std::vector<std::string>{"/home/u/.local/share", "/usr/local/share", "/usr/share"}));
+  EXPECT_EQ(defaults.data_dirs(),
+            (std::vector<std::string>{"/home/u/.local/share", "/usr/local/share", "/usr/share"}));
   fs::remove_all(root);
 }
 

@@ -69,16 +69,25 @@ struct InstalledCase {
 
 TEST(CrossPromotion, TheFirstGameNotInstalledGetsTheBannerInTheOrderOfTheChecks) {
   const std::vector<InstalledCase> cases = {
-      {"none installed", {}, 1,
-       {"VORNE ...bnr Show", "VORNE 1st app checker :  " + ids()[0], "VORNE-1st This is not installed",
-        "VORNE bnr_number   1"}},
-      {"first installed", {0}, 2,
+      {"none installed",
+       {},
+       1,
+       {"VORNE ...bnr Show", "VORNE 1st app checker :  " + ids()[0],
+        "VORNE-1st This is not installed", "VORNE bnr_number   1"}},
+      {"first installed",
+       {0},
+       2,
        {"VORNE ...bnr Show", "VORNE 1st app checker :  " + ids()[0], "VORNE-1st This is installed",
         "VORNE 2nd app checker :  " + ids()[1], "VORNE bnr_number   2"}},
-      {"first two installed", {0, 1}, 3,
+      {"first two installed",
+       {0, 1},
+       3,
        {"VORNE ...bnr Show", "VORNE 1st app checker :  " + ids()[0], "VORNE-1st This is installed",
-        "VORNE 2nd app checker :  " + ids()[1], "VORNE 3rd app checker :  " + ids()[2], "VORNE bnr_number   3"}},
-      {"all installed", {0, 1, 2}, 0,
+        "VORNE 2nd app checker :  " + ids()[1], "VORNE 3rd app checker :  " + ids()[2],
+        "VORNE bnr_number   3"}},
+      {"all installed",
+       {0, 1, 2},
+       0,
        {"VORNE ...bnr Show", "VORNE 1st app checker :  " + ids()[0], "VORNE-1st This is installed",
         "VORNE 2nd app checker :  " + ids()[1], "VORNE 3rd app checker :  " + ids()[2],
         "VORNE : ALL prior App Install already"}},
@@ -100,10 +109,12 @@ TEST(CrossPromotion, TheFirstGameNotInstalledGetsTheBannerInTheOrderOfTheChecks)
     ASSERT_NE(banner(), nullptr);
     EXPECT_TRUE(banner()->active_in_hierarchy());
     EXPECT_EQ(banner()->name(), "BannerUI");
-    const auto* picture = banner()->find_descendant("BannerAds_Img")->get_component<engine::Image>();
+    const auto* picture =
+        banner()->find_descendant("BannerAds_Img")->get_component<engine::Image>();
     const std::string& chosen = ids()[static_cast<std::size_t>(c.bnr_number - 1)];
     bool shows_chosen = false;
-    for (const auto& t : PromoRetriveData::Banner_Img) shows_chosen |= t.name == chosen && t.sprite == picture->sprite;
+    for (const auto& t : PromoRetriveData::Banner_Img)
+      shows_chosen |= t.name == chosen && t.sprite == picture->sprite;
     EXPECT_TRUE(shows_chosen);
     // The package manager is asked for the identifiers unchanged, underscores and all.
     EXPECT_EQ(s.packages.asked.front(), ids()[0]);
@@ -120,7 +131,8 @@ TEST(CrossPromotion, InstallOpensTheStorePageOfTheDottedPackageAndCloseDestroysT
   ASSERT_TRUE(shown->find_descendant("btnInstall")->get_component<engine::Button>()->click());
   s.world.run_frames(1);
   EXPECT_EQ(s.device.opened_urls,
-            std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.mosquitobite.flyswat"});
+            std::vector<std::string>{
+                "https://play.google.com/store/apps/details?id=com.mosquitobite.flyswat"});
   EXPECT_NE(banner(), nullptr) << "the install button does not close the banner";
   ASSERT_TRUE(shown->find_descendant("btnClose")->get_component<engine::Button>()->click());
   s.world.run_frames(1);
@@ -129,9 +141,11 @@ TEST(CrossPromotion, InstallOpensTheStorePageOfTheDottedPackageAndCloseDestroysT
 
 TEST(CrossPromotion, TheStoreAddressDotsUnderscoresAndEscapesTheRest) {
   const std::string base = "https://store.example";
-  EXPECT_EQ(AppInstallationChecker::StoreAddress(base, "a_b_c"), base + "/store/apps/details?id=a.b.c");
+  EXPECT_EQ(AppInstallationChecker::StoreAddress(base, "a_b_c"),
+            base + "/store/apps/details?id=a.b.c");
   EXPECT_EQ(AppInstallationChecker::StoreAddress(base, "a.b"), base + "/store/apps/details?id=a.b");
-  EXPECT_EQ(AppInstallationChecker::StoreAddress(base, "x y&z=1#"), base + "/store/apps/details?id=x%20y%26z%3D1%23");
+  EXPECT_EQ(AppInstallationChecker::StoreAddress(base, "x y&z=1#"),
+            base + "/store/apps/details?id=x%20y%26z%3D1%23");
 }
 
 TEST(CrossPromotion, TwoBannersWithoutClosingAndCloseOnEitherDestroysTheNewer) {
@@ -168,7 +182,8 @@ TEST(CrossPromotion, TwoTopGamesObjectsStartSixDownloadsAndLeaveTheSecondsIdenti
   ASSERT_TRUE(s.run_until([] { return PromoRetriveData::Banner_Img.size() == 6; }));
   EXPECT_TRUE(PromoRetriveData::isLoadData);
   const auto asked = s.server.detail_requests();
-  EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()), std::set<std::string>(ids().begin(), ids().end()));
+  EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()),
+            std::set<std::string>(ids().begin(), ids().end()));
   EXPECT_EQ(asked.size(), 6u);
   EXPECT_EQ(s.world.prefs().get_string("bundle_1"), ids()[3]);
   EXPECT_EQ(s.world.prefs().get_string("bundle_2"), ids()[4]);
@@ -189,7 +204,8 @@ TEST(CrossPromotion, ReactivationEmptiesThePicturesButKeepsTheLoadedFlag) {
   s.world.run_frames(1);
   ASSERT_NE(banner(), nullptr) << "the copy is made";
   EXPECT_FALSE(banner()->active_self()) << "but neither filled nor shown";
-  EXPECT_TRUE(banner()->find_descendant("BannerAds_Img")->get_component<engine::Image>()->sprite.empty());
+  EXPECT_TRUE(
+      banner()->find_descendant("BannerAds_Img")->get_component<engine::Image>()->sprite.empty());
 }
 
 TEST(CrossPromotion, BeforeThreePicturesTheBannerIsNotShown) {
@@ -204,13 +220,15 @@ TEST(CrossPromotion, BeforeThreePicturesTheBannerIsNotShown) {
 }
 
 TEST(CrossPromotion, ListRepliesThatAreNotUsableStartNoDownloadsAndKeepTheBundles) {
-  for (const std::string mode : {"notfound", "status0", "notjson", "missing", "wrongkinds", "deep", "oversized"}) {
+  for (const std::string mode :
+       {"notfound", "status0", "notjson", "missing", "wrongkinds", "deep", "oversized"}) {
     SCOPED_TRACE(mode);
     ServicesWorld s;
     s.server.set_mode(Endpoint::PromoList, mode);
     s.world.prefs().set_string("bundle_1", "kept");
     s.load_cross_promotion();
-    ASSERT_TRUE(s.run_until([&] { return s.server.requests(Endpoint::PromoList) == 1 && s.http.running() == 0; }));
+    ASSERT_TRUE(s.run_until(
+        [&] { return s.server.requests(Endpoint::PromoList) == 1 && s.http.running() == 0; }));
     s.run_for(0.05);
     EXPECT_EQ(s.server.requests(Endpoint::PromoDetail), 0);
     EXPECT_EQ(s.world.prefs().get_string("bundle_1"), "kept");
@@ -219,14 +237,15 @@ TEST(CrossPromotion, ListRepliesThatAreNotUsableStartNoDownloadsAndKeepTheBundle
 }
 
 TEST(CrossPromotion, HostileBannerRepliesKeepNothingAndSayWhyInTheLog) {
-  for (const std::string mode :
-       {"badbase64", "notimage", "hugeimage", "notjson", "deep", "oversized", "missing", "wrongkinds", "status0"}) {
+  for (const std::string mode : {"badbase64", "notimage", "hugeimage", "notjson", "deep",
+                                 "oversized", "missing", "wrongkinds", "status0"}) {
     SCOPED_TRACE(mode);
     ServicesWorld s;
     s.server.set_mode(Endpoint::PromoDetail, mode);
     engine::LogCapture log;
     s.load_cross_promotion();
-    ASSERT_TRUE(s.run_until([&] { return s.server.requests(Endpoint::PromoDetail) == 3 && s.http.running() == 0; }));
+    ASSERT_TRUE(s.run_until(
+        [&] { return s.server.requests(Endpoint::PromoDetail) == 3 && s.http.running() == 0; }));
     s.run_for(0.05);
     EXPECT_TRUE(PromoRetriveData::Banner_Img.empty());
     EXPECT_FALSE(PromoRetriveData::isLoadData);

@@ -67,14 +67,16 @@ struct ServicesWorld {
     world.provide<platform::RemoteConfig>(remote.get());
   }
 
-  // Registers and loads a scene holding the ad-settings node, and one holding the cross-promotion node.
+  // Registers and loads a scene holding the ad-settings node, and one holding the cross-promotion
+  // node.
   void load_ad_settings() {
     connect_remote_config();
     world.register_scene("Services", [](engine::World& w) { content::build_ad_settings_node(w); });
     world.load_scene_now("Services");
   }
   void load_cross_promotion() {
-    world.register_scene("Promotion", [](engine::World& w) { content::build_cross_promotion_node(w); });
+    world.register_scene("Promotion",
+                         [](engine::World& w) { content::build_cross_promotion_node(w); });
     world.load_scene_now("Promotion");
   }
 

@@ -12,21 +12,21 @@
 
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
-#include "engine/audio/audio_source.h"
-#include "engine/ui/button.h"
-#include "engine/scene/camera.h"
-#include "engine/ui/canvas.h"
-#include "engine/physics/character_controller.h"
 #include "engine/animation/clip_player.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/drag_area.h"
 #include "engine/ui/image.h"
-#include "engine/scene/node.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/target_marker.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
-#include "engine/scene/world.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/CameraShake.h"
 #include "game/core/GameOver.h"
@@ -61,7 +61,8 @@ struct HumanSetup {
   int number = 1;
   engine::Vec3 position{0.0f};
   // Idle clips first; the last entry is the smash clip.
-  std::vector<std::pair<std::string, float>> clips{{"Idle", 1.0f}, {"Death", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}};
+  std::vector<std::pair<std::string, float>> clips{
+      {"Idle", 1.0f}, {"Death", 1.5f}, {"M_SleepingFall", 2.0f}, {"Smash", 1.0f}};
   bool sitting = false;
   bool walking = false;
   bool sleeping = false;
@@ -88,7 +89,8 @@ struct SceneSetup {
   int level = 1;
   int capacity = 8;
   int coins = 500;
-  std::vector<HumanSetup> humans{HumanSetup{4.0f, 1, {10.0f, 0.0f, 0.0f}}, HumanSetup{4.0f, 2, {-10.0f, 0.0f, 0.0f}}};
+  std::vector<HumanSetup> humans{HumanSetup{4.0f, 1, {10.0f, 0.0f, 0.0f}},
+                                 HumanSetup{4.0f, 2, {-10.0f, 0.0f, 0.0f}}};
   std::vector<float> strengths{1.0f, 2.0f};
   std::vector<int> speed_steps{10, 20, 30};
   float smash_time = 5.0f;
@@ -201,7 +203,9 @@ class BiteScene {
   }
 
   // The stored sucked total of human human_no.
-  float Sucked(int human_no) { return world.prefs().get_float(game::PPS::HumanNumber + std::to_string(human_no)); }
+  float Sucked(int human_no) {
+    return world.prefs().get_float(game::PPS::HumanNumber + std::to_string(human_no));
+  }
 
   // Presses the pointer on the steering area, moves it by the given pixels per frame for frames
   // frames, and releases it.
@@ -229,7 +233,8 @@ class BiteScene {
   static T& Widget(engine::World& w, engine::Node& parent, const std::string& name) {
     engine::Node& n = w.create_node(name, &parent);
     // Kept in a corner so that a press in the middle of the screen lands on the steering area.
-    n.add_component<engine::UiRect>().at(engine::Vec2{0.0f}, engine::Vec2{10.0f}, engine::Vec2{20.0f}, engine::Vec2{0.0f});
+    n.add_component<engine::UiRect>().at(engine::Vec2{0.0f}, engine::Vec2{10.0f},
+                                         engine::Vec2{20.0f}, engine::Vec2{0.0f});
     return n.add_component<T>();
   }
 
@@ -257,14 +262,17 @@ class BiteScene {
     warning = &Widget<engine::Text>(w, *game_screen, "txt_warning");
     level_text = &Widget<engine::Text>(w, *game_screen, "txt_level");
     human_bar_holder = &w.create_node("HumanBloodBarHolder", game_screen);
-    human_bar_holder->add_component<engine::UiRect>().at(engine::Vec2{0.0f}, engine::Vec2{10.0f}, engine::Vec2{20.0f}, engine::Vec2{0.0f});
+    human_bar_holder->add_component<engine::UiRect>().at(engine::Vec2{0.0f}, engine::Vec2{10.0f},
+                                                         engine::Vec2{20.0f}, engine::Vec2{0.0f});
     human_bar = &Widget<engine::Image>(w, *human_bar_holder, "HumanBloodBar");
     blood_cross = &Widget<engine::Image>(w, *game_screen, "BloodCross");
     control_instruction = &Panel(w, *game_screen, "ControlInstruction");
     target_instruction = &Panel(w, *game_screen, "TargetInstruction");
     target_grid = &w.create_node("TargetGrid", game_screen);
-    target_grid->add_component<engine::UiRect>().at(engine::Vec2{0.0f}, engine::Vec2{10.0f}, engine::Vec2{20.0f}, engine::Vec2{0.0f});
-    for (int i = 0; i < 8; ++i) Widget<engine::Image>(w, *target_grid, "Target" + std::to_string(i));
+    target_grid->add_component<engine::UiRect>().at(engine::Vec2{0.0f}, engine::Vec2{10.0f},
+                                                    engine::Vec2{20.0f}, engine::Vec2{0.0f});
+    for (int i = 0; i < 8; ++i)
+      Widget<engine::Image>(w, *target_grid, "Target" + std::to_string(i));
 
     speed_button = &Widget<engine::Button>(w, *start_screen, "btn_speedUp");
     speed_level_text = &Widget<engine::Text>(w, speed_button->node(), "txt_level");

@@ -11,8 +11,8 @@
 #include "content/scenes/scenes.h"
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
-#include "engine/ui/ui_rect.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_rect.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
@@ -62,11 +62,25 @@ struct GameWorld {
 // Every key the game writes, for comparing two stores.
 inline std::vector<std::string> game_keys() {
   using game::PPS;
-  std::vector<std::string> keys{PPS::SpeedUpSensitivity, PPS::EnvironmentNumber, PPS::LevelNumber, PPS::LevelCounter,
-                                PPS::TotalRewardCoin,   PPS::SpeedUpCoin,       PPS::SpeedUpLevel, PPS::VibrationSetting,
-                                PPS::GameoverUnlock,    PPS::MosquitoModelNumber, PPS::MosquitoID, PPS::MosquitoSkin,
-                                PPS::TotalSucking,      PPS::BloodBarCapecity,  PPS::BloodBarX,    PPS::SoundHandleVal,
-                                "start",                "Env.count",            "fillImage"};
+  std::vector<std::string> keys{PPS::SpeedUpSensitivity,
+                                PPS::EnvironmentNumber,
+                                PPS::LevelNumber,
+                                PPS::LevelCounter,
+                                PPS::TotalRewardCoin,
+                                PPS::SpeedUpCoin,
+                                PPS::SpeedUpLevel,
+                                PPS::VibrationSetting,
+                                PPS::GameoverUnlock,
+                                PPS::MosquitoModelNumber,
+                                PPS::MosquitoID,
+                                PPS::MosquitoSkin,
+                                PPS::TotalSucking,
+                                PPS::BloodBarCapecity,
+                                PPS::BloodBarX,
+                                PPS::SoundHandleVal,
+                                "start",
+                                "Env.count",
+                                "fillImage"};
   for (int i = 0; i <= 4; ++i) {
     keys.push_back(PPS::MosquitoMode + std::to_string(i));
     keys.push_back(PPS::MosquitoSkin + std::to_string(i));
@@ -80,8 +94,8 @@ inline std::vector<std::string> game_keys() {
 inline std::vector<std::string> store_dump(const engine::PrefStore& prefs) {
   std::vector<std::string> out;
   for (const std::string& key : game_keys())
-    out.push_back(key + "=" + std::to_string(prefs.get_int(key)) + "/" + std::to_string(prefs.get_float(key)) + "/" +
-                  prefs.get_string(key));
+    out.push_back(key + "=" + std::to_string(prefs.get_int(key)) + "/" +
+                  std::to_string(prefs.get_float(key)) + "/" + prefs.get_string(key));
   return out;
 }
 

@@ -6,21 +6,21 @@
 #include <string>
 
 #include "engine/animation/animation_clip.h"
-#include "engine/audio/audio_source.h"
-#include "engine/ui/button.h"
-#include "engine/scene/camera.h"
-#include "engine/ui/canvas.h"
 #include "engine/animation/clip_player.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/mesh_renderer.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/drag_area.h"
 #include "engine/ui/image.h"
 #include "engine/ui/indicator_overlay.h"
-#include "engine/scene/mesh_renderer.h"
-#include "engine/scene/node.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/target_marker.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
-#include "engine/scene/world.h"
 
 namespace content {
 
@@ -32,17 +32,18 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 
-constexpr float kRoomWidth = 10.0f;   // x
-constexpr float kRoomHeight = 3.2f;   // y
-constexpr float kRoomDepth = 12.0f;   // z
+constexpr float kRoomWidth = 10.0f;  // x
+constexpr float kRoomHeight = 3.2f;  // y
+constexpr float kRoomDepth = 12.0f;  // z
 
 Vec4 rgb(int hex, float alpha = 1.0f) {
-  return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
-          static_cast<float>(hex & 0xff) / 255.0f, alpha};
+  return {static_cast<float>((hex >> 16) & 0xff) / 255.0f,
+          static_cast<float>((hex >> 8) & 0xff) / 255.0f, static_cast<float>(hex & 0xff) / 255.0f,
+          alpha};
 }
 
-Node& mesh(engine::World& w, Node* parent, const std::string& name, MeshShape shape, Vec3 position, Vec3 scale,
-           Vec4 colour, Vec3 euler = Vec3(0.0f)) {
+Node& mesh(engine::World& w, Node* parent, const std::string& name, MeshShape shape, Vec3 position,
+           Vec3 scale, Vec4 colour, Vec3 euler = Vec3(0.0f)) {
   Node& n = w.create_node(name, parent);
   n.set_local_position(position);
   n.set_local_scale(scale);
@@ -53,7 +54,8 @@ Node& mesh(engine::World& w, Node* parent, const std::string& name, MeshShape sh
   return n;
 }
 
-Node& group(engine::World& w, Node* parent, const std::string& name, Vec3 position, Vec3 euler = Vec3(0.0f)) {
+Node& group(engine::World& w, Node* parent, const std::string& name, Vec3 position,
+            Vec3 euler = Vec3(0.0f)) {
   Node& n = w.create_node(name, parent);
   n.set_local_position(position);
   n.set_local_euler(euler);
@@ -76,7 +78,8 @@ class DemoFlight : public engine::Component {
     const Vec3 to_centre = Vec3(0.0f, 0.0f, 0.5f) - Vec3(p.x, 0.0f, p.z);
     const Vec3 ahead = node().forward();
     const float side = ahead.x * to_centre.z - ahead.z * to_centre.x;
-    const bool near_wall = std::abs(p.x) > kRoomWidth * 0.5f - 1.6f || std::abs(p.z) > kRoomDepth * 0.5f - 1.6f;
+    const bool near_wall =
+        std::abs(p.x) > kRoomWidth * 0.5f - 1.6f || std::abs(p.z) > kRoomDepth * 0.5f - 1.6f;
     heading += (near_wall ? (side > 0.0f ? -70.0f : 70.0f) : 14.0f) * dt;
     const auto t = static_cast<float>(world().time().time());
     const float height = 1.35f + 0.18f * std::sin(t * 1.3f);
@@ -94,7 +97,8 @@ class DemoSteer : public engine::Component {
 
  protected:
   void on_drag() override {
-    if (DemoFlight* f = flight.get()) f->turn(10.0f * world().input().motion_x() * world().time().smooth_delta());
+    if (DemoFlight* f = flight.get())
+      f->turn(10.0f * world().input().motion_x() * world().time().smooth_delta());
   }
 };
 
@@ -117,18 +121,20 @@ class DemoChase : public engine::Component {
   }
 };
 
-engine::ClipRef rocking_clip(const std::string& name, const std::string& path, Vec3 from, Vec3 to, float length) {
+engine::ClipRef rocking_clip(const std::string& name, const std::string& path, Vec3 from, Vec3 to,
+                             float length) {
   auto clip = std::make_shared<engine::AnimationClip>();
   clip->name = name;
   clip->length = length;
-  clip->tracks.push_back({path, engine::Channel::Rotation, {{0.0f, from}, {length * 0.5f, to}, {length, from}}});
+  clip->tracks.push_back(
+      {path, engine::Channel::Rotation, {{0.0f, from}, {length * 0.5f, to}, {length, from}}});
   return clip;
 }
 
 void build_shell(engine::World& w, Node* room) {
   // One box seen from inside: the camera that slips out through a wall still looks in.
-  auto& shell = mesh(w, room, "Walls", MeshShape::Box, {0, kRoomHeight * 0.5f, 0}, {kRoomWidth, kRoomHeight, kRoomDepth},
-                     rgb(0xEADCC8));
+  auto& shell = mesh(w, room, "Walls", MeshShape::Box, {0, kRoomHeight * 0.5f, 0},
+                     {kRoomWidth, kRoomHeight, kRoomDepth}, rgb(0xEADCC8));
   shell.get_component<engine::MeshRenderer>()->inside_only = true;
   // Floor planks in two shades, lifted clear of the shell's own floor face.
   const int planks = 10;
@@ -137,13 +143,17 @@ void build_shell(engine::World& w, Node* room) {
     mesh(w, room, "Plank", MeshShape::Plane, {x, 0.004f, 0}, {kRoomWidth / planks, 1, kRoomDepth},
          i % 2 ? rgb(0xB07A4A) : rgb(0xA26E42));
   }
-  mesh(w, room, "Ceiling", MeshShape::Plane, {0, kRoomHeight - 0.004f, 0}, {kRoomWidth, 1, kRoomDepth}, rgb(0xF6F1EA),
-       {180, 0, 0});
+  mesh(w, room, "Ceiling", MeshShape::Plane, {0, kRoomHeight - 0.004f, 0},
+       {kRoomWidth, 1, kRoomDepth}, rgb(0xF6F1EA), {180, 0, 0});
   const Vec4 skirt = rgb(0xFFFFFF);
-  mesh(w, room, "Skirting", MeshShape::Box, {0, 0.06f, kRoomDepth * 0.5f - 0.02f}, {kRoomWidth, 0.12f, 0.04f}, skirt);
-  mesh(w, room, "Skirting", MeshShape::Box, {0, 0.06f, -kRoomDepth * 0.5f + 0.02f}, {kRoomWidth, 0.12f, 0.04f}, skirt);
-  mesh(w, room, "Skirting", MeshShape::Box, {kRoomWidth * 0.5f - 0.02f, 0.06f, 0}, {0.04f, 0.12f, kRoomDepth}, skirt);
-  mesh(w, room, "Skirting", MeshShape::Box, {-kRoomWidth * 0.5f + 0.02f, 0.06f, 0}, {0.04f, 0.12f, kRoomDepth}, skirt);
+  mesh(w, room, "Skirting", MeshShape::Box, {0, 0.06f, kRoomDepth * 0.5f - 0.02f},
+       {kRoomWidth, 0.12f, 0.04f}, skirt);
+  mesh(w, room, "Skirting", MeshShape::Box, {0, 0.06f, -kRoomDepth * 0.5f + 0.02f},
+       {kRoomWidth, 0.12f, 0.04f}, skirt);
+  mesh(w, room, "Skirting", MeshShape::Box, {kRoomWidth * 0.5f - 0.02f, 0.06f, 0},
+       {0.04f, 0.12f, kRoomDepth}, skirt);
+  mesh(w, room, "Skirting", MeshShape::Box, {-kRoomWidth * 0.5f + 0.02f, 0.06f, 0},
+       {0.04f, 0.12f, kRoomDepth}, skirt);
   // A window with the sky behind it on the far wall, a door on the left one.
   Node& window = group(w, room, "Window", {1.6f, 1.7f, kRoomDepth * 0.5f - 0.03f});
   mesh(w, &window, "Sky", MeshShape::Box, {0, 0, 0}, {2.2f, 1.3f, 0.02f}, rgb(0xA9D8F5))
@@ -156,7 +166,8 @@ void build_shell(engine::World& w, Node* room) {
   mesh(w, &window, "Sill", MeshShape::Box, {0, -0.72f, -0.1f}, {2.5f, 0.06f, 0.22f}, rgb(0xFFFFFF));
   Node& door = group(w, room, "Door", {-kRoomWidth * 0.5f + 0.03f, 1.05f, -3.5f});
   mesh(w, &door, "Leaf", MeshShape::Box, {0, 0, 0}, {0.05f, 2.1f, 0.95f}, rgb(0x8A5A36));
-  mesh(w, &door, "Handle", MeshShape::Sphere, {0.06f, 0, 0.35f}, {0.07f, 0.07f, 0.07f}, rgb(0xD8C070));
+  mesh(w, &door, "Handle", MeshShape::Sphere, {0.06f, 0, 0.35f}, {0.07f, 0.07f, 0.07f},
+       rgb(0xD8C070));
 }
 
 void build_furniture(engine::World& w, Node* room) {
@@ -171,8 +182,10 @@ void build_furniture(engine::World& w, Node* room) {
   // Night stand and lamp.
   Node& stand = group(w, room, "NightStand", {-0.95f, 0, 5.3f});
   mesh(w, &stand, "Body", MeshShape::Box, {0, 0.3f, 0}, {0.6f, 0.6f, 0.5f}, light_wood);
-  mesh(w, &stand, "LampBase", MeshShape::Cylinder, {0, 0.64f, 0}, {0.16f, 0.04f, 0.16f}, rgb(0x444444));
-  mesh(w, &stand, "LampPole", MeshShape::Cylinder, {0, 0.85f, 0}, {0.04f, 0.2f, 0.04f}, rgb(0x444444));
+  mesh(w, &stand, "LampBase", MeshShape::Cylinder, {0, 0.64f, 0}, {0.16f, 0.04f, 0.16f},
+       rgb(0x444444));
+  mesh(w, &stand, "LampPole", MeshShape::Cylinder, {0, 0.85f, 0}, {0.04f, 0.2f, 0.04f},
+       rgb(0x444444));
   mesh(w, &stand, "LampShade", MeshShape::Cone, {0, 1.12f, 0}, {0.4f, 0.3f, 0.4f}, rgb(0xFFE7A8))
       .get_component<engine::MeshRenderer>()
       ->unlit = true;
@@ -193,8 +206,10 @@ void build_furniture(engine::World& w, Node* room) {
   for (float x : {-0.38f, 0.38f})
     for (float z : {-0.65f, 0.65f})
       mesh(w, &table, "Leg", MeshShape::Cylinder, {x, 0.2f, z}, {0.06f, 0.2f, 0.06f}, wood);
-  mesh(w, &table, "Mug", MeshShape::Cylinder, {0.15f, 0.5f, 0.3f}, {0.1f, 0.05f, 0.1f}, rgb(0xD04040));
-  mesh(w, &table, "Book", MeshShape::Box, {-0.1f, 0.47f, -0.3f}, {0.3f, 0.04f, 0.4f}, rgb(0x305090), {0, 20, 0});
+  mesh(w, &table, "Mug", MeshShape::Cylinder, {0.15f, 0.5f, 0.3f}, {0.1f, 0.05f, 0.1f},
+       rgb(0xD04040));
+  mesh(w, &table, "Book", MeshShape::Box, {-0.1f, 0.47f, -0.3f}, {0.3f, 0.04f, 0.4f}, rgb(0x305090),
+       {0, 20, 0});
   // TV on a low stand against the left wall.
   Node& tv = group(w, room, "TV", {-4.55f, 0, 0.5f}, {0, 90, 0});
   mesh(w, &tv, "Stand", MeshShape::Box, {0, 0.25f, 0}, {2.0f, 0.5f, 0.5f}, rgb(0x3A3A40));
@@ -205,30 +220,42 @@ void build_furniture(engine::World& w, Node* room) {
   // Bookshelf on the far wall.
   Node& shelf = group(w, room, "Bookshelf", {3.6f, 0, 5.7f});
   mesh(w, &shelf, "Back", MeshShape::Box, {0, 1.0f, 0.18f}, {1.4f, 2.0f, 0.04f}, wood);
-  for (float x : {-0.68f, 0.68f}) mesh(w, &shelf, "Side", MeshShape::Box, {x, 1.0f, 0}, {0.04f, 2.0f, 0.4f}, wood);
-  for (float y : {0.02f, 0.62f, 1.22f, 1.98f}) mesh(w, &shelf, "Board", MeshShape::Box, {0, y, 0}, {1.4f, 0.04f, 0.4f}, wood);
+  for (float x : {-0.68f, 0.68f})
+    mesh(w, &shelf, "Side", MeshShape::Box, {x, 1.0f, 0}, {0.04f, 2.0f, 0.4f}, wood);
+  for (float y : {0.02f, 0.62f, 1.22f, 1.98f})
+    mesh(w, &shelf, "Board", MeshShape::Box, {0, y, 0}, {1.4f, 0.04f, 0.4f}, wood);
   const int book_colours[] = {0xC0392B, 0x2980B9, 0x27AE60, 0xF1C40F, 0x8E44AD, 0xE67E22};
   for (int row = 0; row < 3; ++row)
     for (int i = 0; i < 6; ++i)
       mesh(w, &shelf, "Book", MeshShape::Box,
-           {-0.5f + 0.19f * static_cast<float>(i), 0.24f + 0.6f * static_cast<float>(row) - 0.025f * static_cast<float>((i + row) % 3), -0.02f},
-           {0.14f, 0.4f - 0.05f * static_cast<float>((i + row) % 3), 0.3f}, rgb(book_colours[(i + row * 2) % 6]));
+           {-0.5f + 0.19f * static_cast<float>(i),
+            0.24f + 0.6f * static_cast<float>(row) - 0.025f * static_cast<float>((i + row) % 3),
+            -0.02f},
+           {0.14f, 0.4f - 0.05f * static_cast<float>((i + row) % 3), 0.3f},
+           rgb(book_colours[(i + row * 2) % 6]));
   // A plant in the corner, a desk and chair by the window.
   Node& plant = group(w, room, "Plant", {4.4f, 0, -5.2f});
   mesh(w, &plant, "Pot", MeshShape::Cylinder, {0, 0.25f, 0}, {0.5f, 0.25f, 0.5f}, rgb(0xC0653A));
   mesh(w, &plant, "Leaves", MeshShape::Sphere, {0, 0.85f, 0}, {0.8f, 0.8f, 0.8f}, rgb(0x3F8F3A));
-  mesh(w, &plant, "Leaves", MeshShape::Sphere, {0.2f, 1.25f, 0.1f}, {0.55f, 0.55f, 0.55f}, rgb(0x4FA844));
+  mesh(w, &plant, "Leaves", MeshShape::Sphere, {0.2f, 1.25f, 0.1f}, {0.55f, 0.55f, 0.55f},
+       rgb(0x4FA844));
   Node& desk = group(w, room, "Desk", {1.6f, 0, 5.4f});
   mesh(w, &desk, "Top", MeshShape::Box, {0, 0.75f, 0}, {1.6f, 0.05f, 0.7f}, light_wood);
-  for (float x : {-0.75f, 0.75f}) mesh(w, &desk, "Side", MeshShape::Box, {x, 0.37f, 0}, {0.05f, 0.74f, 0.7f}, light_wood);
+  for (float x : {-0.75f, 0.75f})
+    mesh(w, &desk, "Side", MeshShape::Box, {x, 0.37f, 0}, {0.05f, 0.74f, 0.7f}, light_wood);
   mesh(w, &desk, "Laptop", MeshShape::Box, {0, 0.79f, 0}, {0.45f, 0.02f, 0.32f}, rgb(0x9AA0A8));
   mesh(w, &desk, "Chair", MeshShape::Box, {0, 0.45f, -0.6f}, {0.5f, 0.06f, 0.5f}, rgb(0x303030));
-  mesh(w, &desk, "ChairBack", MeshShape::Box, {0, 0.75f, -0.85f}, {0.5f, 0.6f, 0.05f}, rgb(0x303030));
-  mesh(w, &desk, "ChairLeg", MeshShape::Cylinder, {0, 0.22f, -0.6f}, {0.06f, 0.22f, 0.06f}, rgb(0x606060));
+  mesh(w, &desk, "ChairBack", MeshShape::Box, {0, 0.75f, -0.85f}, {0.5f, 0.6f, 0.05f},
+       rgb(0x303030));
+  mesh(w, &desk, "ChairLeg", MeshShape::Cylinder, {0, 0.22f, -0.6f}, {0.06f, 0.22f, 0.06f},
+       rgb(0x606060));
   // Pictures on the walls, a ceiling lamp.
-  mesh(w, room, "Picture", MeshShape::Box, {-2.6f, 2.25f, kRoomDepth * 0.5f - 0.03f}, {1.1f, 0.7f, 0.04f}, rgb(0xE8A33D));
-  mesh(w, room, "Picture", MeshShape::Box, {kRoomWidth * 0.5f - 0.03f, 1.9f, 0.5f}, {0.04f, 0.8f, 1.4f}, rgb(0x5B8BD0));
-  mesh(w, room, "CeilingLamp", MeshShape::Sphere, {0, kRoomHeight - 0.2f, 0.5f}, {0.5f, 0.3f, 0.5f}, rgb(0xFFF4D6))
+  mesh(w, room, "Picture", MeshShape::Box, {-2.6f, 2.25f, kRoomDepth * 0.5f - 0.03f},
+       {1.1f, 0.7f, 0.04f}, rgb(0xE8A33D));
+  mesh(w, room, "Picture", MeshShape::Box, {kRoomWidth * 0.5f - 0.03f, 1.9f, 0.5f},
+       {0.04f, 0.8f, 1.4f}, rgb(0x5B8BD0));
+  mesh(w, room, "CeilingLamp", MeshShape::Sphere, {0, kRoomHeight - 0.2f, 0.5f}, {0.5f, 0.3f, 0.5f},
+       rgb(0xFFF4D6))
       .get_component<engine::MeshRenderer>()
       ->unlit = true;
 }
@@ -240,40 +267,50 @@ struct Look {
 };
 
 // A person from capsules and spheres; its "TargetHuman" child marks it for the indicators.
-Node& build_human(engine::World& w, Node* parent, const std::string& name, Pose pose, Vec3 at, float yaw, const Look& look) {
+Node& build_human(engine::World& w, Node* parent, const std::string& name, Pose pose, Vec3 at,
+                  float yaw, const Look& look) {
   Node& human = group(w, parent, name, at, {pose == Pose::Sleeping ? -90.0f : 0.0f, yaw, 0.0f});
-  const Vec4 skin = rgb(look.skin), shirt = rgb(look.shirt), pants = rgb(look.pants), hair = rgb(look.hair);
+  const Vec4 skin = rgb(look.skin), shirt = rgb(look.shirt), pants = rgb(look.pants),
+             hair = rgb(look.hair);
   Node& body = group(w, &human, "Body", {0, 0, 0});
   const bool sitting = pose == Pose::Sitting;
   const float hip = sitting ? 0.48f : 0.88f;
-  Node& torso = mesh(w, &body, "Torso", MeshShape::Capsule, {0, hip + 0.3f, 0}, {0.42f, 0.32f, 0.26f}, shirt);
+  Node& torso =
+      mesh(w, &body, "Torso", MeshShape::Capsule, {0, hip + 0.3f, 0}, {0.42f, 0.32f, 0.26f}, shirt);
   if (pose == Pose::Standing) torso.get_component<engine::MeshRenderer>()->blob_shadow = true;
   Node& head = group(w, &body, "Head", {0, hip + 0.74f, 0});
   mesh(w, &head, "Face", MeshShape::Sphere, {0, 0, 0}, {0.25f, 0.27f, 0.25f}, skin);
   mesh(w, &head, "Hair", MeshShape::Sphere, {0, 0.05f, -0.02f}, {0.27f, 0.22f, 0.27f}, hair);
   for (float x : {-0.05f, 0.05f})
-    mesh(w, &head, "Eye", MeshShape::Sphere, {x, 0.01f, 0.115f}, {0.035f, pose == Pose::Sleeping ? 0.01f : 0.035f, 0.02f},
-         rgb(0x202020));
+    mesh(w, &head, "Eye", MeshShape::Sphere, {x, 0.01f, 0.115f},
+         {0.035f, pose == Pose::Sleeping ? 0.01f : 0.035f, 0.02f}, rgb(0x202020));
   mesh(w, &head, "Nose", MeshShape::Sphere, {0, -0.03f, 0.125f}, {0.04f, 0.05f, 0.04f}, skin);
   for (float side : {-1.0f, 1.0f}) {
-    mesh(w, &body, "Arm", MeshShape::Capsule, {side * 0.28f, hip + 0.3f, 0}, {0.11f, 0.3f, 0.11f}, shirt,
-         {0, 0, side * (sitting ? 12.0f : 6.0f)});
-    mesh(w, &body, "Hand", MeshShape::Sphere, {side * (sitting ? 0.34f : 0.31f), hip + 0.0f, sitting ? 0.05f : 0.0f},
-         {0.1f, 0.1f, 0.1f}, skin);
+    mesh(w, &body, "Arm", MeshShape::Capsule, {side * 0.28f, hip + 0.3f, 0}, {0.11f, 0.3f, 0.11f},
+         shirt, {0, 0, side * (sitting ? 12.0f : 6.0f)});
+    mesh(w, &body, "Hand", MeshShape::Sphere,
+         {side * (sitting ? 0.34f : 0.31f), hip + 0.0f, sitting ? 0.05f : 0.0f}, {0.1f, 0.1f, 0.1f},
+         skin);
     if (sitting) {
-      mesh(w, &body, "Thigh", MeshShape::Capsule, {side * 0.1f, hip, 0.26f}, {0.16f, 0.28f, 0.16f}, pants, {90, 0, 0});
-      mesh(w, &body, "Shin", MeshShape::Capsule, {side * 0.1f, hip * 0.5f, 0.54f}, {0.14f, 0.24f, 0.14f}, pants);
-      mesh(w, &body, "Shoe", MeshShape::Box, {side * 0.1f, 0.04f, 0.6f}, {0.12f, 0.08f, 0.24f}, rgb(0x2A2A2A));
+      mesh(w, &body, "Thigh", MeshShape::Capsule, {side * 0.1f, hip, 0.26f}, {0.16f, 0.28f, 0.16f},
+           pants, {90, 0, 0});
+      mesh(w, &body, "Shin", MeshShape::Capsule, {side * 0.1f, hip * 0.5f, 0.54f},
+           {0.14f, 0.24f, 0.14f}, pants);
+      mesh(w, &body, "Shoe", MeshShape::Box, {side * 0.1f, 0.04f, 0.6f}, {0.12f, 0.08f, 0.24f},
+           rgb(0x2A2A2A));
     } else {
-      mesh(w, &body, "Leg", MeshShape::Capsule, {side * 0.1f, hip * 0.5f, 0}, {0.16f, hip * 0.5f, 0.16f}, pants);
-      mesh(w, &body, "Shoe", MeshShape::Box, {side * 0.1f, 0.04f, 0.05f}, {0.12f, 0.08f, 0.24f}, rgb(0x2A2A2A));
+      mesh(w, &body, "Leg", MeshShape::Capsule, {side * 0.1f, hip * 0.5f, 0},
+           {0.16f, hip * 0.5f, 0.16f}, pants);
+      mesh(w, &body, "Shoe", MeshShape::Box, {side * 0.1f, 0.04f, 0.05f}, {0.12f, 0.08f, 0.24f},
+           rgb(0x2A2A2A));
     }
   }
   Node& target = group(w, &human, "TargetHuman", {0, hip + 0.45f, 0});
   target.add_component<engine::TargetMarker>();
   if (pose != Pose::Sleeping) {
     auto& player = body.add_component<engine::ClipPlayer>();
-    player.add_clip(rocking_clip("Idle", "Head", {4, -8, 0}, {-2, 8, 0}, 3.0f + 0.4f * static_cast<float>(name.size() % 3)));
+    player.add_clip(rocking_clip("Idle", "Head", {4, -8, 0}, {-2, 8, 0},
+                                 3.0f + 0.4f * static_cast<float>(name.size() % 3)));
     player.play("Idle");
   }
   return human;
@@ -298,7 +335,8 @@ void build_humans(engine::World& w, Node* parent, int count) {
   };
   const int n = std::clamp(count, 1, 8);
   for (int i = 0; i < n; ++i)
-    build_human(w, parent, "Human" + std::to_string(i + 1), spots[i].pose, spots[i].at, spots[i].yaw, spots[i].look);
+    build_human(w, parent, "Human" + std::to_string(i + 1), spots[i].pose, spots[i].at,
+                spots[i].yaw, spots[i].look);
 }
 
 Node& build_mosquito(engine::World& w) {
@@ -315,27 +353,34 @@ Node& build_mosquito(engine::World& w) {
   mesh(w, &model, "Thorax", MeshShape::Sphere, {0, 0, 0}, {0.09f, 0.08f, 0.11f}, dark)
       .get_component<engine::MeshRenderer>()
       ->blob_shadow = true;
-  mesh(w, &model, "Abdomen", MeshShape::Capsule, {0, -0.015f, -0.13f}, {0.07f, 0.1f, 0.07f}, rgb(0x4A3B35), {80, 0, 0});
+  mesh(w, &model, "Abdomen", MeshShape::Capsule, {0, -0.015f, -0.13f}, {0.07f, 0.1f, 0.07f},
+       rgb(0x4A3B35), {80, 0, 0});
   mesh(w, &model, "Head", MeshShape::Sphere, {0, 0.01f, 0.08f}, {0.06f, 0.06f, 0.06f}, dark);
   for (float x : {-0.022f, 0.022f})
-    mesh(w, &model, "Eye", MeshShape::Sphere, {x, 0.022f, 0.1f}, {0.028f, 0.028f, 0.028f}, rgb(0xB02020));
-  mesh(w, &model, "Proboscis", MeshShape::Cylinder, {0, -0.005f, 0.15f}, {0.008f, 0.05f, 0.008f}, dark, {100, 0, 0});
+    mesh(w, &model, "Eye", MeshShape::Sphere, {x, 0.022f, 0.1f}, {0.028f, 0.028f, 0.028f},
+         rgb(0xB02020));
+  mesh(w, &model, "Proboscis", MeshShape::Cylinder, {0, -0.005f, 0.15f}, {0.008f, 0.05f, 0.008f},
+       dark, {100, 0, 0});
   for (float side : {-1.0f, 1.0f}) {
     Node& wing = group(w, &model, side < 0 ? "WingL" : "WingR", {side * 0.03f, 0.04f, -0.01f});
     mesh(w, &wing, "Membrane", MeshShape::Sphere, {side * 0.1f, 0, -0.04f}, {0.2f, 0.006f, 0.065f},
          rgb(0xD8ECFF, 0.55f), {0, side * 20.0f, 0});
     for (int i = 0; i < 3; ++i) {
       const float z = 0.04f - 0.04f * static_cast<float>(i);
-      mesh(w, &model, "Leg", MeshShape::Cylinder, {side * 0.07f, -0.07f, z}, {0.007f, 0.07f, 0.007f}, dark,
-           {static_cast<float>(i - 1) * 25.0f, 0, side * 40.0f});
+      mesh(w, &model, "Leg", MeshShape::Cylinder, {side * 0.07f, -0.07f, z},
+           {0.007f, 0.07f, 0.007f}, dark, {static_cast<float>(i - 1) * 25.0f, 0, side * 40.0f});
     }
   }
   auto& flap = model.add_component<engine::ClipPlayer>();
   auto clip = std::make_shared<engine::AnimationClip>();
   clip->name = "Flap";
   clip->length = 0.12f;
-  clip->tracks.push_back({"WingL", engine::Channel::Rotation, {{0.0f, {0, 0, 35}}, {0.06f, {0, 0, -25}}, {0.12f, {0, 0, 35}}}});
-  clip->tracks.push_back({"WingR", engine::Channel::Rotation, {{0.0f, {0, 0, -35}}, {0.06f, {0, 0, 25}}, {0.12f, {0, 0, -35}}}});
+  clip->tracks.push_back({"WingL",
+                          engine::Channel::Rotation,
+                          {{0.0f, {0, 0, 35}}, {0.06f, {0, 0, -25}}, {0.12f, {0, 0, 35}}}});
+  clip->tracks.push_back({"WingR",
+                          engine::Channel::Rotation,
+                          {{0.0f, {0, 0, -35}}, {0.06f, {0, 0, 25}}, {0.12f, {0, 0, -35}}}});
   flap.add_clip(clip);
   flap.play("Flap");
   return mosquito;
@@ -350,7 +395,8 @@ void build_play_screen(engine::World& w, Node& mosquito, int humans) {
   play.add_component<engine::UiRect>().stretch();
   play.add_component<engine::IndicatorOverlay>();
 
-  auto element = [&](Node* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot) -> Node& {
+  auto element = [&](Node* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                     Vec2 pivot) -> Node& {
     Node& n = w.create_node(name, parent);
     n.add_component<engine::UiRect>().at(anchor, pos, size, pivot);
     return n;
@@ -361,7 +407,8 @@ void build_play_screen(engine::World& w, Node& mosquito, int humans) {
     img.color = colour;
     return img;
   };
-  auto label = [&](Node& n, const std::string& text, float size, Vec4 colour, engine::TextAlign align) -> engine::Text& {
+  auto label = [&](Node& n, const std::string& text, float size, Vec4 colour,
+                   engine::TextAlign align) -> engine::Text& {
     auto& t = n.add_component<engine::Text>();
     t.text = text;
     t.font_size = size;
@@ -378,12 +425,13 @@ void build_play_screen(engine::World& w, Node& mosquito, int humans) {
   // Top row: the level on the left; below the blood bar, one icon per human to bite.
   Node& level = element(&play, "LevelPanel", {0, 0}, {24, 22}, {210, 58}, {0, 0});
   image(level, "panel", rgb(0x1E1B2E, 0.7f));
-  Node& level_text = element(&level, "txt_ScreenLevel", {0.5f, 0.5f}, {0, 2}, {190, 50}, {0.5f, 0.5f});
+  Node& level_text =
+      element(&level, "txt_ScreenLevel", {0.5f, 0.5f}, {0, 2}, {190, 50}, {0.5f, 0.5f});
   label(level_text, "Level : 1", 30, rgb(0xFFFFFF), engine::TextAlign::Center);
   Node& grid = element(&play, "TargetGrid", {0, 0}, {24, 150}, {380, 44}, {0, 0});
   for (int i = 0; i < humans; ++i) {
-    Node& icon = element(&grid, "Target" + std::to_string(i), {0, 0.5f}, {22.0f + 46.0f * static_cast<float>(i), 0},
-                         {42, 42}, {0.5f, 0.5f});
+    Node& icon = element(&grid, "Target" + std::to_string(i), {0, 0.5f},
+                         {22.0f + 46.0f * static_cast<float>(i), 0}, {42, 42}, {0.5f, 0.5f});
     image(icon, "circle", rgb(0x1E1B2E, 0.6f));
     Node& face = element(&icon, "Face", {0.5f, 0.5f}, {0, 0}, {30, 30}, {0.5f, 0.5f});
     image(face, "human", i == 0 ? rgb(0x8A8A8A) : rgb(0xFFD54A));

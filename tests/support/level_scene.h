@@ -13,19 +13,19 @@
 #include <vector>
 
 #include "engine/animation/animation_clip.h"
-#include "engine/audio/audio_source.h"
-#include "engine/ui/button.h"
-#include "engine/scene/camera.h"
-#include "engine/physics/character_controller.h"
 #include "engine/animation/clip_player.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/drag_area.h"
 #include "engine/ui/image.h"
-#include "engine/scene/node.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/target_marker.h"
 #include "engine/ui/text.h"
-#include "engine/scene/world.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/CameraShake.h"
 #include "game/core/GameOver.h"
@@ -132,8 +132,8 @@ inline engine::Node& build_human(engine::World& w, engine::Node& parent, const s
 
   auto& clips = human.add_component<engine::ClipPlayer>();
   auto& animation = human.add_component<game::HumanAnimationScript>();
-  for (auto clip : {make_clip("Idle", 2.0f), make_clip("Death", 1.5f), make_clip("M_SleepingFall", 1.5f),
-                    make_clip("Smash", 1.0f)}) {
+  for (auto clip : {make_clip("Idle", 2.0f), make_clip("Death", 1.5f),
+                    make_clip("M_SleepingFall", 1.5f), make_clip("Smash", 1.0f)}) {
     clips.add_clip(clip);
     animation.clips_ani.push_back(clip);
   }
@@ -144,27 +144,30 @@ inline engine::Node& build_human(engine::World& w, engine::Node& parent, const s
 
 // The population of a room: the node is its own humanparent; group g of size n gets n humans of
 // its own, named "H<n>_<g>_<k>", so human numbers are positions among all 48 children.
-inline game::RandomHumanScript& build_population(engine::World& w, engine::Node& parent, const Options& options) {
+inline game::RandomHumanScript& build_population(engine::World& w, engine::Node& parent,
+                                                 const Options& options) {
   engine::Node& node = w.create_node("Humans", &parent);
   auto& population = node.add_component<game::RandomHumanScript>();
   population.humanparent = node;
   population.totalHuman = options.total_human;
-  std::vector<engine::Ref<engine::Node>>* groups[] = {&population.human_21, &population.human_22, &population.human_23,
-                                                      &population.human_24, &population.human_41, &population.human_42,
-                                                      &population.human_43, &population.human_44, &population.human_81,
-                                                      &population.human_82, &population.human_83};
+  std::vector<engine::Ref<engine::Node>>* groups[] = {
+      &population.human_21, &population.human_22, &population.human_23, &population.human_24,
+      &population.human_41, &population.human_42, &population.human_43, &population.human_44,
+      &population.human_81, &population.human_82, &population.human_83};
   const int sizes[] = {2, 2, 2, 2, 4, 4, 4, 4, 8, 8, 8};
   for (int g = 0; g < 11; ++g)
     for (int k = 0; k < sizes[g]; ++k) {
-      engine::Node& human =
-          build_human(w, node, "H" + std::to_string(sizes[g]) + "_" + std::to_string(g) + "_" + std::to_string(k));
+      engine::Node& human = build_human(
+          w, node,
+          "H" + std::to_string(sizes[g]) + "_" + std::to_string(g) + "_" + std::to_string(k));
       human.set_local_position({static_cast<float>(k), 0.0f, static_cast<float>(g)});
       groups[g]->emplace_back(human);
     }
   return population;
 }
 
-inline game::RandomObstaclsScript& build_obstacles(engine::World& w, engine::Node& parent, int count,
+inline game::RandomObstaclsScript& build_obstacles(engine::World& w, engine::Node& parent,
+                                                   int count,
                                                    const std::vector<int>& total_obstacls) {
   engine::Node& node = w.create_node("Obstacles", &parent);
   auto& obstacles = node.add_component<game::RandomObstaclsScript>();
@@ -223,7 +226,8 @@ inline void build_hub(engine::World& w, LevelScene& s, const Options& options) {
   engine::Button& speed = button(w, *s.start_screen, "btnSpeedUp");
   hub.btn_speedUp = speed;
   bind(speed, input, &game::UIInputScript::PowerUp);
-  hub.txt_levelspeedup = w.create_node("txtSpeedLevel", &speed.node()).add_component<engine::Text>();
+  hub.txt_levelspeedup =
+      w.create_node("txtSpeedLevel", &speed.node()).add_component<engine::Text>();
   hub.txt_speedupCoin = w.create_node("txtSpeedCoin", &speed.node()).add_component<engine::Text>();
   s.txt_level = &w.create_node("txtLevel", s.start_screen).add_component<engine::Text>();
 
@@ -261,14 +265,17 @@ inline void build_hub(engine::World& w, LevelScene& s, const Options& options) {
   // play screen
   s.target_grid = &w.create_node("TargetGrid", s.game_screen);
   hub.TargetGrid = s.target_grid;
-  for (int i = 0; i < options.target_icons; ++i) w.create_node("Target" + std::to_string(i), s.target_grid);
+  for (int i = 0; i < options.target_icons; ++i)
+    w.create_node("Target" + std::to_string(i), s.target_grid);
   hub.BloodBar = w.create_node("BloodBar", s.game_screen).add_component<engine::Slider>();
   hub.txt_smeshWarrning = w.create_node("txtWarning", s.game_screen).add_component<engine::Text>();
-  hub.txt_ScreenLevel = w.create_node("txtScreenLevel", s.game_screen).add_component<engine::Text>();
+  hub.txt_ScreenLevel =
+      w.create_node("txtScreenLevel", s.game_screen).add_component<engine::Text>();
   hub.Control_Instruction = w.create_node("ControlInstruction", s.game_screen);
   s.target_instru = &w.create_node("TargetInstruction", s.game_screen);
   hub.target_instru = s.target_instru;
-  bind(button(w, *s.target_instru, "btnCloseInstruction"), input, &game::UIInputScript::close_TargetInstruction);
+  bind(button(w, *s.target_instru, "btnCloseInstruction"), input,
+       &game::UIInputScript::close_TargetInstruction);
   bind(button(w, *s.gameover_screen, "btnRestart"), input, &game::UIInputScript::Restart);
   engine::Node& human_bar = w.create_node("HumanBloodBar", s.game_screen);
   hub.GO_HumanBloodBar = human_bar;
@@ -318,13 +325,15 @@ inline void build_player(engine::World& w, LevelScene& s) {
   hub.camShake = camera.add_component<game::CameraShake>();
 }
 
-inline Room build_room(engine::World& w, engine::Node* parent, const std::string& name, const Options& options) {
+inline Room build_room(engine::World& w, engine::Node* parent, const std::string& name,
+                       const Options& options) {
   Room room;
   room.node = &w.create_node(name, parent);
   room.player_point = &w.create_node("PlayerPoint", room.node);
   room.player_point->set_local_position(options.player_point);
   room.population = &build_population(w, *room.node, options);
-  room.obstacles = &build_obstacles(w, *room.node, options.obstacles_per_room, options.total_obstacls);
+  room.obstacles =
+      &build_obstacles(w, *room.node, options.obstacles_per_room, options.total_obstacls);
   return room;
 }
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "engine/scene/node.h"
-#include "engine/ui/ui_rect.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_rect.h"
 
 namespace ui_pointer {
 

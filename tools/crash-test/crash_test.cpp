@@ -60,7 +60,8 @@ struct Run {
 
 [[noreturn]] void usage(const std::string& problem) {
   std::cerr << "crash_test: " << problem
-            << "\nusage: crash_test --game PATH [--kills N] [--store FILE] [--max-delay-ms MS] [--seed N]\n";
+            << "\nusage: crash_test --game PATH [--kills N] [--store FILE] [--max-delay-ms MS] "
+               "[--seed N]\n";
   std::exit(2);
 }
 
@@ -71,12 +72,18 @@ Config parse(int argc, char** argv) {
     if (i + 1 >= argc) usage("missing value after " + arg);
     const std::string value = argv[++i];
     try {
-      if (arg == "--game") c.game = value;
-      else if (arg == "--kills") c.kills = std::stoi(value);
-      else if (arg == "--store") c.store = value;
-      else if (arg == "--max-delay-ms") c.max_delay_ms = std::stoi(value);
-      else if (arg == "--seed") c.seed = std::stoull(value);
-      else usage("unknown option " + arg);
+      if (arg == "--game")
+        c.game = value;
+      else if (arg == "--kills")
+        c.kills = std::stoi(value);
+      else if (arg == "--store")
+        c.store = value;
+      else if (arg == "--max-delay-ms")
+        c.max_delay_ms = std::stoi(value);
+      else if (arg == "--seed")
+        c.seed = std::stoull(value);
+      else
+        usage("unknown option " + arg);
     } catch (const std::logic_error&) {
       usage("not a number: " + value);
     }
@@ -91,7 +98,8 @@ Run play_and_kill(const Config& c, std::uint64_t run_seed, std::chrono::millisec
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) usage("pipe failed");
   const std::string seed = std::to_string(run_seed);
-  std::vector<std::string> args = {c.game, "--headless", "--autoplay", "1000000", "--seed", seed, "--prefs", c.store};
+  std::vector<std::string> args = {c.game,   "--headless", "--autoplay", "1000000",
+                                   "--seed", seed,         "--prefs",    c.store};
   const pid_t pid = fork();
   if (pid < 0) usage("fork failed");
   if (pid == 0) {
@@ -122,7 +130,8 @@ Run play_and_kill(const Config& c, std::uint64_t run_seed, std::chrono::millisec
     pending.append(buffer, static_cast<std::size_t>(n));
   };
   while (!eof) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     read_some(static_cast<int>(left));
   }
@@ -133,7 +142,8 @@ Run play_and_kill(const Config& c, std::uint64_t run_seed, std::chrono::millisec
   }
   waitpid(pid, &status, 0);
   // What it wrote before it died is still in the pipe, which ends now that the game is gone.
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) pending.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    pending.append(buffer, static_cast<std::size_t>(n));
   close(out[0]);
   // A kill can land in the middle of a line: only whole lines count.
   std::size_t start = 0;
@@ -216,18 +226,20 @@ int main(int argc, char** argv) {
     }
     if (!run.killed) {
       ++ended_alone;
-      if (ended_alone > 20 * (kills + 1)) usage("the game keeps ending by itself (status " +
-                                                std::to_string(run.exit_status) + "): is --game right?");
+      if (ended_alone > 20 * (kills + 1))
+        usage("the game keeps ending by itself (status " + std::to_string(run.exit_status) +
+              "): is --game right?");
     } else {
       ++kills;
     }
     Progress stored = last_stored;
     std::optional<std::string> problem = check_store(c, stored);
     if (!problem && stored.level < last_win.level)
-      problem = "level " + std::to_string(stored.level) + " is below the won level " + std::to_string(last_win.level);
+      problem = "level " + std::to_string(stored.level) + " is below the won level " +
+                std::to_string(last_win.level);
     if (!problem && stored.coins < last_win.coins)
-      problem = "coins " + std::to_string(stored.coins) + " are below the " + std::to_string(last_win.coins) +
-                " printed with a win";
+      problem = "coins " + std::to_string(stored.coins) + " are below the " +
+                std::to_string(last_win.coins) + " printed with a win";
     if (!problem && (stored.level < last_stored.level || stored.coins < last_stored.coins))
       problem = "progress went back from level " + std::to_string(last_stored.level) + ", coins " +
                 std::to_string(last_stored.coins);
@@ -240,12 +252,12 @@ int main(int argc, char** argv) {
     }
     last_stored = stored;
     if (run.killed && kills % 100 == 0)
-      std::cerr << "crash_test: " << kills << " kills, " << survived << " survived, level " << stored.level
-                << ", coins " << stored.coins << ", " << wins << " wins printed\n";
+      std::cerr << "crash_test: " << kills << " kills, " << survived << " survived, level "
+                << stored.level << ", coins " << stored.coins << ", " << wins << " wins printed\n";
   }
   const auto seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  std::cerr << "crash_test: " << ended_alone << " runs ended by themselves; " << wins << " wins printed; "
-            << seconds << " s\n";
+  std::cerr << "crash_test: " << ended_alone << " runs ended by themselves; " << wins
+            << " wins printed; " << seconds << " s\n";
   if (!scratch.empty()) fs::remove_all(scratch);
   std::cout << "figure crash_kills_survived " << survived << " of " << c.kills << '\n';
   return survived == c.kills ? 0 : 1;

@@ -2,11 +2,11 @@
 //   mosquito-servers [PORT] [ENDPOINT=MODE ...]     e.g.  mosquito-servers 8765 detail=several
 // ENDPOINT is adid, config, list or detail; MODE one of those the endpoint knows (see --help).
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <map>
-#include <unistd.h>
 #include <string>
 
 #include "stand_in_server.h"
@@ -16,10 +16,11 @@ namespace {
 volatile std::sig_atomic_t g_quit = 0;
 void on_signal(int) { g_quit = 1; }
 
-const std::map<std::string, standin::Endpoint> kEndpoints = {{"adid", standin::Endpoint::AdId},
-                                                             {"config", standin::Endpoint::RemoteConfig},
-                                                             {"list", standin::Endpoint::PromoList},
-                                                             {"detail", standin::Endpoint::PromoDetail}};
+const std::map<std::string, standin::Endpoint> kEndpoints = {
+    {"adid", standin::Endpoint::AdId},
+    {"config", standin::Endpoint::RemoteConfig},
+    {"list", standin::Endpoint::PromoList},
+    {"detail", standin::Endpoint::PromoDetail}};
 
 void help() {
   std::cout << "usage: mosquito-servers [PORT] [ENDPOINT=MODE ...]   (PORT defaults to 8765)\n";

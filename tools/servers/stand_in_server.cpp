@@ -26,7 +26,8 @@ std::string base64(const std::string& bytes) {
   }
   if (i < bytes.size()) {
     unsigned n = static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (i + 1 < bytes.size()) n |= static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    if (i + 1 < bytes.size())
+      n |= static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8;
     out += kAlphabet[n >> 18 & 63];
     out += kAlphabet[n >> 12 & 63];
     out += i + 1 < bytes.size() ? kAlphabet[n >> 6 & 63] : '=';
@@ -44,8 +45,9 @@ std::string quoted(const std::string& s) {
   return out + "\"";
 }
 
-const std::vector<std::string> kCommon = {"normal", "status0", "notfound", "notjson", "missing", "wrongkinds",
-                                          "deep",   "slow",    "trickle",  "endless", "oversized"};
+const std::vector<std::string> kCommon = {"normal",  "status0",    "notfound", "notjson",
+                                          "missing", "wrongkinds", "deep",     "slow",
+                                          "trickle", "endless",    "oversized"};
 
 }  // namespace
 
@@ -58,20 +60,25 @@ const std::vector<std::string>& modes_of(Endpoint endpoint) {
   static const std::vector<std::string> ad_id = with({"off"});
   static const std::vector<std::string> remote = with({"emptylink", "nolink"});
   static const std::vector<std::string> list = with({"two"});
-  static const std::vector<std::string> detail = with({"several", "badbase64", "notimage", "hugeimage"});
+  static const std::vector<std::string> detail =
+      with({"several", "badbase64", "notimage", "hugeimage"});
   switch (endpoint) {
-    case Endpoint::AdId: return ad_id;
-    case Endpoint::RemoteConfig: return remote;
-    case Endpoint::PromoList: return list;
-    case Endpoint::PromoDetail: return detail;
+    case Endpoint::AdId:
+      return ad_id;
+    case Endpoint::RemoteConfig:
+      return remote;
+    case Endpoint::PromoList:
+      return list;
+    case Endpoint::PromoDetail:
+      return detail;
   }
   return ad_id;
 }
 
 const std::vector<std::string>& StandInServer::game_ids() {
-  static const std::vector<std::string> ids = {"com_mosquitobite_flyswat",   "com_mosquitobite_antrun",
-                                               "com_mosquitobite_beehive",   "com_mosquitobite_snailrace",
-                                               "com_mosquitobite_frogjump", "com_mosquitobite_owlnight"};
+  static const std::vector<std::string> ids = {
+      "com_mosquitobite_flyswat",   "com_mosquitobite_antrun",   "com_mosquitobite_beehive",
+      "com_mosquitobite_snailrace", "com_mosquitobite_frogjump", "com_mosquitobite_owlnight"};
   return ids;
 }
 
@@ -100,26 +107,31 @@ struct StandInServer::Impl {
   bool misbehave(const std::string& mode, httplib::Response& res) {
     if (mode == "notfound") {
       res.status = 404;
-      res.set_content("<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>",
-                      "text/html");
+      res.set_content(
+          "<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>",
+          "text/html");
     } else if (mode == "notjson") {
       res.set_content("<html><body>Service temporarily unavailable</body></html>", "text/html");
     } else if (mode == "deep") {
       res.set_content(std::string(100000, '[') + std::string(100000, ']'), "application/json");
     } else if (mode == "oversized") {
-      res.set_content("{\"status\":\"1\",\"pad\":\"" + std::string(9u << 20, 'x') + "\"}", "application/json");
+      res.set_content("{\"status\":\"1\",\"pad\":\"" + std::string(9u << 20, 'x') + "\"}",
+                      "application/json");
     } else if (mode == "trickle") {
-      res.set_chunked_content_provider("application/json", [this](std::size_t, httplib::DataSink& sink) {
-        for (int i = 0; i < 10 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (stopping || !sink.is_writable()) return false;
-        return sink.write(" ", 1);
-      });
+      res.set_chunked_content_provider(
+          "application/json", [this](std::size_t, httplib::DataSink& sink) {
+            for (int i = 0; i < 10 && !stopping; ++i)
+              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (stopping || !sink.is_writable()) return false;
+            return sink.write(" ", 1);
+          });
     } else if (mode == "endless") {
-      res.set_chunked_content_provider("application/json", [this](std::size_t, httplib::DataSink& sink) {
-        static const std::string block(64 * 1024, ' ');
-        if (stopping || !sink.is_writable()) return false;
-        return sink.write(block.data(), block.size());
-      });
+      res.set_chunked_content_provider("application/json",
+                                       [this](std::size_t, httplib::DataSink& sink) {
+                                         static const std::string block(64 * 1024, ' ');
+                                         if (stopping || !sink.is_writable()) return false;
+                                         return sink.write(block.data(), block.size());
+                                       });
     } else {
       return false;
     }
@@ -127,7 +139,8 @@ struct StandInServer::Impl {
   }
 
   void slow() {
-    for (int i = 0; i < 20 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 20 && !stopping; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 
   void ad_id(const httplib::Request& req, httplib::Response& res) {
@@ -148,12 +161,14 @@ struct StandInServer::Impl {
     } else if (m == "wrongkinds") {
       body = R"({"status":"1","ads_status":true,"ads_second":"ten","data":[]})";
     } else {
-      body = R"({"status":"1","package_name":)" + quoted(package) + R"(,"ads_status":)" +
-             quoted(m == "off" ? "off" : "on") + R"(,"ads_second":30,"data":{"ads_counter":3,"splash_counter":1,)"
-             R"("admob_banner":"standin/main/banner","admob_full_middle":"standin/main/interstitial",)"
-             R"("admob_full_splash":"standin/main/splash","admob_rewarded":"standin/main/rewarded",)"
-             R"("adx_banner":"standin/exchange/banner","adx_full_middle":"standin/exchange/interstitial",)"
-             R"("adx_full_splash":"standin/exchange/splash","adx_rewarded":"standin/exchange/rewarded"}})";
+      body =
+          R"({"status":"1","package_name":)" + quoted(package) + R"(,"ads_status":)" +
+          quoted(m == "off" ? "off" : "on") +
+          R"(,"ads_second":30,"data":{"ads_counter":3,"splash_counter":1,)"
+          R"("admob_banner":"standin/main/banner","admob_full_middle":"standin/main/interstitial",)"
+          R"("admob_full_splash":"standin/main/splash","admob_rewarded":"standin/main/rewarded",)"
+          R"("adx_banner":"standin/exchange/banner","adx_full_middle":"standin/exchange/interstitial",)"
+          R"("adx_full_splash":"standin/exchange/splash","adx_rewarded":"standin/exchange/rewarded"}})";
     }
     res.set_content(body, "application/json");
   }
@@ -182,8 +197,8 @@ struct StandInServer::Impl {
     if (m == "slow") slow();
     const auto& ids = game_ids();
     const auto object = [&](int first) {
-      return "{\"id1\":" + quoted(ids[first]) + ",\"id2\":" + quoted(ids[first + 1]) + ",\"id3\":" +
-             quoted(ids[first + 2]) + "}";
+      return "{\"id1\":" + quoted(ids[first]) + ",\"id2\":" + quoted(ids[first + 1]) +
+             ",\"id3\":" + quoted(ids[first + 2]) + "}";
     };
     std::string body;
     if (m == "status0")
@@ -224,7 +239,8 @@ struct StandInServer::Impl {
     } else if (m == "badbase64") {
       body = "{\"status\":\"1\",\"ads_detail\":[" + entry("not*base64!") + "]}";
     } else if (m == "notimage") {
-      body = "{\"status\":\"1\",\"ads_detail\":[" + entry(base64("GIF89a this is no picture at all")) + "]}";
+      body = "{\"status\":\"1\",\"ads_detail\":[" +
+             entry(base64("GIF89a this is no picture at all")) + "]}";
     } else if (m == "hugeimage") {
       std::string png = banner_png(index, 4, 4);
       // Same file, with a header that claims 30000 x 30000 pixels.
@@ -233,8 +249,9 @@ struct StandInServer::Impl {
       png.replace(20, 4, side);
       body = "{\"status\":\"1\",\"ads_detail\":[" + entry(base64(png)) + "]}";
     } else if (m == "several") {
-      body = "{\"status\":\"1\",\"ads_detail\":[" + entry(base64(banner_png(index + 1, 32, 16))) + "," +
-             entry(base64(banner_png(index + 2, 48, 24))) + "," + entry(base64(banner_png(index, 600, 300))) + "]}";
+      body = "{\"status\":\"1\",\"ads_detail\":[" + entry(base64(banner_png(index + 1, 32, 16))) +
+             "," + entry(base64(banner_png(index + 2, 48, 24))) + "," +
+             entry(base64(banner_png(index, 600, 300))) + "]}";
     } else {
       body = "{\"status\":\"1\",\"ads_detail\":[" + entry(base64(banner_png(index))) + "]}";
     }
@@ -244,10 +261,15 @@ struct StandInServer::Impl {
 
 StandInServer::StandInServer(int port) : impl_(std::make_unique<Impl>()) {
   Impl& s = *impl_;
-  s.server.Post("/frontlink/api.php", [&s](const httplib::Request& req, httplib::Response& res) { s.ad_id(req, res); });
-  s.server.Get("/remote-config", [&s](const httplib::Request&, httplib::Response& res) { s.remote_config(res); });
-  s.server.Get("/promo/top_games", [&s](const httplib::Request&, httplib::Response& res) { s.promo_list(res); });
-  s.server.Get("/promo/detail", [&s](const httplib::Request& req, httplib::Response& res) { s.promo_detail(req, res); });
+  s.server.Post("/frontlink/api.php",
+                [&s](const httplib::Request& req, httplib::Response& res) { s.ad_id(req, res); });
+  s.server.Get("/remote-config",
+               [&s](const httplib::Request&, httplib::Response& res) { s.remote_config(res); });
+  s.server.Get("/promo/top_games",
+               [&s](const httplib::Request&, httplib::Response& res) { s.promo_list(res); });
+  s.server.Get("/promo/detail", [&s](const httplib::Request& req, httplib::Response& res) {
+    s.promo_detail(req, res);
+  });
   s.server.Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
     res.set_redirect(req.get_param_value("to"));
   });
@@ -260,7 +282,8 @@ StandInServer::StandInServer(int port) : impl_(std::make_unique<Impl>()) {
   if (s.port > 0) {
     s.thread = std::thread([&s] { s.server.listen_after_bind(); });
     // A stop() before the thread listens would be lost and leave it in accept() for good.
-    for (int i = 0; i < 5000 && !s.server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && !s.server.is_running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

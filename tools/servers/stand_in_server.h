@@ -2,10 +2,10 @@
 
 // Loopback stand-ins for the game's remote services, for tests and for watching the whole chain:
 //   POST /frontlink/api.php        the ad-ID server (form field "pkg_name")
-//   GET  /remote-config            remote configuration: {"ids_gameseverlink": "<base>/frontlink/api.php"}
-//   GET  /promo/top_games          the list of promoted games
-//   GET  /promo/detail?id=<game>   one game's banner details, with a picture of our own in Base64
-//   GET  /redirect?to=<address>    a redirect to anywhere (for the HTTP client's tests)
+//   GET  /remote-config            remote configuration: {"ids_gameseverlink":
+//   "<base>/frontlink/api.php"} GET  /promo/top_games          the list of promoted games GET
+//   /promo/detail?id=<game>   one game's banner details, with a picture of our own in Base64 GET
+//   /redirect?to=<address>    a redirect to anywhere (for the HTTP client's tests)
 // Each endpoint can misbehave on request; see the modes below.
 
 #include <map>
@@ -20,9 +20,10 @@ enum class Endpoint { AdId, RemoteConfig, PromoList, PromoDetail };
 // Modes every endpoint knows: "normal", "status0", "notfound" (a 404 Not Found page), "notjson",
 // "missing" (members left out), "wrongkinds", "deep" (JSON nested 100000 levels), "slow" (answers
 // after 2 s), "trickle" (a byte a second), "endless" (a body that never ends), "oversized" (9 MiB).
-// The ad-ID server also: "off" (a full reply with "ads_status" "off"). Remote configuration also: "emptylink", "nolink". List also: "two" (two "top_games" objects).
-// Detail also: "several" (three "ads_detail" objects, the last with the real picture),
-// "badbase64", "notimage", "hugeimage" (a PNG header of 30000 x 30000 pixels).
+// The ad-ID server also: "off" (a full reply with "ads_status" "off"). Remote configuration also:
+// "emptylink", "nolink". List also: "two" (two "top_games" objects). Detail also: "several" (three
+// "ads_detail" objects, the last with the real picture), "badbase64", "notimage", "hugeimage" (a
+// PNG header of 30000 x 30000 pixels).
 const std::vector<std::string>& modes_of(Endpoint endpoint);
 
 class StandInServer {

@@ -17,14 +17,16 @@ using engine::Vec4;
 
 const std::array<unsigned, 6> kSkins{0xf2c7a5, 0xe0a878, 0xc68642, 0x8d5524, 0xf6d3bd, 0xa86b45};
 const std::array<unsigned, 6> kHair{0x3b2417, 0x121212, 0xb5843c, 0x6b3e1f, 0x8a8a8a, 0xc0392b};
-const std::array<unsigned, 7> kTops{0x2e86de, 0xe74c3c, 0x27ae60, 0xf39c12, 0x8e44ad, 0x16a085, 0xf5f5f5};
+const std::array<unsigned, 7> kTops{0x2e86de, 0xe74c3c, 0x27ae60, 0xf39c12,
+                                    0x8e44ad, 0x16a085, 0xf5f5f5};
 const std::array<unsigned, 5> kBottoms{0x34495e, 0x2c3e50, 0x7f8c8d, 0x5d4037, 0x1f3a60};
 const std::array<unsigned, 4> kShoes{0x222222, 0xf0f0f0, 0x6d4c41, 0xb71c1c};
 const std::array<unsigned, 5> kAccents{0xc0392b, 0x2980b9, 0xf1c40f, 0x8e44ad, 0x1abc9c};
 
 template <std::size_t N>
 Vec4 pick(const std::array<unsigned, N>& palette, int index, int stride) {
-  const int i = ((index * stride) % static_cast<int>(N) + static_cast<int>(N)) % static_cast<int>(N);
+  const int i =
+      ((index * stride) % static_cast<int>(N) + static_cast<int>(N)) % static_cast<int>(N);
   return rgb(palette[static_cast<std::size_t>(i)]);
 }
 
@@ -47,8 +49,8 @@ class BodyBuilder {
     }
   }
 
-  engine::Node& mesh(rig::Joint joint, MeshShape shape, Vec3 at, Vec3 size, Vec4 color, Vec3 turn = Vec3{0.0f},
-                     bool shadow = false) {
+  engine::Node& mesh(rig::Joint joint, MeshShape shape, Vec3 at, Vec3 size, Vec4 color,
+                     Vec3 turn = Vec3{0.0f}, bool shadow = false) {
     MeshLook look;
     look.color = color;
     look.shadow = shadow;
@@ -64,23 +66,31 @@ class BodyBuilder {
   void face(const HumanLook& look) {
     mesh(rig::Neck, MeshShape::Cylinder, {0.0f, 0.02f, 0.0f}, {0.095f, 0.1f, 0.095f}, look.skin);
     mesh(rig::Head, MeshShape::Sphere, {0.0f, 0.12f, 0.0f}, {0.215f, 0.25f, 0.23f}, look.skin);
-    mesh(rig::Head, MeshShape::Sphere, {0.0f, 0.105f, 0.115f}, {0.038f, 0.05f, 0.04f}, look.skin * Vec4(0.93f, 0.88f, 0.86f, 1.0f));
+    mesh(rig::Head, MeshShape::Sphere, {0.0f, 0.105f, 0.115f}, {0.038f, 0.05f, 0.04f},
+         look.skin * Vec4(0.93f, 0.88f, 0.86f, 1.0f));
     for (float side : {-1.0f, 1.0f}) {
-      mesh(rig::Head, MeshShape::Sphere, {side * 0.046f, 0.145f, 0.106f}, {0.044f, 0.042f, 0.024f}, kEyeWhite);
-      mesh(rig::Head, MeshShape::Sphere, {side * 0.046f, 0.145f, 0.117f}, {0.022f, 0.024f, 0.012f}, kPupil);
+      mesh(rig::Head, MeshShape::Sphere, {side * 0.046f, 0.145f, 0.106f}, {0.044f, 0.042f, 0.024f},
+           kEyeWhite);
+      mesh(rig::Head, MeshShape::Sphere, {side * 0.046f, 0.145f, 0.117f}, {0.022f, 0.024f, 0.012f},
+           kPupil);
     }
     mesh(rig::Head, MeshShape::Box, {0.0f, 0.06f, 0.101f}, {0.06f, 0.012f, 0.014f}, kMouth);
   }
 
   void hands_and_forearms(const HumanLook& look, Vec4 forearm) {
-    pair(rig::ElbowL, rig::ElbowR, MeshShape::Capsule, {0.0f, -0.13f, 0.0f}, {0.085f, 0.27f, 0.085f}, forearm);
-    pair(rig::ElbowL, rig::ElbowR, MeshShape::Sphere, {0.0f, -0.29f, 0.008f}, {0.085f, 0.11f, 0.065f}, look.skin);
+    pair(rig::ElbowL, rig::ElbowR, MeshShape::Capsule, {0.0f, -0.13f, 0.0f},
+         {0.085f, 0.27f, 0.085f}, forearm);
+    pair(rig::ElbowL, rig::ElbowR, MeshShape::Sphere, {0.0f, -0.29f, 0.008f},
+         {0.085f, 0.11f, 0.065f}, look.skin);
   }
 
   void legs(Vec4 thigh, Vec4 shin, Vec4 shoes) {
-    pair(rig::HipL, rig::HipR, MeshShape::Capsule, {0.0f, -0.21f, 0.0f}, {0.15f, 0.46f, 0.15f}, thigh);
-    pair(rig::KneeL, rig::KneeR, MeshShape::Capsule, {0.0f, -0.21f, 0.0f}, {0.12f, 0.44f, 0.12f}, shin);
-    pair(rig::KneeL, rig::KneeR, MeshShape::Box, {0.0f, -0.445f, 0.045f}, {0.115f, 0.075f, 0.25f}, shoes);
+    pair(rig::HipL, rig::HipR, MeshShape::Capsule, {0.0f, -0.21f, 0.0f}, {0.15f, 0.46f, 0.15f},
+         thigh);
+    pair(rig::KneeL, rig::KneeR, MeshShape::Capsule, {0.0f, -0.21f, 0.0f}, {0.12f, 0.44f, 0.12f},
+         shin);
+    pair(rig::KneeL, rig::KneeR, MeshShape::Box, {0.0f, -0.445f, 0.045f}, {0.115f, 0.075f, 0.25f},
+         shoes);
   }
 
  private:
@@ -89,31 +99,36 @@ class BodyBuilder {
 };
 
 void casual(BodyBuilder& b, const HumanLook& look, bool shadow) {
-  b.mesh(rig::Spine, MeshShape::Box, {0.0f, 0.27f, 0.0f}, {0.38f, 0.52f, 0.22f}, look.top, Vec3{0.0f}, shadow);
+  b.mesh(rig::Spine, MeshShape::Box, {0.0f, 0.27f, 0.0f}, {0.38f, 0.52f, 0.22f}, look.top,
+         Vec3{0.0f}, shadow);
   b.mesh(rig::Hips, MeshShape::Box, {0.0f, -0.02f, 0.0f}, {0.36f, 0.16f, 0.22f}, look.bottom);
   b.face(look);
   b.mesh(rig::Head, MeshShape::Sphere, {0.0f, 0.165f, -0.012f}, {0.232f, 0.2f, 0.245f}, look.hair);
-  b.pair(rig::ShoulderL, rig::ShoulderR, MeshShape::Capsule, {0.0f, -0.12f, 0.0f}, {0.105f, 0.27f, 0.105f}, look.top);
+  b.pair(rig::ShoulderL, rig::ShoulderR, MeshShape::Capsule, {0.0f, -0.12f, 0.0f},
+         {0.105f, 0.27f, 0.105f}, look.top);
   b.hands_and_forearms(look, look.skin);
   b.legs(look.bottom, look.bottom, look.shoes);
 }
 
 void dress(BodyBuilder& b, const HumanLook& look, bool shadow) {
   const Vec4 dress = look.accent;
-  b.mesh(rig::Spine, MeshShape::Box, {0.0f, 0.28f, 0.0f}, {0.34f, 0.5f, 0.2f}, dress, Vec3{0.0f}, shadow);
+  b.mesh(rig::Spine, MeshShape::Box, {0.0f, 0.28f, 0.0f}, {0.34f, 0.5f, 0.2f}, dress, Vec3{0.0f},
+         shadow);
   // The skirt: a cone with its tip hidden in the waist.
   b.mesh(rig::Hips, MeshShape::Cone, {0.0f, -0.16f, 0.0f}, {0.52f, 0.56f, 0.42f}, dress);
   b.face(look);
   b.mesh(rig::Head, MeshShape::Sphere, {0.0f, 0.165f, -0.015f}, {0.24f, 0.21f, 0.25f}, look.hair);
   b.mesh(rig::Head, MeshShape::Box, {0.0f, 0.02f, -0.09f}, {0.22f, 0.3f, 0.07f}, look.hair);
-  b.pair(rig::ShoulderL, rig::ShoulderR, MeshShape::Capsule, {0.0f, -0.14f, 0.0f}, {0.09f, 0.3f, 0.09f}, look.skin);
+  b.pair(rig::ShoulderL, rig::ShoulderR, MeshShape::Capsule, {0.0f, -0.14f, 0.0f},
+         {0.09f, 0.3f, 0.09f}, look.skin);
   b.hands_and_forearms(look, look.skin);
   b.legs(look.skin, look.skin, look.shoes);
 }
 
 void suit(BodyBuilder& b, const HumanLook& look, bool shadow) {
   const Vec4 jacket = look.bottom * Vec4(0.7f, 0.7f, 0.7f, 1.0f);
-  b.mesh(rig::Spine, MeshShape::Box, {0.0f, 0.27f, 0.0f}, {0.4f, 0.53f, 0.23f}, jacket, Vec3{0.0f}, shadow);
+  b.mesh(rig::Spine, MeshShape::Box, {0.0f, 0.27f, 0.0f}, {0.4f, 0.53f, 0.23f}, jacket, Vec3{0.0f},
+         shadow);
   b.mesh(rig::Spine, MeshShape::Box, {0.0f, 0.42f, 0.105f}, {0.12f, 0.2f, 0.03f}, rgb(0xf4f4f4));
   b.mesh(rig::Spine, MeshShape::Box, {0.0f, 0.36f, 0.125f}, {0.045f, 0.26f, 0.02f}, look.accent);
   b.mesh(rig::Hips, MeshShape::Box, {0.0f, -0.02f, 0.0f}, {0.37f, 0.16f, 0.23f}, jacket);
@@ -121,7 +136,8 @@ void suit(BodyBuilder& b, const HumanLook& look, bool shadow) {
   // Short hair at the sides and back, and a moustache.
   b.mesh(rig::Head, MeshShape::Sphere, {0.0f, 0.14f, -0.03f}, {0.225f, 0.17f, 0.21f}, look.hair);
   b.mesh(rig::Head, MeshShape::Box, {0.0f, 0.08f, 0.113f}, {0.07f, 0.018f, 0.015f}, look.hair);
-  b.pair(rig::ShoulderL, rig::ShoulderR, MeshShape::Capsule, {0.0f, -0.14f, 0.0f}, {0.11f, 0.31f, 0.11f}, jacket);
+  b.pair(rig::ShoulderL, rig::ShoulderR, MeshShape::Capsule, {0.0f, -0.14f, 0.0f},
+         {0.11f, 0.31f, 0.11f}, jacket);
   b.hands_and_forearms(look, jacket);
   b.legs(jacket, jacket, rgb(0x1a1a1a));
 }
@@ -129,21 +145,29 @@ void suit(BodyBuilder& b, const HumanLook& look, bool shadow) {
 void skeleton(BodyBuilder& b) {
   b.mesh(rig::Spine, MeshShape::Cylinder, {0.0f, 0.27f, -0.06f}, {0.05f, 0.54f, 0.05f}, kBone);
   for (float y : {0.24f, 0.32f, 0.4f})
-    b.mesh(rig::Spine, MeshShape::Box, {0.0f, y, 0.0f}, {0.32f - (0.4f - y) * 0.4f, 0.035f, 0.19f}, kBone);
+    b.mesh(rig::Spine, MeshShape::Box, {0.0f, y, 0.0f}, {0.32f - (0.4f - y) * 0.4f, 0.035f, 0.19f},
+           kBone);
   b.mesh(rig::Spine, MeshShape::Box, {0.0f, 0.47f, 0.0f}, {0.42f, 0.035f, 0.08f}, kBone);
   b.mesh(rig::Hips, MeshShape::Box, {0.0f, -0.02f, 0.0f}, {0.3f, 0.1f, 0.15f}, kBone);
   b.mesh(rig::Neck, MeshShape::Cylinder, {0.0f, 0.02f, -0.02f}, {0.04f, 0.1f, 0.04f}, kBone);
   b.mesh(rig::Head, MeshShape::Sphere, {0.0f, 0.13f, 0.0f}, {0.2f, 0.22f, 0.21f}, kBone);
   b.mesh(rig::Head, MeshShape::Box, {0.0f, 0.035f, 0.035f}, {0.13f, 0.05f, 0.12f}, kBone);
   for (float side : {-1.0f, 1.0f})
-    b.mesh(rig::Head, MeshShape::Sphere, {side * 0.045f, 0.135f, 0.085f}, {0.05f, 0.055f, 0.03f}, kSocket);
+    b.mesh(rig::Head, MeshShape::Sphere, {side * 0.045f, 0.135f, 0.085f}, {0.05f, 0.055f, 0.03f},
+           kSocket);
   b.mesh(rig::Head, MeshShape::Sphere, {0.0f, 0.09f, 0.1f}, {0.025f, 0.03f, 0.02f}, kSocket);
-  b.pair(rig::ShoulderL, rig::ShoulderR, MeshShape::Capsule, {0.0f, -0.14f, 0.0f}, {0.04f, 0.3f, 0.04f}, kBone);
-  b.pair(rig::ElbowL, rig::ElbowR, MeshShape::Capsule, {0.0f, -0.13f, 0.0f}, {0.035f, 0.27f, 0.035f}, kBone);
-  b.pair(rig::ElbowL, rig::ElbowR, MeshShape::Sphere, {0.0f, -0.29f, 0.0f}, {0.06f, 0.08f, 0.03f}, kBone);
-  b.pair(rig::HipL, rig::HipR, MeshShape::Capsule, {0.0f, -0.21f, 0.0f}, {0.05f, 0.45f, 0.05f}, kBone);
-  b.pair(rig::KneeL, rig::KneeR, MeshShape::Capsule, {0.0f, -0.21f, 0.0f}, {0.045f, 0.43f, 0.045f}, kBone);
-  b.pair(rig::KneeL, rig::KneeR, MeshShape::Box, {0.0f, -0.44f, 0.04f}, {0.07f, 0.04f, 0.2f}, kBone);
+  b.pair(rig::ShoulderL, rig::ShoulderR, MeshShape::Capsule, {0.0f, -0.14f, 0.0f},
+         {0.04f, 0.3f, 0.04f}, kBone);
+  b.pair(rig::ElbowL, rig::ElbowR, MeshShape::Capsule, {0.0f, -0.13f, 0.0f},
+         {0.035f, 0.27f, 0.035f}, kBone);
+  b.pair(rig::ElbowL, rig::ElbowR, MeshShape::Sphere, {0.0f, -0.29f, 0.0f}, {0.06f, 0.08f, 0.03f},
+         kBone);
+  b.pair(rig::HipL, rig::HipR, MeshShape::Capsule, {0.0f, -0.21f, 0.0f}, {0.05f, 0.45f, 0.05f},
+         kBone);
+  b.pair(rig::KneeL, rig::KneeR, MeshShape::Capsule, {0.0f, -0.21f, 0.0f}, {0.045f, 0.43f, 0.045f},
+         kBone);
+  b.pair(rig::KneeL, rig::KneeR, MeshShape::Box, {0.0f, -0.44f, 0.04f}, {0.07f, 0.04f, 0.2f},
+         kBone);
 }
 
 }  // namespace
@@ -159,8 +183,8 @@ HumanLook look_for(int index) {
   return look;
 }
 
-engine::Node& build_body(engine::World& w, engine::Node& parent, const char* variant, const HumanLook& look,
-                         const rig::Pose& rest, bool shadow) {
+engine::Node& build_body(engine::World& w, engine::Node& parent, const char* variant,
+                         const HumanLook& look, const rig::Pose& rest, bool shadow) {
   engine::Node& root = w.create_node(variant, &parent);
   BodyBuilder b(w, root, rest);
   if (std::strcmp(variant, "BodyCasual") == 0)

@@ -30,7 +30,7 @@ HumanLook look_for(int index);
 
 // One body of the human under parent, named after its variant (a name of rig::kBodies), posed at
 // rest for its kind. shadow: its torso casts the blob shadow (standing and walking humans).
-engine::Node& build_body(engine::World& w, engine::Node& parent, const char* variant, const HumanLook& look,
-                         const rig::Pose& rest, bool shadow);
+engine::Node& build_body(engine::World& w, engine::Node& parent, const char* variant,
+                         const HumanLook& look, const rig::Pose& rest, bool shadow);
 
 }  // namespace content

@@ -17,7 +17,8 @@ using engine::Vec3;
 
 // A clip whose keys are whole-body poses: one rotation track per joint and one for the hips'
 // place, on every body of the rig.
-engine::ClipRef clip_from_poses(const std::string& name, float length, engine::WrapMode wrap, const KeyPoses& keys) {
+engine::ClipRef clip_from_poses(const std::string& name, float length, engine::WrapMode wrap,
+                                const KeyPoses& keys) {
   auto clip = std::make_shared<engine::AnimationClip>();
   clip->name = name;
   clip->length = length;
@@ -49,21 +50,24 @@ HumanClips standing_clips(content::Pose kind) {
   breathe_in.set(rig::Spine, {3.0f, 0.0f, 0.0f}).set(rig::Head, {-4.0f, 0.0f, 0.0f});
   breathe_in.set(rig::ShoulderL, {0.0f, 0.0f, -11.0f}).set(rig::ShoulderR, {0.0f, 0.0f, 11.0f});
   breathe_in.hips.y -= 0.006f;
-  set.clips_ani.push_back(clip_from_poses(kRestClip, 3.0f, engine::WrapMode::Loop, {{0.0f, rest}, {1.5f, breathe_in}, {3.0f, rest}}));
+  set.clips_ani.push_back(clip_from_poses(kRestClip, 3.0f, engine::WrapMode::Loop,
+                                          {{0.0f, rest}, {1.5f, breathe_in}, {3.0f, rest}}));
 
   Pose look_left = rest, look_right = rest;
   look_left.set(rig::Head, {0.0f, 42.0f, 0.0f}).set(rig::Spine, {0.0f, 10.0f, 0.0f});
   look_right.set(rig::Head, {0.0f, -42.0f, 0.0f}).set(rig::Spine, {0.0f, -10.0f, 0.0f});
-  set.clips_ani.push_back(clip_from_poses("Idle_LookAround", 4.0f, engine::WrapMode::Loop,
-                                          {{0.0f, rest}, {1.0f, look_left}, {2.0f, rest}, {3.0f, look_right}, {4.0f, rest}}));
+  set.clips_ani.push_back(clip_from_poses(
+      "Idle_LookAround", 4.0f, engine::WrapMode::Loop,
+      {{0.0f, rest}, {1.0f, look_left}, {2.0f, rest}, {3.0f, look_right}, {4.0f, rest}}));
 
   Pose stretch = rest;
   stretch.set(rig::ShoulderL, {-168.0f, 0.0f, -12.0f}).set(rig::ShoulderR, {-168.0f, 0.0f, 12.0f});
   stretch.set(rig::ElbowL, {-12.0f, 0.0f, 0.0f}).set(rig::ElbowR, {-12.0f, 0.0f, 0.0f});
   stretch.set(rig::Spine, {-6.0f, 0.0f, 0.0f}).set(rig::Head, {-14.0f, 0.0f, 0.0f});
   stretch.hips.y += 0.02f;
-  set.clips_ani.push_back(clip_from_poses("Idle_Stretch", 5.0f, engine::WrapMode::Loop,
-                                          {{0.0f, rest}, {1.0f, rest}, {1.8f, stretch}, {2.8f, stretch}, {3.6f, rest}, {5.0f, rest}}));
+  set.clips_ani.push_back(clip_from_poses(
+      "Idle_Stretch", 5.0f, engine::WrapMode::Loop,
+      {{0.0f, rest}, {1.0f, rest}, {1.8f, stretch}, {2.8f, stretch}, {3.6f, rest}, {5.0f, rest}}));
 
   // The fall: a start, the knees give, then flat on the back with the arms thrown out.
   Pose shock = rest, buckle = rest, down = rest;
@@ -89,8 +93,11 @@ HumanClips standing_clips(content::Pose kind) {
   raised.set(rig::Spine, {-6.0f, -12.0f, 0.0f}).set(rig::Head, {-14.0f, 0.0f, 0.0f});
   raised.set(rig::ShoulderL, {-30.0f, 0.0f, -18.0f});
   slap = raised;
-  slap.set(rig::ShoulderR, {-50.0f, 0.0f, 8.0f}).set(rig::ElbowR, {-8.0f, 0.0f, 0.0f}).set(rig::Spine, {16.0f, -4.0f, 0.0f});
-  set.clips_ani.push_back(clip_from_poses("Smash", 0.7f, engine::WrapMode::Loop, {{0.0f, raised}, {0.25f, slap}, {0.7f, raised}}));
+  slap.set(rig::ShoulderR, {-50.0f, 0.0f, 8.0f})
+      .set(rig::ElbowR, {-8.0f, 0.0f, 0.0f})
+      .set(rig::Spine, {16.0f, -4.0f, 0.0f});
+  set.clips_ani.push_back(clip_from_poses("Smash", 0.7f, engine::WrapMode::Loop,
+                                          {{0.0f, raised}, {0.25f, slap}, {0.7f, raised}}));
 
   if (kind == content::Pose::Walking) {
     Pose stride = rest, pass = rest, other = rest, pass_other = rest;
@@ -108,8 +115,9 @@ HumanClips standing_clips(content::Pose kind) {
     other.hips.y = 0.93f;
     pass_other.set(rig::HipL, {-6.0f, 0.0f, 0.0f}).set(rig::KneeL, {48.0f, 0.0f, 0.0f});
     pass_other.hips.y = 0.96f;
-    set.walk = clip_from_poses("Walk", 1.1f, engine::WrapMode::Loop,
-                               {{0.0f, stride}, {0.275f, pass}, {0.55f, other}, {0.825f, pass_other}, {1.1f, stride}});
+    set.walk = clip_from_poses(
+        "Walk", 1.1f, engine::WrapMode::Loop,
+        {{0.0f, stride}, {0.275f, pass}, {0.55f, other}, {0.825f, pass_other}, {1.1f, stride}});
   }
   return set;
 }
@@ -120,13 +128,17 @@ HumanClips sitting_clips() {
   HumanClips set;
   Pose lean = rest;
   lean.set(rig::Spine, {10.0f, 8.0f, 0.0f}).set(rig::Head, {8.0f, -10.0f, 0.0f});
-  set.clips_ani.push_back(clip_from_poses(kRestClip, 3.0f, engine::WrapMode::Loop, {{0.0f, rest}, {1.5f, lean}, {3.0f, rest}}));
-  set.clips_ani.push_back(clip_from_poses("Idle_Sit", 2.0f, engine::WrapMode::Loop, {{0.0f, rest}, {2.0f, rest}}));
+  set.clips_ani.push_back(clip_from_poses(kRestClip, 3.0f, engine::WrapMode::Loop,
+                                          {{0.0f, rest}, {1.5f, lean}, {3.0f, rest}}));
+  set.clips_ani.push_back(
+      clip_from_poses("Idle_Sit", 2.0f, engine::WrapMode::Loop, {{0.0f, rest}, {2.0f, rest}}));
 
   Pose start = rest, slump = rest;
   start.set(rig::Spine, {-12.0f, 0.0f, 0.0f}).set(rig::Head, {-22.0f, 0.0f, 0.0f});
   start.set(rig::ShoulderL, {-60.0f, 0.0f, -10.0f}).set(rig::ShoulderR, {-60.0f, 0.0f, 10.0f});
-  slump.set(rig::Spine, {40.0f, 0.0f, 6.0f}).set(rig::Neck, {20.0f, 0.0f, 0.0f}).set(rig::Head, {30.0f, 20.0f, 0.0f});
+  slump.set(rig::Spine, {40.0f, 0.0f, 6.0f})
+      .set(rig::Neck, {20.0f, 0.0f, 0.0f})
+      .set(rig::Head, {30.0f, 20.0f, 0.0f});
   slump.set(rig::ShoulderL, {-8.0f, 0.0f, -10.0f}).set(rig::ShoulderR, {-8.0f, 0.0f, 14.0f});
   slump.set(rig::ElbowL, {-6.0f, 0.0f, 0.0f}).set(rig::ElbowR, {-6.0f, 0.0f, 0.0f});
   slump.set(rig::HipL, {-90.0f, -8.0f, 0.0f}).set(rig::HipR, {-90.0f, 10.0f, 0.0f});
@@ -137,7 +149,8 @@ HumanClips sitting_clips() {
 
   Pose raised = rest;
   raised.set(rig::ShoulderR, {-150.0f, 0.0f, 20.0f}).set(rig::ElbowR, {-40.0f, 0.0f, 0.0f});
-  set.clips_ani.push_back(clip_from_poses("Smash", 0.7f, engine::WrapMode::Loop, {{0.0f, raised}, {0.7f, raised}}));
+  set.clips_ani.push_back(
+      clip_from_poses("Smash", 0.7f, engine::WrapMode::Loop, {{0.0f, raised}, {0.7f, raised}}));
   return set;
 }
 
@@ -147,8 +160,10 @@ HumanClips sleeping_clips() {
   HumanClips set;
   Pose breathe = rest;
   breathe.set(rig::Spine, {-3.0f, 0.0f, 0.0f});
-  set.clips_ani.push_back(clip_from_poses(kRestClip, 4.0f, engine::WrapMode::Loop, {{0.0f, rest}, {2.0f, breathe}, {4.0f, rest}}));
-  set.clips_ani.push_back(clip_from_poses("Idle_Sleep", 2.0f, engine::WrapMode::Loop, {{0.0f, rest}, {2.0f, rest}}));
+  set.clips_ani.push_back(clip_from_poses(kRestClip, 4.0f, engine::WrapMode::Loop,
+                                          {{0.0f, rest}, {2.0f, breathe}, {4.0f, rest}}));
+  set.clips_ani.push_back(
+      clip_from_poses("Idle_Sleep", 2.0f, engine::WrapMode::Loop, {{0.0f, rest}, {2.0f, rest}}));
 
   Pose arch = rest, flail = rest, limp = rest;
   arch.set(rig::Spine, {-18.0f, 0.0f, 0.0f}).set(rig::Head, {-24.0f, 0.0f, 0.0f});
@@ -158,7 +173,9 @@ HumanClips sleeping_clips() {
   flail.set(rig::ShoulderL, {-70.0f, 0.0f, -60.0f}).set(rig::ShoulderR, {-90.0f, 0.0f, 50.0f});
   flail.set(rig::KneeL, {40.0f, 0.0f, 0.0f}).set(rig::HipL, {-30.0f, 0.0f, 0.0f});
   limp.set(rig::ShoulderL, {0.0f, 0.0f, -72.0f}).set(rig::ShoulderR, {0.0f, 0.0f, 72.0f});
-  limp.set(rig::Head, {0.0f, 62.0f, 0.0f}).set(rig::KneeL, {22.0f, 0.0f, 0.0f}).set(rig::HipL, {-12.0f, 0.0f, -6.0f});
+  limp.set(rig::Head, {0.0f, 62.0f, 0.0f})
+      .set(rig::KneeL, {22.0f, 0.0f, 0.0f})
+      .set(rig::HipL, {-12.0f, 0.0f, -6.0f});
   const KeyPoses fall{{0.0f, rest}, {0.2f, arch}, {0.55f, flail}, {1.1f, limp}, {1.6f, limp}};
   set.clips_ani.push_back(clip_from_poses("Death", 1.6f, engine::WrapMode::Once, fall));
   set.clips_ani.push_back(clip_from_poses("M_SleepingFall", 1.6f, engine::WrapMode::Once, fall));
@@ -168,7 +185,8 @@ HumanClips sleeping_clips() {
   raised.set(rig::Head, {-16.0f, -30.0f, 0.0f});
   slap = raised;
   slap.set(rig::ShoulderR, {-30.0f, 0.0f, 8.0f});
-  set.clips_ani.push_back(clip_from_poses("Smash", 0.7f, engine::WrapMode::Loop, {{0.0f, raised}, {0.3f, slap}, {0.7f, raised}}));
+  set.clips_ani.push_back(clip_from_poses("Smash", 0.7f, engine::WrapMode::Loop,
+                                          {{0.0f, raised}, {0.3f, slap}, {0.7f, raised}}));
   return set;
 }
 

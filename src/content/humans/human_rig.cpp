@@ -82,20 +82,26 @@ Pose rest_pose(content::Pose kind) {
 
 SkinBox skin_box(content::Pose kind) {
   switch (kind) {
-    case content::Pose::Sitting: return {{0.0f, 0.96f, 0.1f}, {0.62f, 1.0f, 0.66f}};
-    case content::Pose::Sleeping: return {{0.0f, 0.15f, 0.1f}, {0.64f, 0.32f, 1.92f}};
+    case content::Pose::Sitting:
+      return {{0.0f, 0.96f, 0.1f}, {0.62f, 1.0f, 0.66f}};
+    case content::Pose::Sleeping:
+      return {{0.0f, 0.15f, 0.1f}, {0.64f, 0.32f, 1.92f}};
     case content::Pose::Standing:
-    case content::Pose::Walking: break;
+    case content::Pose::Walking:
+      break;
   }
   return {{0.0f, 1.2f, 0.0f}, {0.62f, 1.36f, 0.4f}};
 }
 
 engine::Vec3 marker_point(content::Pose kind) {
   switch (kind) {
-    case content::Pose::Sitting: return {0.0f, 1.75f, 0.04f};
-    case content::Pose::Sleeping: return {0.0f, 0.7f, -0.45f};
+    case content::Pose::Sitting:
+      return {0.0f, 1.75f, 0.04f};
+    case content::Pose::Sleeping:
+      return {0.0f, 0.7f, -0.45f};
     case content::Pose::Standing:
-    case content::Pose::Walking: break;
+    case content::Pose::Walking:
+      break;
   }
   return {0.0f, 2.15f, 0.0f};
 }

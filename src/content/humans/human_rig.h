@@ -17,7 +17,21 @@
 
 namespace content::rig {
 
-enum Joint { Hips, Spine, Neck, Head, ShoulderL, ElbowL, ShoulderR, ElbowR, HipL, KneeL, HipR, KneeR, kJointCount };
+enum Joint {
+  Hips,
+  Spine,
+  Neck,
+  Head,
+  ShoulderL,
+  ElbowL,
+  ShoulderR,
+  ElbowR,
+  HipL,
+  KneeL,
+  HipR,
+  KneeR,
+  kJointCount
+};
 
 const char* joint_name(Joint joint);
 // Path of child names from the rig's root node ("Hips/Spine/ShoulderL").
@@ -50,6 +64,7 @@ SkinBox skin_box(content::Pose kind);
 engine::Vec3 marker_point(content::Pose kind);
 
 // The body variants of child 0, in the order RandomBodyScript draws them; the skeleton last.
-inline constexpr std::array<const char*, 4> kBodies{"BodyCasual", "BodyDress", "BodySuit", "man-skeleton"};
+inline constexpr std::array<const char*, 4> kBodies{"BodyCasual", "BodyDress", "BodySuit",
+                                                    "man-skeleton"};
 
 }  // namespace content::rig

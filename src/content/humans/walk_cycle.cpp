@@ -14,7 +14,8 @@ void WalkCycle::late_update() {
   if (done_ || !player_) return;
   const engine::ClipState* current = player_->current();
   const bool ours = current && current->playing &&
-                    (current->clip->name == walk_clip || (!rest_clip.empty() && current->clip->name == rest_clip));
+                    (current->clip->name == walk_clip ||
+                     (!rest_clip.empty() && current->clip->name == rest_clip));
   if (!ours) {
     done_ = true;
     return;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/animation/clip_player.h"
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
+#include "engine/scene/component.h"
 
 namespace content {
 

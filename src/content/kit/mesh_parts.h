@@ -28,9 +28,9 @@ struct MeshLook {
 
 // A leaf node with a mesh of the given size in metres, at `at` under parent, turned by Euler
 // degrees.
-engine::Node& add_mesh(engine::World& w, engine::Node& parent, const std::string& name, engine::MeshShape shape,
-                       const engine::Vec3& at, const engine::Vec3& size, const MeshLook& look,
-                       const engine::Vec3& turn = engine::Vec3{0.0f});
+engine::Node& add_mesh(engine::World& w, engine::Node& parent, const std::string& name,
+                       engine::MeshShape shape, const engine::Vec3& at, const engine::Vec3& size,
+                       const MeshLook& look, const engine::Vec3& turn = engine::Vec3{0.0f});
 
 // Colours written as 0xRRGGBB.
 engine::Vec4 rgb(unsigned hex, float alpha = 1.0f);

@@ -19,7 +19,8 @@ engine::Ref<engine::AudioSource>& click_sound() {
 
 }  // namespace
 
-engine::Node& rect(engine::World& w, engine::Node& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+engine::Node& rect(engine::World& w, engine::Node& parent, const std::string& name, Vec2 anchor,
+                   Vec2 pos, Vec2 size) {
   engine::Node& n = w.create_node(name, &parent);
   n.add_component<engine::UiRect>().at(anchor, pos, size, anchor);
   return n;
@@ -31,20 +32,24 @@ engine::Node& fill(engine::World& w, engine::Node& parent, const std::string& na
   return n;
 }
 
-engine::Image& image(engine::World& w, engine::Node& parent, const std::string& name, const std::string& sprite,
-                     Vec4 color, Vec2 anchor, Vec2 pos, Vec2 size, bool blocks) {
+engine::Image& image(engine::World& w, engine::Node& parent, const std::string& name,
+                     const std::string& sprite, Vec4 color, Vec2 anchor, Vec2 pos, Vec2 size,
+                     bool blocks) {
   engine::Node& n = rect(w, parent, name, anchor, pos, size);
   auto& img = n.add_component<engine::Image>();
   img.sprite = engine::Sprite{sprite};
   img.color = color;
   img.raycast_target = blocks;
   // Icons keep their shape; frames and glows stretch to the rect.
-  static const char* const kStretched[] = {"", "white", "rounded_rect", "rounded_rect_outline", "panel", "button", "glow"};
-  img.preserve_aspect = std::none_of(std::begin(kStretched), std::end(kStretched), [&](const char* s) { return sprite == s; });
+  static const char* const kStretched[] = {
+      "", "white", "rounded_rect", "rounded_rect_outline", "panel", "button", "glow"};
+  img.preserve_aspect = std::none_of(std::begin(kStretched), std::end(kStretched),
+                                     [&](const char* s) { return sprite == s; });
   return img;
 }
 
-engine::Image& backdrop(engine::World& w, engine::Node& parent, const std::string& name, Vec4 color, bool blocks) {
+engine::Image& backdrop(engine::World& w, engine::Node& parent, const std::string& name, Vec4 color,
+                        bool blocks) {
   engine::Node& n = fill(w, parent, name);
   auto& img = n.add_component<engine::Image>();
   img.color = color;
@@ -52,9 +57,9 @@ engine::Image& backdrop(engine::World& w, engine::Node& parent, const std::strin
   return img;
 }
 
-engine::Text& label(engine::World& w, engine::Node& parent, const std::string& name, const std::string& text,
-                    float font_size, Vec4 color, Vec2 anchor, Vec2 pos, Vec2 size, bool outline,
-                    engine::TextAlign align) {
+engine::Text& label(engine::World& w, engine::Node& parent, const std::string& name,
+                    const std::string& text, float font_size, Vec4 color, Vec2 anchor, Vec2 pos,
+                    Vec2 size, bool outline, engine::TextAlign align) {
   engine::Node& n = rect(w, parent, name, anchor, pos, size);
   auto& t = n.add_component<engine::Text>();
   t.text = text;
@@ -65,8 +70,8 @@ engine::Text& label(engine::World& w, engine::Node& parent, const std::string& n
   return t;
 }
 
-engine::Button& button(engine::World& w, engine::Node& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
-                       const ButtonStyle& style) {
+engine::Button& button(engine::World& w, engine::Node& parent, const std::string& name, Vec2 anchor,
+                       Vec2 pos, Vec2 size, const ButtonStyle& style) {
   engine::Node& n = rect(w, parent, name, anchor, pos, size);
   auto& img = n.add_component<engine::Image>();
   img.sprite = engine::Sprite{style.sprite};
@@ -76,8 +81,8 @@ engine::Button& button(engine::World& w, engine::Node& parent, const std::string
   if (!style.icon.empty()) {
     // Alone, the icon sits in the middle; with a caption, at the left.
     const bool alone = style.caption.empty();
-    image(w, n, "Icon", style.icon, style.icon_color, alone ? kCentre : kLeft, alone ? Vec2{0.0f} : Vec2{size.y * 0.22f, 0.0f},
-          Vec2{icon});
+    image(w, n, "Icon", style.icon, style.icon_color, alone ? kCentre : kLeft,
+          alone ? Vec2{0.0f} : Vec2{size.y * 0.22f, 0.0f}, Vec2{icon});
   }
   if (!style.caption.empty()) {
     const float left = style.icon.empty() ? 12.0f : size.y * 0.22f + icon + 4.0f;
@@ -95,7 +100,8 @@ ButtonStyle round_icon(Vec4 color, const std::string& icon) {
   return s;
 }
 
-ButtonStyle captioned(Vec4 color, const std::string& icon, const std::string& caption, float font_size) {
+ButtonStyle captioned(Vec4 color, const std::string& icon, const std::string& caption,
+                      float font_size) {
   ButtonStyle s;
   s.color = color;
   s.icon = icon;

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/ui/button.h"
-#include "engine/ui/image.h"
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 
@@ -50,18 +50,23 @@ inline const Vec4 kGrey{0.55f, 0.55f, 0.6f, 1.0f};
 inline const Vec4 kClear{1.0f, 1.0f, 1.0f, 0.0f};
 }  // namespace colour
 
-// A rect of size at `pos` from the parent's `anchor` point; the same point of the rect is its pivot,
-// so (24, 24) from the top-left corner is 24 units in from that corner.
-engine::Node& rect(engine::World& w, engine::Node& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size);
-engine::Node& fill(engine::World& w, engine::Node& parent, const std::string& name, float inset = 0.0f);
+// A rect of size at `pos` from the parent's `anchor` point; the same point of the rect is its
+// pivot, so (24, 24) from the top-left corner is 24 units in from that corner.
+engine::Node& rect(engine::World& w, engine::Node& parent, const std::string& name, Vec2 anchor,
+                   Vec2 pos, Vec2 size);
+engine::Node& fill(engine::World& w, engine::Node& parent, const std::string& name,
+                   float inset = 0.0f);
 
 // A picture; it lets the pointer through unless `blocks` (a modal's backdrop blocks it).
-engine::Image& image(engine::World& w, engine::Node& parent, const std::string& name, const std::string& sprite,
-                     Vec4 color, Vec2 anchor, Vec2 pos, Vec2 size, bool blocks = false);
-engine::Image& backdrop(engine::World& w, engine::Node& parent, const std::string& name, Vec4 color, bool blocks);
+engine::Image& image(engine::World& w, engine::Node& parent, const std::string& name,
+                     const std::string& sprite, Vec4 color, Vec2 anchor, Vec2 pos, Vec2 size,
+                     bool blocks = false);
+engine::Image& backdrop(engine::World& w, engine::Node& parent, const std::string& name, Vec4 color,
+                        bool blocks);
 
-engine::Text& label(engine::World& w, engine::Node& parent, const std::string& name, const std::string& text,
-                    float font_size, Vec4 color, Vec2 anchor, Vec2 pos, Vec2 size, bool outline = false,
+engine::Text& label(engine::World& w, engine::Node& parent, const std::string& name,
+                    const std::string& text, float font_size, Vec4 color, Vec2 anchor, Vec2 pos,
+                    Vec2 size, bool outline = false,
                     engine::TextAlign align = engine::TextAlign::Center);
 
 // A rounded button with an optional icon on the left and a caption.
@@ -76,9 +81,10 @@ struct ButtonStyle {
 };
 // A round button holding an icon, and a rounded one with an icon and a caption.
 ButtonStyle round_icon(Vec4 color, const std::string& icon);
-ButtonStyle captioned(Vec4 color, const std::string& icon, const std::string& caption, float font_size);
-engine::Button& button(engine::World& w, engine::Node& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
-                       const ButtonStyle& style);
+ButtonStyle captioned(Vec4 color, const std::string& icon, const std::string& caption,
+                      float font_size);
+engine::Button& button(engine::World& w, engine::Node& parent, const std::string& name, Vec2 anchor,
+                       Vec2 pos, Vec2 size, const ButtonStyle& style);
 
 // Click listeners that reach the component through a weak reference, with the click sound first.
 void set_click_sound(engine::AudioSource* sound);

@@ -15,7 +15,8 @@ namespace {
 using engine::MeshShape;
 using engine::Vec3;
 
-engine::Track rotation_track(const std::string& path, std::initializer_list<engine::Keyframe> keys) {
+engine::Track rotation_track(const std::string& path,
+                             std::initializer_list<engine::Keyframe> keys) {
   engine::Track t;
   t.path = path;
   t.channel = engine::Channel::Rotation;
@@ -32,8 +33,12 @@ engine::ClipRef flap_clip() {
     c->name = "Flap";
     c->length = 0.05f;
     c->wrap = engine::WrapMode::Loop;
-    c->tracks.push_back(rotation_track("WingL", {{0.0f, {0.0f, 0.0f, -42.0f}}, {0.025f, {0.0f, 0.0f, 22.0f}}, {0.05f, {0.0f, 0.0f, -42.0f}}}));
-    c->tracks.push_back(rotation_track("WingR", {{0.0f, {0.0f, 0.0f, 42.0f}}, {0.025f, {0.0f, 0.0f, -22.0f}}, {0.05f, {0.0f, 0.0f, 42.0f}}}));
+    c->tracks.push_back(rotation_track("WingL", {{0.0f, {0.0f, 0.0f, -42.0f}},
+                                                 {0.025f, {0.0f, 0.0f, 22.0f}},
+                                                 {0.05f, {0.0f, 0.0f, -42.0f}}}));
+    c->tracks.push_back(rotation_track("WingR", {{0.0f, {0.0f, 0.0f, 42.0f}},
+                                                 {0.025f, {0.0f, 0.0f, -22.0f}},
+                                                 {0.05f, {0.0f, 0.0f, 42.0f}}}));
     return c;
   }();
   return clip;
@@ -46,12 +51,17 @@ engine::ClipRef death_clip() {
     c->name = "Death";
     c->length = 0.8f;
     c->wrap = engine::WrapMode::Once;
-    c->tracks.push_back(rotation_track("", {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.5f, {-15.0f, 0.0f, 170.0f}}, {0.8f, {-10.0f, 0.0f, 180.0f}}}));
-    c->tracks.push_back(rotation_track("WingL", {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.4f, {0.0f, -55.0f, 10.0f}}}));
-    c->tracks.push_back(rotation_track("WingR", {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.4f, {0.0f, 55.0f, -10.0f}}}));
+    c->tracks.push_back(rotation_track("", {{0.0f, {0.0f, 0.0f, 0.0f}},
+                                            {0.5f, {-15.0f, 0.0f, 170.0f}},
+                                            {0.8f, {-10.0f, 0.0f, 180.0f}}}));
+    c->tracks.push_back(
+        rotation_track("WingL", {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.4f, {0.0f, -55.0f, 10.0f}}}));
+    c->tracks.push_back(
+        rotation_track("WingR", {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.4f, {0.0f, 55.0f, -10.0f}}}));
     for (int i = 0; i < 6; ++i) {
       const float side = i < 3 ? -1.0f : 1.0f;
-      c->tracks.push_back(rotation_track(kLegs[i], {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.6f, {0.0f, 0.0f, side * 55.0f}}}));
+      c->tracks.push_back(rotation_track(
+          kLegs[i], {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.6f, {0.0f, 0.0f, side * 55.0f}}}));
     }
     return c;
   }();
@@ -70,33 +80,37 @@ const std::array<SkinLook, kSkinCount>& skin_looks() {
   return looks;
 }
 
-engine::Node& build_mosquito_model(engine::World& w, engine::Node& parent, std::size_t skin, bool with_animator) {
+engine::Node& build_mosquito_model(engine::World& w, engine::Node& parent, std::size_t skin,
+                                   bool with_animator) {
   const SkinLook& look = skin_looks()[skin % kSkinCount];
   engine::Node& model = w.create_node("Model" + look.name, &parent);
-  auto mesh = [&](engine::Node& on, MeshShape shape, Vec3 at, Vec3 size, engine::Vec4 color, Vec3 turn = Vec3{0.0f},
-                  bool shadow = false) {
+  auto mesh = [&](engine::Node& on, MeshShape shape, Vec3 at, Vec3 size, engine::Vec4 color,
+                  Vec3 turn = Vec3{0.0f}, bool shadow = false) {
     MeshLook l;
     l.color = color;
     l.shadow = shadow;
     return &add_mesh(w, on, "Mesh", shape, at, size, l, turn);
   };
 
-  mesh(model, MeshShape::Sphere, {0.0f, 0.0f, 0.0f}, {0.07f, 0.066f, 0.082f}, look.body, Vec3{0.0f}, with_animator);
+  mesh(model, MeshShape::Sphere, {0.0f, 0.0f, 0.0f}, {0.07f, 0.066f, 0.082f}, look.body, Vec3{0.0f},
+       with_animator);
   // The abdomen slants up towards its tail; its stripes ring it along the same axis.
   const Vec3 tilt{100.0f, 0.0f, 0.0f};
   const Vec3 axis{0.0f, 0.17f, -0.98f};
   const Vec3 abdomen{0.0f, 0.012f, -0.095f};
   mesh(model, MeshShape::Capsule, abdomen, {0.052f, 0.14f, 0.052f}, look.body, tilt);
   for (float along : {-0.035f, 0.0f, 0.035f})
-    mesh(model, MeshShape::Cylinder, abdomen + axis * along, {0.056f, 0.009f, 0.056f}, look.stripes, tilt);
+    mesh(model, MeshShape::Cylinder, abdomen + axis * along, {0.056f, 0.009f, 0.056f}, look.stripes,
+         tilt);
   mesh(model, MeshShape::Sphere, {0.0f, 0.012f, 0.058f}, {0.046f, 0.043f, 0.043f}, look.body);
   for (float side : {-1.0f, 1.0f}) {
-    mesh(model, MeshShape::Sphere, {side * 0.017f, 0.02f, 0.07f}, {0.026f, 0.028f, 0.024f}, look.eyes);
-    mesh(model, MeshShape::Cylinder, {side * 0.01f, 0.045f, 0.078f}, {0.004f, 0.045f, 0.004f}, look.body,
-         {-40.0f, 0.0f, -side * 20.0f});
+    mesh(model, MeshShape::Sphere, {side * 0.017f, 0.02f, 0.07f}, {0.026f, 0.028f, 0.024f},
+         look.eyes);
+    mesh(model, MeshShape::Cylinder, {side * 0.01f, 0.045f, 0.078f}, {0.004f, 0.045f, 0.004f},
+         look.body, {-40.0f, 0.0f, -side * 20.0f});
   }
-  mesh(model, MeshShape::Cylinder, {0.0f, 0.003f, 0.095f}, {0.006f, 0.075f, 0.006f}, look.body * engine::Vec4(0.8f, 0.8f, 0.8f, 1.0f),
-       {105.0f, 0.0f, 0.0f});
+  mesh(model, MeshShape::Cylinder, {0.0f, 0.003f, 0.095f}, {0.006f, 0.075f, 0.006f},
+       look.body * engine::Vec4(0.8f, 0.8f, 0.8f, 1.0f), {105.0f, 0.0f, 0.0f});
 
   for (int i = 0; i < 6; ++i) {
     const float side = i < 3 ? -1.0f : 1.0f;
@@ -105,15 +119,17 @@ engine::Node& build_mosquito_model(engine::World& w, engine::Node& parent, std::
     leg.set_local_position({side * 0.02f, -0.022f, z});
     leg.set_local_euler({0.0f, side * (static_cast<float>(i % 3) - 1.0f) * 25.0f, 0.0f});
     // Out and down from the body, then down to the foot.
-    mesh(leg, MeshShape::Cylinder, {side * 0.03f, -0.017f, 0.0f}, {0.005f, 0.07f, 0.005f}, look.body, {0.0f, 0.0f, side * 60.0f});
-    mesh(leg, MeshShape::Cylinder, {side * 0.064f, -0.058f, 0.0f}, {0.004f, 0.065f, 0.004f}, look.stripes * engine::Vec4(0.9f, 0.9f, 0.9f, 1.0f),
-         {0.0f, 0.0f, side * 12.0f});
+    mesh(leg, MeshShape::Cylinder, {side * 0.03f, -0.017f, 0.0f}, {0.005f, 0.07f, 0.005f},
+         look.body, {0.0f, 0.0f, side * 60.0f});
+    mesh(leg, MeshShape::Cylinder, {side * 0.064f, -0.058f, 0.0f}, {0.004f, 0.065f, 0.004f},
+         look.stripes * engine::Vec4(0.9f, 0.9f, 0.9f, 1.0f), {0.0f, 0.0f, side * 12.0f});
   }
 
   for (float side : {-1.0f, 1.0f}) {
     engine::Node& wing = w.create_node(side < 0 ? "WingL" : "WingR", &model);
     wing.set_local_position({side * 0.016f, 0.03f, -0.005f});
-    mesh(wing, MeshShape::Sphere, {side * 0.068f, 0.0f, -0.018f}, {0.135f, 0.005f, 0.052f}, look.wings, {0.0f, -side * 14.0f, 0.0f});
+    mesh(wing, MeshShape::Sphere, {side * 0.068f, 0.0f, -0.018f}, {0.135f, 0.005f, 0.052f},
+         look.wings, {0.0f, -side * 14.0f, 0.0f});
   }
 
   if (with_animator) {

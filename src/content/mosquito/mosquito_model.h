@@ -27,6 +27,7 @@ inline constexpr std::size_t kSkinCount = 4;
 const std::array<SkinLook, kSkinCount>& skin_looks();
 
 // One skin's model under parent, facing +z; with_animator adds the wing-flap animator.
-engine::Node& build_mosquito_model(engine::World& w, engine::Node& parent, std::size_t skin, bool with_animator);
+engine::Node& build_mosquito_model(engine::World& w, engine::Node& parent, std::size_t skin,
+                                   bool with_animator);
 
 }  // namespace content

@@ -20,8 +20,9 @@ using engine::Vec3;
 
 // A surface seen from inside the room only: a plane facing `inward`, so from outside (where the
 // trailing camera may swing for a moment) it is not drawn and the room stays in view.
-void surface(engine::World& w, engine::Node& parent, const std::string& name, const Vec3& at, const Vec3& inward,
-             float width, float height, const engine::Vec4& color, bool unlit = false) {
+void surface(engine::World& w, engine::Node& parent, const std::string& name, const Vec3& at,
+             const Vec3& inward, float width, float height, const engine::Vec4& color,
+             bool unlit = false) {
   engine::Node& n = w.create_node(name, &parent);
   n.set_local_position(at);
   const Vec3 along = std::abs(inward.y) > 0.5f ? engine::kForward : engine::kUp;
@@ -33,7 +34,8 @@ void surface(engine::World& w, engine::Node& parent, const std::string& name, co
   mesh.unlit = unlit;
 }
 
-void slab(engine::World& w, engine::Node& parent, const std::string& name, const Vec3& centre, const Vec3& size) {
+void slab(engine::World& w, engine::Node& parent, const std::string& name, const Vec3& centre,
+          const Vec3& size) {
   engine::Node& n = w.create_node(name, &parent);
   n.set_local_position(centre);
   n.add_component<engine::BoxCollider>().size = size;
@@ -44,7 +46,8 @@ void build_shell(engine::World& w, engine::Node& room, const RoomPlan& plan) {
   const float W = plan.size.x, H = plan.size.y, D = plan.size.z;
   surface(w, shell, "Floor", {0.0f, 0.0f, 0.0f}, engine::kUp, W, D, plan.floor);
   // The light comes from above, so a lit ceiling would only ever show its shadowed side.
-  surface(w, shell, "Ceiling", {0.0f, H, 0.0f}, -engine::kUp, W, D, plan.ceiling * engine::Vec4(0.9f, 0.9f, 0.9f, 1.0f), true);
+  surface(w, shell, "Ceiling", {0.0f, H, 0.0f}, -engine::kUp, W, D,
+          plan.ceiling * engine::Vec4(0.9f, 0.9f, 0.9f, 1.0f), true);
   surface(w, shell, "WallNorth", {0.0f, H * 0.5f, D * 0.5f}, {0.0f, 0.0f, -1.0f}, W, H, plan.walls);
   surface(w, shell, "WallSouth", {0.0f, H * 0.5f, -D * 0.5f}, {0.0f, 0.0f, 1.0f}, W, H, plan.walls);
   surface(w, shell, "WallEast", {W * 0.5f, H * 0.5f, 0.0f}, {-1.0f, 0.0f, 0.0f}, D, H, plan.walls);
@@ -55,10 +58,14 @@ void build_shell(engine::World& w, engine::Node& room, const RoomPlan& plan) {
   const engine::Vec4 trim = plan.walls * engine::Vec4(0.78f, 0.78f, 0.78f, 1.0f);
   MeshLook look;
   look.color = trim;
-  add_mesh(w, shell, "Skirting", engine::MeshShape::Box, {0.0f, 0.05f, D * 0.5f - 0.01f}, {W, 0.1f, 0.02f}, look);
-  add_mesh(w, shell, "Skirting", engine::MeshShape::Box, {0.0f, 0.05f, -D * 0.5f + 0.01f}, {W, 0.1f, 0.02f}, look);
-  add_mesh(w, shell, "Skirting", engine::MeshShape::Box, {W * 0.5f - 0.01f, 0.05f, 0.0f}, {0.02f, 0.1f, D}, look);
-  add_mesh(w, shell, "Skirting", engine::MeshShape::Box, {-W * 0.5f + 0.01f, 0.05f, 0.0f}, {0.02f, 0.1f, D}, look);
+  add_mesh(w, shell, "Skirting", engine::MeshShape::Box, {0.0f, 0.05f, D * 0.5f - 0.01f},
+           {W, 0.1f, 0.02f}, look);
+  add_mesh(w, shell, "Skirting", engine::MeshShape::Box, {0.0f, 0.05f, -D * 0.5f + 0.01f},
+           {W, 0.1f, 0.02f}, look);
+  add_mesh(w, shell, "Skirting", engine::MeshShape::Box, {W * 0.5f - 0.01f, 0.05f, 0.0f},
+           {0.02f, 0.1f, D}, look);
+  add_mesh(w, shell, "Skirting", engine::MeshShape::Box, {-W * 0.5f + 0.01f, 0.05f, 0.0f},
+           {0.02f, 0.1f, D}, look);
 
   // What keeps the mosquito in: thick solid slabs just outside every surface.
   const float t = 1.0f;
@@ -116,7 +123,8 @@ void build_obstacles(engine::World& w, engine::Node& room, const RoomPlan& plan,
     hit.center = placed.piece.hit.at;
     hit.size = placed.piece.hit.size;
     hit.is_trigger = placed.piece.hit.trigger;
-    for (const PartPlan& part : placed.piece.parts) build_part(w, obstacle, without_colliders(part));
+    for (const PartPlan& part : placed.piece.parts)
+      build_part(w, obstacle, without_colliders(part));
   }
   out.obstacles = &obstacles;
 }

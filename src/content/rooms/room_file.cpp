@@ -44,13 +44,16 @@ class Field {
     if (it == value_.end()) fail(std::string("needs \"") + key + "\"");
     return Field(*it, pointer_ + "/" + key, file_);
   }
-  Field at(std::size_t index) const { return Field(value_.at(index), pointer_ + "/" + std::to_string(index), file_); }
+  Field at(std::size_t index) const {
+    return Field(value_.at(index), pointer_ + "/" + std::to_string(index), file_);
+  }
 
   // Every member must be one of these: a misspelt key is an error, never a silent default.
   void only_keys(std::initializer_list<const char*> allowed) const {
     expect_object();
     for (auto it = value_.begin(); it != value_.end(); ++it) {
-      const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
+      const bool known =
+          std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
       if (!known) Field(*it, pointer_ + "/" + it.key(), file_).fail("is not a known key");
     }
   }
@@ -99,9 +102,13 @@ class Field {
   engine::Vec4 color() const {
     const std::string s = text();
     const bool shape_ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                          std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+                          std::all_of(s.begin() + 1, s.end(), [](char c) {
+                            return std::isxdigit(static_cast<unsigned char>(c));
+                          });
     if (!shape_ok) fail("must be a colour written #rrggbb or #rrggbbaa");
-    auto channel = [&](std::size_t i) { return static_cast<float>(std::strtol(s.substr(1 + 2 * i, 2).c_str(), nullptr, 16)) / 255.0f; };
+    auto channel = [&](std::size_t i) {
+      return static_cast<float>(std::strtol(s.substr(1 + 2 * i, 2).c_str(), nullptr, 16)) / 255.0f;
+    };
     return {channel(0), channel(1), channel(2), s.size() == 9 ? channel(3) : 1.0f};
   }
 
@@ -128,7 +135,8 @@ engine::MeshShape shape_named(const Field& f) {
 }
 
 PartPlan read_part(const Field& f, int depth) {
-  f.only_keys({"name", "shape", "at", "size", "turn", "color", "solid", "shadow", "unlit", "spin", "parts"});
+  f.only_keys({"name", "shape", "at", "size", "turn", "color", "solid", "shadow", "unlit", "spin",
+               "parts"});
   PartPlan p;
   p.name = f.has("name") ? f.at("name").name() : "";
   p.at = f.optional("at", engine::Vec3{0.0f}, &Field::vec3);
@@ -136,13 +144,15 @@ PartPlan read_part(const Field& f, int depth) {
   p.spin = f.optional("spin", engine::Vec3{0.0f}, &Field::vec3);
   if (f.has("parts")) {
     // Pivots carry no scale, so what hangs below them keeps its own size.
-    if (f.has("shape") || f.has("size") || f.has("color")) f.fail("a part with parts of its own is a pivot: no shape, size or colour");
+    if (f.has("shape") || f.has("size") || f.has("color"))
+      f.fail("a part with parts of its own is a pivot: no shape, size or colour");
     if (depth >= 4) f.at("parts").fail("parts nest at most four deep");
     const Field list = f.at("parts");
     const std::size_t n = list.array_size();
     if (n == 0) list.fail("must hold at least one part");
     for (std::size_t i = 0; i < n; ++i) p.parts.push_back(read_part(list.at(i), depth + 1));
-    if (f.has("solid") || f.has("shadow") || f.has("unlit")) f.fail("a pivot has no solid, shadow or unlit flag");
+    if (f.has("solid") || f.has("shadow") || f.has("unlit"))
+      f.fail("a pivot has no solid, shadow or unlit flag");
     if (p.name.empty()) p.name = "Pivot";
     return p;
   }
@@ -193,14 +203,16 @@ PiecePlan read_piece(const Field& f, const std::string& name) {
 void check_inside(const Field& f, const engine::Vec3& p, const engine::Vec3& room) {
   const float hx = room.x * 0.5f, hz = room.z * 0.5f;
   if (std::abs(p.x) > hx || std::abs(p.z) > hz || p.y < 0.0f || p.y > room.y)
-    f.fail("lies outside the room (x within ±" + std::to_string(hx) + ", z within ±" + std::to_string(hz) +
-           ", y from 0 to " + std::to_string(room.y) + ")");
+    f.fail("lies outside the room (x within ±" + std::to_string(hx) + ", z within ±" +
+           std::to_string(hz) + ", y from 0 to " + std::to_string(room.y) + ")");
 }
 
-PlacedPiece read_placed(const Field& f, const Catalog& catalog, const engine::Vec3& room, bool obstacle) {
+PlacedPiece read_placed(const Field& f, const Catalog& catalog, const engine::Vec3& room,
+                        bool obstacle) {
   f.only_keys({"name", "piece", "parts", "hit", "at", "turn"});
   PlacedPiece placed;
-  if (f.has("piece") == f.has("parts")) f.fail("needs either \"piece\" (from the catalog) or \"parts\"");
+  if (f.has("piece") == f.has("parts"))
+    f.fail("needs either \"piece\" (from the catalog) or \"parts\"");
   if (f.has("piece")) {
     const Field pf = f.at("piece");
     const std::string key = pf.name();
@@ -218,12 +230,14 @@ PlacedPiece read_placed(const Field& f, const Catalog& catalog, const engine::Ve
       placed.piece.hit = read_hit(f.at("hit"));
     }
   }
-  placed.name = f.has("name") ? f.at("name").name() : (f.has("piece") ? f.at("piece").text() : "Piece");
+  placed.name =
+      f.has("name") ? f.at("name").name() : (f.has("piece") ? f.at("piece").text() : "Piece");
   placed.piece.name = placed.name;
   placed.at = f.at("at").vec3();
   check_inside(f.at("at"), placed.at, room);
   placed.turn = f.optional("turn", 0.0f, &Field::number);
-  if (obstacle && !placed.piece.has_hit) f.fail("an obstacle needs a \"hit\" box (here or in its catalog piece)");
+  if (obstacle && !placed.piece.has_hit)
+    f.fail("an obstacle needs a \"hit\" box (here or in its catalog piece)");
   return placed;
 }
 
@@ -257,12 +271,16 @@ HumanPlan read_human(const Field& f, const engine::Vec3& room) {
   h.walk_to = to.vec3();
   if (h.walk_to.y != 0.0f) to.fail("a walk stays on the floor: its y must be 0");
   if (std::abs(h.walk_to.x) < 0.5f || std::abs(h.walk_to.z) < 0.5f)
-    to.fail("needs at least 0.5 m along both x and z, so that every turn of the room leaves the walk an end");
+    to.fail(
+        "needs at least 0.5 m along both x and z, so that every turn of the room leaves the walk "
+        "an end");
   check_inside(to, h.at + h.walk_to, room);
   h.walk_speed = w.at("speed").number();
-  if (h.walk_speed < 0.1f || h.walk_speed > 3.0f) w.at("speed").fail("must lie between 0.1 and 3 m/s");
+  if (h.walk_speed < 0.1f || h.walk_speed > 3.0f)
+    w.at("speed").fail("must lie between 0.1 and 3 m/s");
   h.walk_wait = w.at("wait").number();
-  if (h.walk_wait < 0.0f || h.walk_wait > 60.0f) w.at("wait").fail("must lie between 0 and 60 seconds");
+  if (h.walk_wait < 0.0f || h.walk_wait > 60.0f)
+    w.at("wait").fail("must lie between 0 and 60 seconds");
   return h;
 }
 
@@ -275,7 +293,8 @@ void read_groups(const Field& f, RoomPlan& room) {
       list.fail("must hold " + std::to_string(kGroupCounts[g]) + " groups of " + key);
     for (std::size_t i = 0; i < kGroupCounts[g]; ++i) {
       const Field group = list.at(i);
-      if (group.array_size() != static_cast<std::size_t>(kGroupSizes[g])) group.fail("must hold " + key + " humans");
+      if (group.array_size() != static_cast<std::size_t>(kGroupSizes[g]))
+        group.fail("must hold " + key + " humans");
       std::vector<int> members;
       std::set<int> seen;
       for (std::size_t k = 0; k < group.array_size(); ++k) {
@@ -321,8 +340,10 @@ json parse_json(const std::string& text, const std::string& file) {
 std::string read_file(const std::string& path) {
   // A pipe or a device under a .json name would block the start for ever.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) throw ContentError(path, "/", "is not a regular file");
-  if (std::filesystem::file_size(path, ec) > 16u * 1024 * 1024) throw ContentError(path, "/", "is larger than 16 MiB");
+  if (!std::filesystem::is_regular_file(path, ec))
+    throw ContentError(path, "/", "is not a regular file");
+  if (std::filesystem::file_size(path, ec) > 16u * 1024 * 1024)
+    throw ContentError(path, "/", "is larger than 16 MiB");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(path, "/", "cannot be read");
   std::ostringstream s;
@@ -357,15 +378,16 @@ Catalog parse_catalog(const std::string& text, const std::string& file) {
 RoomPlan parse_room(const std::string& text, const std::string& file, const Catalog& catalog) {
   const json doc = parse_json(text, file);
   const Field root(doc, "", file);
-  root.only_keys({"name", "picture", "size", "floor", "walls", "ceiling", "player_point", "furniture", "humans",
-                  "groups", "obstacles"});
+  root.only_keys({"name", "picture", "size", "floor", "walls", "ceiling", "player_point",
+                  "furniture", "humans", "groups", "obstacles"});
   RoomPlan room;
   room.file = file;
   room.name = root.at("name").name();
   room.picture = root.at("picture").name();
   room.size = root.at("size").positive_vec3();
   if (room.size.x < 6.0f || room.size.z < 6.0f || room.size.y < 2.4f)
-    root.at("size").fail("a room needs at least 6 m each way and 2.4 m of height, for the camera to fit");
+    root.at("size").fail(
+        "a room needs at least 6 m each way and 2.4 m of height, for the camera to fit");
   if (room.size.x > 40.0f || room.size.z > 40.0f || room.size.y > 10.0f)
     root.at("size").fail("a room is at most 40 m each way and 10 m high");
   room.floor = root.at("floor").color();
@@ -378,7 +400,8 @@ RoomPlan parse_room(const std::string& text, const std::string& file, const Cata
   room.player_point = pp.vec3();
   check_inside(pp, room.player_point, room.size);
   const float reach = std::hypot(1.0f, 3.0f - tuning::kCameraOffset.z) + 0.25f;
-  if (std::hypot(room.player_point.x, room.player_point.z) + reach > std::min(room.size.x, room.size.z) * 0.5f)
+  if (std::hypot(room.player_point.x, room.player_point.z) + reach >
+      std::min(room.size.x, room.size.z) * 0.5f)
     pp.fail("lies too close to a wall: the camera starts " + engine::format_float(reach) +
             " m from it in a direction the room's turn decides");
   if (room.player_point.y < 0.5f || room.player_point.y > room.size.y - 0.8f)
@@ -396,7 +419,8 @@ RoomPlan parse_room(const std::string& text, const std::string& file, const Cata
   std::set<std::string> names;
   for (std::size_t i = 0; i < n; ++i) {
     room.humans.push_back(read_human(humans.at(i), room.size));
-    if (!names.insert(room.humans.back().name).second) humans.at(i).at("name").fail("names two humans");
+    if (!names.insert(room.humans.back().name).second)
+      humans.at(i).at("name").fail("names two humans");
   }
   read_groups(root.at("groups"), room);
 
@@ -433,7 +457,8 @@ RoomSet load_room_set(const std::string& dir) {
 std::string assets_dir() {
   std::string dir = engine::asset_folder();
   if (dir.empty())
-    throw ContentError("assets", "/", "not found beside the program (install it, or set MOSQUITO_ASSETS_DIR)");
+    throw ContentError("assets", "/",
+                       "not found beside the program (install it, or set MOSQUITO_ASSETS_DIR)");
   return dir;
 }
 

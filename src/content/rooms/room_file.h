@@ -1,8 +1,9 @@
 #pragma once
 
-// Room layouts and the furniture catalog, read from JSON files under assets/ (assets/rooms/README.md
-// describes the format). A file that cannot be used is reported as a ContentError naming the file,
-// the place in it (a JSON pointer, or the line and column of a syntax error) and what is wrong.
+// Room layouts and the furniture catalog, read from JSON files under assets/
+// (assets/rooms/README.md describes the format). A file that cannot be used is reported as a
+// ContentError naming the file, the place in it (a JSON pointer, or the line and column of a syntax
+// error) and what is wrong.
 
 #include <array>
 #include <map>

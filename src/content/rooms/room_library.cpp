@@ -20,7 +20,9 @@ const RoomSet& RoomLibrary::current() {
       rooms_ = load_room_set(dir_);
     } catch (const ContentError& e) {
       // Mid-game the rooms already loaded stay; only the start refuses a broken room.
-      engine::log_line(std::string("room files changed but cannot be used, keeping the loaded rooms: ") + e.what());
+      engine::log_line(
+          std::string("room files changed but cannot be used, keeping the loaded rooms: ") +
+          e.what());
     }
   }
   return rooms_;
@@ -37,9 +39,11 @@ std::vector<RoomLibrary::Stamp> RoomLibrary::stamps() const {
   };
   add(fs::path(dir_) / "furniture.json");
   std::error_code ec;
-  for (fs::directory_iterator it(fs::path(dir_) / "rooms", ec), end; !ec && it != end; it.increment(ec))
+  for (fs::directory_iterator it(fs::path(dir_) / "rooms", ec), end; !ec && it != end;
+       it.increment(ec))
     if (it->path().extension() == ".json") add(it->path());
-  std::sort(out.begin() + 1, out.end(), [](const Stamp& a, const Stamp& b) { return a.path < b.path; });
+  std::sort(out.begin() + 1, out.end(),
+            [](const Stamp& a, const Stamp& b) { return a.path < b.path; });
   return out;
 }
 

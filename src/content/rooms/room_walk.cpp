@@ -9,7 +9,8 @@ void RoomWalk::start() {
   auto* walk = node().get_component<game::HumanMoveScript>();
   if (!walk) return;
   const engine::Node* room_side = node().parent();
-  const engine::Quat turn = room_side ? room_side->rotation() : engine::Quat{1.0f, 0.0f, 0.0f, 0.0f};
+  const engine::Quat turn =
+      room_side ? room_side->rotation() : engine::Quat{1.0f, 0.0f, 0.0f, 0.0f};
   walk->MoveBy = turn * offset_in_room;
 }
 

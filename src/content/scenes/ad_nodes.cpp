@@ -24,10 +24,14 @@ void build_splash(engine::World& w, engine::Node& holder) {
   splash.add_component<engine::Canvas>().sort_order = 10;
   engine::Node& screen = fill(w, splash, "Screen");
   backdrop(w, screen, "Back", Vec4{0.36f, 0.03f, 0.08f, 1.0f}, true);
-  image(w, screen, "Glow", "glow", Vec4{1.0f, 0.35f, 0.3f, 0.45f}, kCentre, {0.0f, -40.0f}, {820.0f, 620.0f});
-  image(w, screen, "Drop", "blood_drop", Vec4{0.95f, 0.16f, 0.2f, 1.0f}, kCentre, {0.0f, -70.0f}, {260.0f, 260.0f});
-  image(w, screen, "Logo", "mosquito_white", colour::kWhite, kCentre, {0.0f, -90.0f}, {210.0f, 210.0f});
-  label(w, screen, "Title", "MOSQUITO BITE", 86.0f, colour::kWhite, kCentre, {0.0f, 120.0f}, {900.0f, 110.0f}, true);
+  image(w, screen, "Glow", "glow", Vec4{1.0f, 0.35f, 0.3f, 0.45f}, kCentre, {0.0f, -40.0f},
+        {820.0f, 620.0f});
+  image(w, screen, "Drop", "blood_drop", Vec4{0.95f, 0.16f, 0.2f, 1.0f}, kCentre, {0.0f, -70.0f},
+        {260.0f, 260.0f});
+  image(w, screen, "Logo", "mosquito_white", colour::kWhite, kCentre, {0.0f, -90.0f},
+        {210.0f, 210.0f});
+  label(w, screen, "Title", "MOSQUITO BITE", 86.0f, colour::kWhite, kCentre, {0.0f, 120.0f},
+        {900.0f, 110.0f}, true);
 
   auto& screen_script = holder.add_component<game::UISplashscreen>();
   screen_script.waitTime = tuning::kSplashWaitSeconds;

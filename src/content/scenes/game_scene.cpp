@@ -3,18 +3,18 @@
 #include <cmath>
 
 #include "content/kit/mesh_parts.h"
+#include "content/kit/ui_kit.h"
 #include "content/mosquito/mosquito_model.h"
 #include "content/rooms/room_builder.h"
-#include "content/screens/screens.h"
 #include "content/scenes/tuning.h"
-#include "content/kit/ui_kit.h"
+#include "content/screens/screens.h"
 #include "engine/audio/audio_source.h"
-#include "engine/scene/camera.h"
-#include "engine/ui/canvas.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/CameraShake.h"
 #include "game/core/GameOver.h"
@@ -34,8 +34,8 @@ using engine::Vec3;
 
 inline constexpr const char* kPrivacyPolicy = "https://mosquitobite.example.com/privacy";
 
-engine::AudioSource& sound(engine::World& w, engine::Node& parent, const std::string& name, const std::string& clip,
-                           SceneBuild& s) {
+engine::AudioSource& sound(engine::World& w, engine::Node& parent, const std::string& name,
+                           const std::string& clip, SceneBuild& s) {
   auto& source = w.create_node(name, &parent).add_component<engine::AudioSource>();
   source.clip = clip;
   s.sounds.push_back(&source);
@@ -52,9 +52,11 @@ engine::Node& build_hand(engine::World& w, engine::Node& mosquito) {
   add_mesh(w, hand, "Palm", MeshShape::Sphere, {0.0f, 0.0f, 0.0f}, {0.3f, 0.32f, 0.11f}, skin);
   add_mesh(w, hand, "Wrist", MeshShape::Capsule, {0.0f, -0.2f, -0.01f}, {0.17f, 0.26f, 0.1f}, skin);
   for (int f = 0; f < 4; ++f)
-    add_mesh(w, hand, "Finger", MeshShape::Capsule, {-0.095f + 0.063f * static_cast<float>(f), 0.22f - 0.012f * std::abs(f - 1.5f), 0.0f},
+    add_mesh(w, hand, "Finger", MeshShape::Capsule,
+             {-0.095f + 0.063f * static_cast<float>(f), 0.22f - 0.012f * std::abs(f - 1.5f), 0.0f},
              {0.058f, 0.2f - 0.015f * std::abs(f - 1.5f), 0.058f}, skin);
-  add_mesh(w, hand, "Thumb", MeshShape::Capsule, {-0.17f, 0.02f, 0.0f}, {0.062f, 0.17f, 0.062f}, skin, {0.0f, 0.0f, 52.0f});
+  add_mesh(w, hand, "Thumb", MeshShape::Capsule, {-0.17f, 0.02f, 0.0f}, {0.062f, 0.17f, 0.062f},
+           skin, {0.0f, 0.0f, 52.0f});
   return hand;
 }
 
@@ -172,7 +174,8 @@ void build_game_scene(engine::World& world, const RoomSet& rooms) {
   auto& hub = hub_node.add_component<game::AllObjectInstance>();
   engine::Node& canvas = world.create_node("Canvas", &hub_node);
   canvas.add_component<engine::Canvas>();
-  SceneBuild s{world, rooms, hub, canvas, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}};
+  SceneBuild s{world,   rooms,   hub,     canvas,  nullptr, nullptr,
+               nullptr, nullptr, nullptr, nullptr, nullptr, {}};
   build_hub(s, hub_node);
 
   engine::Node& mosquito = build_mosquito(s);

@@ -31,12 +31,13 @@ engine::Node& build_banner_template(engine::World& w, engine::Node& parent) {
   banner.add_component<engine::Canvas>().sort_order = 50;
   banner.add_component<engine::UiRect>().stretch();
   backdrop(w, banner, "Dim", colour::kDim, true);
-  engine::Image& picture = image(w, banner, "BannerAds_Img", "", colour::kWhite, kCentre, {0.0f, -20.0f},
-                                 {800.0f, 400.0f}, true);
+  engine::Image& picture = image(w, banner, "BannerAds_Img", "", colour::kWhite, kCentre,
+                                 {0.0f, -20.0f}, {800.0f, 400.0f}, true);
   picture.preserve_aspect = true;
   button(w, picture.node(), "btnInstall", kBottom, {0.0f, 60.0f}, {320.0f, 96.0f},
          captioned(colour::kGreen, "", "INSTALL", 40.0f));
-  button(w, picture.node(), "btnClose", kTopRight, {30.0f, -30.0f}, {80.0f, 80.0f}, round_icon(colour::kBlood, "cross"));
+  button(w, picture.node(), "btnClose", kTopRight, {30.0f, -30.0f}, {80.0f, 80.0f},
+         round_icon(colour::kBlood, "cross"));
   banner.set_active(false);
   return banner;
 }

@@ -27,7 +27,8 @@ inline constexpr float kControllerHeight = 0.12f;
 inline constexpr float kTriggerRadius = 0.09f;
 
 // sucking, per skin index
-inline const std::array<float, 4> kSuckStrength{1.0f / 64.0f, 3.0f / 128.0f, 1.0f / 32.0f, 5.0f / 128.0f};
+inline const std::array<float, 4> kSuckStrength{1.0f / 64.0f, 3.0f / 128.0f, 1.0f / 32.0f,
+                                                5.0f / 128.0f};
 inline const std::array<std::string, 4> kSuckingText{"x1", "x1.5", "x2", "x2.5"};
 
 // The warning comes at the third whole second of a bite and the hand at the fifth: two seconds to

@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "content/scenes/game_scene.h"
-#include "content/screens/swipe_hint.h"
-#include "content/screens/screens.h"
-#include "content/scenes/tuning.h"
 #include "content/kit/ui_kit.h"
+#include "content/scenes/game_scene.h"
+#include "content/scenes/tuning.h"
+#include "content/screens/screens.h"
+#include "content/screens/swipe_hint.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 #include "engine/ui/drag_area.h"
 #include "engine/ui/indicator_overlay.h"
-#include "engine/scene/node.h"
 #include "engine/ui/slider.h"
-#include "engine/scene/world.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/mosquito/PlayerRotateCollider.h"
 #include "game/screens/DisableObject.h"
@@ -34,15 +34,17 @@ void build_splash(engine::World& w, engine::Node& parent, game::AllObjectInstanc
     float size;
     float alpha;
   };
-  const Drop drops[] = {{{0, 40}, 300, 0.85f}, {{-190, -30}, 120, 0.8f}, {{210, 70}, 150, 0.8f}, {{120, -140}, 80, 0.75f},
-                        {{-260, 150}, 90, 0.7f}, {{-60, 210}, 60, 0.7f}, {{330, -60}, 55, 0.65f}, {{-360, -120}, 45, 0.6f}};
+  const Drop drops[] = {{{0, 40}, 300, 0.85f},    {{-190, -30}, 120, 0.8f}, {{210, 70}, 150, 0.8f},
+                        {{120, -140}, 80, 0.75f}, {{-260, 150}, 90, 0.7f},  {{-60, 210}, 60, 0.7f},
+                        {{330, -60}, 55, 0.65f},  {{-360, -120}, 45, 0.6f}};
   int i = 0;
   for (const Drop& d : drops) {
-    image(w, splash, "Drop" + std::to_string(i), i % 3 == 1 ? "blood_drop" : "circle", Vec4{0.62f, 0.02f, 0.06f, d.alpha},
-          kCentre, d.at, Vec2{d.size});
+    image(w, splash, "Drop" + std::to_string(i), i % 3 == 1 ? "blood_drop" : "circle",
+          Vec4{0.62f, 0.02f, 0.06f, d.alpha}, kCentre, d.at, Vec2{d.size});
     ++i;
   }
-  label(w, splash, "Splat", "SPLAT!", 96.0f, Vec4{1.0f, 0.92f, 0.9f, 1.0f}, kCentre, {0.0f, 40.0f}, {600.0f, 120.0f}, true);
+  label(w, splash, "Splat", "SPLAT!", 96.0f, Vec4{1.0f, 0.92f, 0.9f, 1.0f}, kCentre, {0.0f, 40.0f},
+        {600.0f, 120.0f}, true);
 }
 
 void build_target_instruction(SceneBuild& s, engine::Node& game) {
@@ -50,13 +52,18 @@ void build_target_instruction(SceneBuild& s, engine::Node& game) {
   engine::Node& panel = fill(w, game, names::kTargetInstruction);
   s.hub.target_instru = panel;
   backdrop(w, panel, "Dim", colour::kDim, true);
-  engine::Node& card = image(w, panel, "Card", "panel", colour::kCard, kCentre, {0.0f, 0.0f}, {680.0f, 470.0f}, true).node();
-  label(w, card, "Title", "BITE THE HUMANS!", 50.0f, colour::kBlood, kTop, {0.0f, 24.0f}, {600.0f, 64.0f});
-  const char* lines[] = {"Fly into a human to land and suck.", "Fill your blood bar to win the level.",
+  engine::Node& card =
+      image(w, panel, "Card", "panel", colour::kCard, kCentre, {0.0f, 0.0f}, {680.0f, 470.0f}, true)
+          .node();
+  label(w, card, "Title", "BITE THE HUMANS!", 50.0f, colour::kBlood, kTop, {0.0f, 24.0f},
+        {600.0f, 64.0f});
+  const char* lines[] = {"Fly into a human to land and suck.",
+                         "Fill your blood bar to win the level.",
                          "Drag again to lift off before the hand", "comes down on you!"};
   float y = 110.0f;
   for (const char* line : lines) {
-    label(w, card, "Line", line, 30.0f, colour::kInk, kTopLeft, {100.0f, y}, {560.0f, 44.0f}, false, engine::TextAlign::Left);
+    label(w, card, "Line", line, 30.0f, colour::kInk, kTopLeft, {100.0f, y}, {560.0f, 44.0f}, false,
+          engine::TextAlign::Left);
     y += 50.0f;
   }
   image(w, card, "Icon", "blood_drop", colour::kBlood, kTopLeft, {36.0f, 112.0f}, {46.0f, 46.0f});
@@ -84,10 +91,12 @@ void build_play_screen(SceneBuild& s) {
   build_splash(w, game, hub);
 
   // Top left: the level; top middle: the blood bar and one icon per human to bite.
-  engine::Node& level_pill = image(w, game, "LevelPill", "rounded_rect", Vec4{0.1f, 0.06f, 0.2f, 0.6f}, kTopLeft,
-                                   {20.0f, 20.0f}, {220.0f, 56.0f}).node();
-  hub.txt_ScreenLevel = &label(w, level_pill, "txtScreenLevel", "Level : 1", 34.0f, colour::kWhite, kCentre, {0.0f, 0.0f},
-                               {200.0f, 50.0f});
+  engine::Node& level_pill =
+      image(w, game, "LevelPill", "rounded_rect", Vec4{0.1f, 0.06f, 0.2f, 0.6f}, kTopLeft,
+            {20.0f, 20.0f}, {220.0f, 56.0f})
+          .node();
+  hub.txt_ScreenLevel = &label(w, level_pill, "txtScreenLevel", "Level : 1", 34.0f, colour::kWhite,
+                               kCentre, {0.0f, 0.0f}, {200.0f, 50.0f});
 
   engine::Node& bar = rect(w, game, "BloodBar", kTop, {20.0f, 22.0f}, {520.0f, 40.0f});
   auto& bar_fill = bar.add_component<engine::Image>();
@@ -102,51 +111,66 @@ void build_play_screen(SceneBuild& s) {
   engine::Node& grid = rect(w, game, "TargetGrid", kTop, {20.0f, 74.0f}, {8 * 58.0f, 54.0f});
   hub.TargetGrid = grid;
   for (int i = 0; i < 8; ++i) {
-    engine::Node& icon = image(w, grid, "Target" + std::to_string(i), "circle", Vec4{0.1f, 0.06f, 0.2f, 0.6f}, kLeft,
-                               {static_cast<float>(i) * 58.0f + 2.0f, 0.0f}, {52.0f, 52.0f}).node();
-    image(w, icon, "Human", "human", Vec4{1.0f, 0.85f, 0.75f, 1.0f}, kCentre, {0.0f, 0.0f}, {40.0f, 40.0f});
+    engine::Node& icon =
+        image(w, grid, "Target" + std::to_string(i), "circle", Vec4{0.1f, 0.06f, 0.2f, 0.6f}, kLeft,
+              {static_cast<float>(i) * 58.0f + 2.0f, 0.0f}, {52.0f, 52.0f})
+            .node();
+    image(w, icon, "Human", "human", Vec4{1.0f, 0.85f, 0.75f, 1.0f}, kCentre, {0.0f, 0.0f},
+          {40.0f, 40.0f});
   }
 
-  engine::Button& restart = button(w, game, "btnRestart", kTopRight, {-20.0f, 18.0f}, {70.0f, 70.0f},
-                                   round_icon(Vec4{0.1f, 0.06f, 0.2f, 0.6f}, "restart"));
+  engine::Button& restart =
+      button(w, game, "btnRestart", kTopRight, {-20.0f, 18.0f}, {70.0f, 70.0f},
+             round_icon(Vec4{0.1f, 0.06f, 0.2f, 0.6f}, "restart"));
   bind(restart, *s.input, &game::UIInputScript::Restart);
 
   // Above the mosquito while it sucks: what the human has left.
-  engine::Node& human_bar = rect(w, game, "HumanBloodBar", kCentre, {0.0f, -130.0f}, {300.0f, 44.0f});
+  engine::Node& human_bar =
+      rect(w, game, "HumanBloodBar", kCentre, {0.0f, -130.0f}, {300.0f, 44.0f});
   hub.GO_HumanBloodBar = human_bar;
-  image(w, human_bar, "Back", "rounded_rect", Vec4{0.1f, 0.05f, 0.12f, 0.7f}, kCentre, {0.0f, 0.0f}, {300.0f, 34.0f});
-  auto& human_fill = image(w, human_bar, "Fill", "rounded_rect", Vec4{1.0f, 0.3f, 0.36f, 1.0f}, kCentre, {0.0f, 0.0f},
-                           {288.0f, 24.0f});
+  image(w, human_bar, "Back", "rounded_rect", Vec4{0.1f, 0.05f, 0.12f, 0.7f}, kCentre, {0.0f, 0.0f},
+        {300.0f, 34.0f});
+  auto& human_fill = image(w, human_bar, "Fill", "rounded_rect", Vec4{1.0f, 0.3f, 0.36f, 1.0f},
+                           kCentre, {0.0f, 0.0f}, {288.0f, 24.0f});
   human_fill.fill_method = engine::FillMethod::Horizontal;
   hub.HumanBloodBar = human_fill;
   image(w, human_bar, "Heart", "heart", colour::kWhite, kLeft, {-30.0f, 0.0f}, {52.0f, 52.0f});
   // The bitten human's face follows what is left of its blood.
-  auto& face = image(w, human_bar, "Emoji", "emoji_0", colour::kWhite, kRight, {46.0f, 0.0f}, {70.0f, 70.0f});
+  auto& face = image(w, human_bar, "Emoji", "emoji_0", colour::kWhite, kRight, {46.0f, 0.0f},
+                     {70.0f, 70.0f});
   auto& mood = human_fill.node().add_component<game::EmojiChangeScript>();
   mood.img_emoji = face;
   for (int i = 0; i < 5; ++i) mood.emoji.push_back({"emoji_" + std::to_string(i)});
 
-  auto& cross = image(w, game, "BloodCross", "blood_drop", Vec4{0.9f, 0.08f, 0.15f, 0.9f}, kCentre, {0.0f, -40.0f},
-                      {170.0f, 170.0f});
+  auto& cross = image(w, game, "BloodCross", "blood_drop", Vec4{0.9f, 0.08f, 0.15f, 0.9f}, kCentre,
+                      {0.0f, -40.0f}, {170.0f, 170.0f});
   cross.fill_method = engine::FillMethod::Radial;
   cross.fill_amount = 0.0f;
   hub.BloodCrossFill = cross;
 
-  auto& warning = label(w, game, "txtWarning", "", 66.0f, colour::kGold, kCentre, {0.0f, -200.0f}, {900.0f, 90.0f}, true);
+  auto& warning = label(w, game, "txtWarning", "", 66.0f, colour::kGold, kCentre, {0.0f, -200.0f},
+                        {900.0f, 90.0f}, true);
   hub.txt_smeshWarrning = warning;
 
   // Level 1: how to steer, until the first drag.
   engine::Node& control = fill(w, game, names::kControlInstruction);
   hub.Control_Instruction = control;
-  image(w, control, "Shade", "glow", Vec4{0.05f, 0.02f, 0.12f, 0.5f}, kBottom, {0.0f, 40.0f}, {900.0f, 300.0f});
-  label(w, control, "Text", "DRAG TO STEER", 58.0f, colour::kWhite, kBottom, {0.0f, -150.0f}, {700.0f, 80.0f}, true);
-  image(w, control, "Left", "chevron_left", colour::kWhite, kBottom, {-230.0f, -56.0f}, {60.0f, 60.0f});
-  image(w, control, "Right", "chevron_right", colour::kWhite, kBottom, {230.0f, -56.0f}, {60.0f, 60.0f});
-  image(w, control, "Hand", "hand", colour::kWhite, kBottom, {0.0f, -40.0f}, {90.0f, 90.0f}).node().add_component<SwipeHint>();
+  image(w, control, "Shade", "glow", Vec4{0.05f, 0.02f, 0.12f, 0.5f}, kBottom, {0.0f, 40.0f},
+        {900.0f, 300.0f});
+  label(w, control, "Text", "DRAG TO STEER", 58.0f, colour::kWhite, kBottom, {0.0f, -150.0f},
+        {700.0f, 80.0f}, true);
+  image(w, control, "Left", "chevron_left", colour::kWhite, kBottom, {-230.0f, -56.0f},
+        {60.0f, 60.0f});
+  image(w, control, "Right", "chevron_right", colour::kWhite, kBottom, {230.0f, -56.0f},
+        {60.0f, 60.0f});
+  image(w, control, "Hand", "hand", colour::kWhite, kBottom, {0.0f, -40.0f}, {90.0f, 90.0f})
+      .node()
+      .add_component<SwipeHint>();
 
   // A call to action each time play begins; it goes by itself.
   engine::Node& banner = rect(w, game, "GoBanner", kCentre, {0.0f, -40.0f}, {900.0f, 110.0f});
-  label(w, banner, "Text", "BITE THEM ALL!", 84.0f, colour::kWhite, kCentre, {0.0f, 0.0f}, {900.0f, 110.0f}, true);
+  label(w, banner, "Text", "BITE THEM ALL!", 84.0f, colour::kWhite, kCentre, {0.0f, 0.0f},
+        {900.0f, 110.0f}, true);
   banner.add_component<game::DisableObject>().DisableTime = tuning::kBannerSeconds;
 
   build_target_instruction(s, game);

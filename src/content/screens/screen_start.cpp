@@ -2,14 +2,14 @@
 // the speed-up with its level and price at the bottom right; the coin balance at the top right.
 // The settings panel opens over it.
 
+#include "content/kit/ui_kit.h"
 #include "content/scenes/game_scene.h"
+#include "content/scenes/tuning.h"
 #include "content/screens/pulse.h"
 #include "content/screens/screens.h"
-#include "content/scenes/tuning.h"
-#include "content/kit/ui_kit.h"
 #include "engine/scene/node.h"
-#include "engine/ui/slider.h"
 #include "engine/scene/world.h"
+#include "engine/ui/slider.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/screens/Score.h"
 #include "game/screens/SettlingScript.h"
@@ -21,13 +21,15 @@ namespace {
 
 using namespace ui;
 
-const engine::Sprite kVibrationOn{"vibrate"};    // shown while the device vibrates (key 0)
+const engine::Sprite kVibrationOn{"vibrate"};       // shown while the device vibrates (key 0)
 const engine::Sprite kVibrationOff{"vibrate_off"};  // shown while it does not (key 1)
 
 // A round icon button whose picture the code swaps, over a round backing of its own.
-engine::Button& vibration_button(engine::World& w, engine::Node& parent, Vec2 anchor, Vec2 pos, float size) {
+engine::Button& vibration_button(engine::World& w, engine::Node& parent, Vec2 anchor, Vec2 pos,
+                                 float size) {
   image(w, parent, "VibrationBack", "circle", colour::kPurple, anchor, pos, Vec2{size});
-  engine::Node& n = rect(w, parent, "btnVibret", anchor, pos + (Vec2{0.5f} - anchor) * size * 0.3f, Vec2{size * 0.7f});
+  engine::Node& n = rect(w, parent, "btnVibret", anchor, pos + (Vec2{0.5f} - anchor) * size * 0.3f,
+                         Vec2{size * 0.7f});
   auto& img = n.add_component<engine::Image>();
   img.sprite = kVibrationOn;
   img.preserve_aspect = true;
@@ -40,17 +42,19 @@ void build_settings(SceneBuild& s, engine::Node& start) {
   panel.set_active(false);
   auto& settings = panel.add_component<game::SettlingScript>();
   backdrop(w, panel, "Dim", colour::kDim, true);
-  engine::Node& card = image(w, panel, "Card", "panel", colour::kCard, kCentre, {0.0f, 0.0f}, {600.0f, 440.0f}, true).node();
+  engine::Node& card =
+      image(w, panel, "Card", "panel", colour::kCard, kCentre, {0.0f, 0.0f}, {600.0f, 440.0f}, true)
+          .node();
   label(w, card, "Title", "SETTINGS", 50.0f, colour::kInk, kTop, {0.0f, 26.0f}, {400.0f, 60.0f});
 
-  engine::Button& close = button(w, card, "btnCloseSettings", kTopRight, {14.0f, -14.0f}, {76.0f, 76.0f},
-                                 round_icon(colour::kBlood, "cross"));
+  engine::Button& close = button(w, card, "btnCloseSettings", kTopRight, {14.0f, -14.0f},
+                                 {76.0f, 76.0f}, round_icon(colour::kBlood, "cross"));
   on_click(close, [panel = engine::Ref<engine::Node>(panel)] {
     if (panel) panel->set_active(false);
   });
 
-  label(w, card, "VibrationLabel", "Vibration", 36.0f, colour::kInk, kTopLeft, {60.0f, 124.0f}, {260.0f, 60.0f}, false,
-        engine::TextAlign::Left);
+  label(w, card, "VibrationLabel", "Vibration", 36.0f, colour::kInk, kTopLeft, {60.0f, 124.0f},
+        {260.0f, 60.0f}, false, engine::TextAlign::Left);
   engine::Button& vibrate = vibration_button(w, card, kTopRight, {-70.0f, 116.0f}, 78.0f);
   settings.btnVibret = vibrate;
   settings.sprt_off = kVibrationOn;
@@ -58,9 +62,10 @@ void build_settings(SceneBuild& s, engine::Node& start) {
   bind(vibrate, settings, &game::SettlingScript::Vibration);
 
   image(w, card, "SpeakerIcon", "speaker", colour::kInk, kTopLeft, {60.0f, 222.0f}, {54.0f, 54.0f});
-  label(w, card, "VolumeLabel", "Volume", 36.0f, colour::kInk, kTopLeft, {128.0f, 218.0f}, {180.0f, 60.0f}, false,
-        engine::TextAlign::Left);
-  engine::Node& slider_node = rect(w, card, "sliderVolume", kTopRight, {-60.0f, 232.0f}, {250.0f, 34.0f});
+  label(w, card, "VolumeLabel", "Volume", 36.0f, colour::kInk, kTopLeft, {128.0f, 218.0f},
+        {180.0f, 60.0f}, false, engine::TextAlign::Left);
+  engine::Node& slider_node =
+      rect(w, card, "sliderVolume", kTopRight, {-60.0f, 232.0f}, {250.0f, 34.0f});
   auto& slider_image = slider_node.add_component<engine::Image>();
   slider_image.color = colour::kBlue;
   auto& slider = slider_node.add_component<engine::Slider>();
@@ -90,35 +95,45 @@ void build_start_screen(SceneBuild& s) {
   tap.add_component<engine::Image>().color = colour::kClear;
   bind(tap.add_component<engine::Button>(), input, &game::UIInputScript::Tap);
 
-  image(w, start, "TitleShade", "glow", Vec4{0.05f, 0.02f, 0.12f, 0.45f}, kTop, {0.0f, -40.0f}, {1100.0f, 330.0f});
-  image(w, start, "TitleIcon", "mosquito", colour::kWhite, kTop, {-340.0f, 40.0f}, {110.0f, 110.0f});
-  label(w, start, "Title", "MOSQUITO BITE", 82.0f, colour::kWhite, kTop, {40.0f, 44.0f}, {640.0f, 104.0f}, true);
-  engine::Node& pill = image(w, start, "LevelPill", "rounded_rect", Vec4{0.1f, 0.06f, 0.2f, 0.6f}, kTop, {0.0f, 166.0f},
-                             {280.0f, 58.0f}).node();
-  s.start_level = &label(w, pill, "txtLevel", "Level : 1", 36.0f, colour::kWhite, kCentre, {0.0f, 0.0f}, {260.0f, 50.0f});
+  image(w, start, "TitleShade", "glow", Vec4{0.05f, 0.02f, 0.12f, 0.45f}, kTop, {0.0f, -40.0f},
+        {1100.0f, 330.0f});
+  image(w, start, "TitleIcon", "mosquito", colour::kWhite, kTop, {-340.0f, 40.0f},
+        {110.0f, 110.0f});
+  label(w, start, "Title", "MOSQUITO BITE", 82.0f, colour::kWhite, kTop, {40.0f, 44.0f},
+        {640.0f, 104.0f}, true);
+  engine::Node& pill = image(w, start, "LevelPill", "rounded_rect", Vec4{0.1f, 0.06f, 0.2f, 0.6f},
+                             kTop, {0.0f, 166.0f}, {280.0f, 58.0f})
+                           .node();
+  s.start_level = &label(w, pill, "txtLevel", "Level : 1", 36.0f, colour::kWhite, kCentre,
+                         {0.0f, 0.0f}, {260.0f, 50.0f});
 
-  engine::Node& coins = image(w, start, "Coins", "rounded_rect", Vec4{0.1f, 0.06f, 0.2f, 0.6f}, kTopRight,
-                              {-24.0f, 24.0f}, {230.0f, 68.0f}).node();
+  engine::Node& coins = image(w, start, "Coins", "rounded_rect", Vec4{0.1f, 0.06f, 0.2f, 0.6f},
+                              kTopRight, {-24.0f, 24.0f}, {230.0f, 68.0f})
+                            .node();
   image(w, coins, "CoinIcon", "coin", colour::kWhite, kLeft, {10.0f, 0.0f}, {52.0f, 52.0f});
-  label(w, coins, "txtCoins", "0", 40.0f, colour::kGold, kLeft, {72.0f, 0.0f}, {146.0f, 56.0f}, true, engine::TextAlign::Left)
+  label(w, coins, "txtCoins", "0", 40.0f, colour::kGold, kLeft, {72.0f, 0.0f}, {146.0f, 56.0f},
+        true, engine::TextAlign::Left)
       .node()
       .add_component<game::Score>();
 
   engine::Node& hint = rect(w, start, "TapHint", kCentre, {0.0f, 150.0f}, {560.0f, 90.0f});
   hint.add_component<Pulse>();
-  label(w, hint, "TapText", "TAP TO PLAY", 62.0f, colour::kWhite, kCentre, {0.0f, 0.0f}, {460.0f, 84.0f}, true);
+  label(w, hint, "TapText", "TAP TO PLAY", 62.0f, colour::kWhite, kCentre, {0.0f, 0.0f},
+        {460.0f, 84.0f}, true);
   image(w, hint, "TapHand", "hand", colour::kWhite, kRight, {-20.0f, 46.0f}, {74.0f, 74.0f});
 
   // The bottom row stands clear of the ad banner, 50 units high at the bottom centre.
   constexpr float kBottomRowY = -62.0f;
-  engine::Button& skins = button(w, start, names::kSkins, kBottomLeft, {24.0f, kBottomRowY}, {210.0f, 92.0f},
-                                 captioned(colour::kPurple, "mosquito_white", "SKINS", 34.0f));
+  engine::Button& skins =
+      button(w, start, names::kSkins, kBottomLeft, {24.0f, kBottomRowY}, {210.0f, 92.0f},
+             captioned(colour::kPurple, "mosquito_white", "SKINS", 34.0f));
   bind(skins, input, &game::UIInputScript::Skin);
-  engine::Button& info = button(w, start, names::kInfo, kBottomLeft, {250.0f, kBottomRowY}, {92.0f, 92.0f},
-                                round_icon(colour::kBlue, "info"));
+  engine::Button& info = button(w, start, names::kInfo, kBottomLeft, {250.0f, kBottomRowY},
+                                {92.0f, 92.0f}, round_icon(colour::kBlue, "info"));
   bind(info, input, &game::UIInputScript::InFo);
-  engine::Button& settings = button(w, start, names::kOpenSettings, kBottomLeft, {358.0f, kBottomRowY}, {92.0f, 92.0f},
-                                    round_icon(colour::kGrey, "gear"));
+  engine::Button& settings =
+      button(w, start, names::kOpenSettings, kBottomLeft, {358.0f, kBottomRowY}, {92.0f, 92.0f},
+             round_icon(colour::kGrey, "gear"));
   engine::Button& vibrate = vibration_button(w, start, kBottomLeft, {466.0f, kBottomRowY}, 92.0f);
   input.btnVibret = vibrate;
   input.sprt_off = kVibrationOn;
@@ -130,14 +145,16 @@ void build_start_screen(SceneBuild& s) {
   bind(more, input, &game::UIInputScript::ClickTest);
 
   // The speed-up: lightning, the speed level on two lines, the price in coins.
-  engine::Button& speed = button(w, start, names::kSpeedUp, kBottomRight, {-24.0f, kBottomRowY}, {360.0f, 110.0f},
-                                 ButtonStyle{});
-  image(w, speed.node(), "Lightning", "lightning", colour::kWhite, kLeft, {14.0f, 0.0f}, {70.0f, 70.0f});
-  hub.txt_levelspeedup = &label(w, speed.node(), "txtSpeedLevel", "SPEED\nLEVEL X1", 26.0f, colour::kWhite, kLeft,
-                                {88.0f, 0.0f}, {150.0f, 80.0f}, true);
-  image(w, speed.node(), "PriceCoin", "coin", colour::kWhite, kRight, {-86.0f, 0.0f}, {38.0f, 38.0f});
-  hub.txt_speedupCoin = &label(w, speed.node(), "txtSpeedCoin", "$20", 32.0f, colour::kGold, kRight, {-12.0f, 0.0f},
-                               {76.0f, 50.0f}, true, engine::TextAlign::Left);
+  engine::Button& speed = button(w, start, names::kSpeedUp, kBottomRight, {-24.0f, kBottomRowY},
+                                 {360.0f, 110.0f}, ButtonStyle{});
+  image(w, speed.node(), "Lightning", "lightning", colour::kWhite, kLeft, {14.0f, 0.0f},
+        {70.0f, 70.0f});
+  hub.txt_levelspeedup = &label(w, speed.node(), "txtSpeedLevel", "SPEED\nLEVEL X1", 26.0f,
+                                colour::kWhite, kLeft, {88.0f, 0.0f}, {150.0f, 80.0f}, true);
+  image(w, speed.node(), "PriceCoin", "coin", colour::kWhite, kRight, {-86.0f, 0.0f},
+        {38.0f, 38.0f});
+  hub.txt_speedupCoin = &label(w, speed.node(), "txtSpeedCoin", "$20", 32.0f, colour::kGold, kRight,
+                               {-12.0f, 0.0f}, {76.0f, 50.0f}, true, engine::TextAlign::Left);
   hub.btn_speedUp = speed;
   bind(speed, input, &game::UIInputScript::PowerUp);
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/scene/node.h"
-#include "engine/ui/ui_rect.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_rect.h"
 
 namespace content {
 

@@ -16,7 +16,9 @@ namespace desktop {
 namespace {
 constexpr int kChannels = 24;
 
-int mixer_volume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixer_volume(float v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 }  // namespace
 
 AudioMixer::~AudioMixer() {
@@ -43,7 +45,8 @@ bool AudioMixer::open(const std::string& sound_folder, std::string* error) {
   Mix_AllocateChannels(kChannels);
   for (const SynthSound& sound : synthesise_sounds()) {
     const std::vector<std::uint8_t> wav = wav_image(sound.samples, kSynthRate);
-    if (Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1))
+    if (Mix_Chunk* chunk =
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1))
       chunks_[sound.name] = chunk;
   }
   std::error_code ec;

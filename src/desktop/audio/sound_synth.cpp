@@ -17,11 +17,14 @@ std::vector<std::int16_t> to_pcm(const std::vector<float>& wave, float peak) {
   const float gain = peak / loudest;
   std::vector<std::int16_t> out(wave.size());
   for (std::size_t i = 0; i < wave.size(); ++i)
-    out[i] = static_cast<std::int16_t>(std::lround(std::clamp(wave[i] * gain, -1.0f, 1.0f) * 32767.0f));
+    out[i] =
+        static_cast<std::int16_t>(std::lround(std::clamp(wave[i] * gain, -1.0f, 1.0f) * 32767.0f));
   return out;
 }
 
-std::vector<float> blank(float seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * kSynthRate), 0.0f); }
+std::vector<float> blank(float seconds) {
+  return std::vector<float>(static_cast<std::size_t>(seconds * kSynthRate), 0.0f);
+}
 
 float t_of(std::size_t i) { return static_cast<float>(i) / kSynthRate; }
 
@@ -58,7 +61,8 @@ std::vector<std::int16_t> fail() {
       const float vibrato = n == 2 ? 1.0f + 0.015f * std::sin(kTwoPi * 5.0f * t) : 1.0f;
       phase += kTwoPi * pitches[n] * bend * vibrato / kSynthRate;
       const float tone = std::tanh(std::sin(phase) * 2.5f) * 0.6f + std::sin(phase * 2.0f) * 0.15f;
-      const float env = std::min(t / 0.015f, 1.0f) * std::clamp((lengths[n] - t) / 0.08f, 0.0f, 1.0f);
+      const float env =
+          std::min(t / 0.015f, 1.0f) * std::clamp((lengths[n] - t) / 0.08f, 0.0f, 1.0f);
       w[i] += tone * env;
     }
   }
@@ -77,7 +81,8 @@ std::vector<std::int16_t> win() {
       const float t = t_of(i) - start;
       if (t > length) break;
       const float phase = kTwoPi * notes[n] * t;
-      const float tone = std::sin(phase) * 0.7f + std::sin(phase * 2.0f) * 0.2f + std::sin(phase * 3.0f) * 0.08f;
+      const float tone =
+          std::sin(phase) * 0.7f + std::sin(phase * 2.0f) * 0.2f + std::sin(phase * 3.0f) * 0.08f;
       const float env = std::min(t / 0.01f, 1.0f) * std::exp(-t * (n >= 3 ? 2.5f : 6.0f)) *
                         std::clamp((length - t) / 0.05f, 0.0f, 1.0f);
       w[i] += tone * env * 0.5f;
@@ -90,8 +95,8 @@ std::vector<std::int16_t> win() {
 std::vector<std::int16_t> buzz() {
   const float seconds = 0.5f;
   std::vector<float> w = blank(seconds);
-  const float base = 560.0f;    // 280 cycles in the loop
-  const float wobble = 8.0f;    // 4 cycles in the loop
+  const float base = 560.0f;  // 280 cycles in the loop
+  const float wobble = 8.0f;  // 4 cycles in the loop
   float phase = 0.0f;
   for (std::size_t i = 0; i < w.size(); ++i) {
     const float t = t_of(i);
@@ -128,7 +133,8 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }  // namespace
 
 std::vector<SynthSound> synthesise_sounds() {
-  return {{"whack", whack()}, {"fail", fail()}, {"win", win()}, {"buzz", buzz()}, {"click", click()}};
+  return {
+      {"whack", whack()}, {"fail", fail()}, {"win", win()}, {"buzz", buzz()}, {"click", click()}};
 }
 
 std::vector<std::uint8_t> wav_image(const std::vector<std::int16_t>& samples, int rate) {

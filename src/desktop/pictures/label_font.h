@@ -30,7 +30,8 @@ class LabelFont {
   bool is_open() const;
   // outline is the width of a ring drawn around the glyphs instead of the glyphs themselves.
   // False when nothing came out.
-  bool render(const std::string& text, int pixel_size, int outline, engine::TextAlign align, LabelBitmap& out);
+  bool render(const std::string& text, int pixel_size, int outline, engine::TextAlign align,
+              LabelBitmap& out);
 
  private:
   struct Impl;

@@ -63,7 +63,8 @@ void PicturePage::upload() {
     glBindTexture(GL_TEXTURE_2D, texture_);
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pending_.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pending_.data());
   pending_.clear();
   pending_.shrink_to_fit();
 }

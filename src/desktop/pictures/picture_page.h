@@ -1,7 +1,8 @@
 #pragma once
 
 // The run-time pictures of the engine (downloaded banners) on one texture of their own, repacked
-// whenever the set changes. Pictures that no longer fit leave the page oldest first, with a log line.
+// whenever the set changes. Pictures that no longer fit leave the page oldest first, with a log
+// line.
 
 #include "desktop/render/gl_api.h"
 

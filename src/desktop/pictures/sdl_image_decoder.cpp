@@ -8,7 +8,8 @@
 
 namespace desktop {
 
-std::optional<platform::DecodedImage> SdlImageDecoder::decode(std::span<const std::uint8_t> bytes, std::string* error) {
+std::optional<platform::DecodedImage> SdlImageDecoder::decode(std::span<const std::uint8_t> bytes,
+                                                              std::string* error) {
   const auto fail = [error](std::string why) -> std::optional<platform::DecodedImage> {
     if (error) *error = std::move(why);
     return std::nullopt;
@@ -16,8 +17,9 @@ std::optional<platform::DecodedImage> SdlImageDecoder::decode(std::span<const st
   const auto header = platform::read_image_header(bytes);
   if (!header) return fail("not a PNG or JPEG picture");
   if (header->width > kMaxSide || header->height > kMaxSide)
-    return fail("the picture is " + std::to_string(header->width) + " x " + std::to_string(header->height) +
-                " pixels, more than " + std::to_string(kMaxSide) + " on a side");
+    return fail("the picture is " + std::to_string(header->width) + " x " +
+                std::to_string(header->height) + " pixels, more than " + std::to_string(kMaxSide) +
+                " on a side");
   if (bytes.size() > INT_MAX) return fail("the picture file is too large");
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return fail(SDL_GetError());
@@ -39,7 +41,8 @@ std::optional<platform::DecodedImage> SdlImageDecoder::decode(std::span<const st
   SDL_LockSurface(rgba);
   const std::size_t row_bytes = static_cast<std::size_t>(rgba->w) * 4;
   for (int y = 0; y < rgba->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) +
+                      static_cast<std::ptrdiff_t>(y) * rgba->pitch;
     std::copy_n(row, row_bytes, out.rgba.data() + static_cast<std::size_t>(y) * row_bytes);
   }
   SDL_UnlockSurface(rgba);

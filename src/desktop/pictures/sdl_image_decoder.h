@@ -8,7 +8,8 @@ namespace desktop {
 // kMaxSide is refused before any pixel is decoded. Needs no window or video subsystem.
 class SdlImageDecoder : public platform::ImageDecoder {
  public:
-  std::optional<platform::DecodedImage> decode(std::span<const std::uint8_t> bytes, std::string* error) override;
+  std::optional<platform::DecodedImage> decode(std::span<const std::uint8_t> bytes,
+                                               std::string* error) override;
 };
 
 }  // namespace desktop

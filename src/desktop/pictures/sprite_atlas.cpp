@@ -51,7 +51,8 @@ std::vector<std::uint8_t> half_size(const std::vector<std::uint8_t>& level, int 
     std::uint8_t* dst = &out[static_cast<std::size_t>(y) * half * 4];
     for (int x = 0; x < half; ++x)
       for (int c = 0; c < 4; ++c) {
-        const int sum = row0[8 * x + c] + row0[8 * x + 4 + c] + row1[8 * x + c] + row1[8 * x + 4 + c];
+        const int sum =
+            row0[8 * x + c] + row0[8 * x + 4 + c] + row1[8 * x + c] + row1[8 * x + 4 + c];
         dst[4 * x + c] = static_cast<std::uint8_t>((sum + 2) / 4);
       }
   }
@@ -64,8 +65,9 @@ std::optional<SpriteSheet> make_sprite_sheet(std::vector<SpriteImage> images) {
   // Tallest first packs the shelves tightly; grow the page until everything fits.
   std::vector<std::size_t> order(images.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return images[a].height > images[b].height; });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return images[a].height > images[b].height;
+  });
   int size = 1024;
   std::vector<std::pair<int, int>> places(images.size());
   for (;; size *= 2) {
@@ -137,9 +139,10 @@ bool SpriteAtlas::init(SpriteSheet sheet) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   int level_size = sheet.size;
-  for (std::size_t level = 0; level < sheet.levels.size(); ++level, level_size = std::max(1, level_size / 2))
-    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, level_size, level_size, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, sheet.levels[level].data());
+  for (std::size_t level = 0; level < sheet.levels.size();
+       ++level, level_size = std::max(1, level_size / 2))
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, level_size, level_size, 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, sheet.levels[level].data());
   return true;
 }
 
@@ -147,7 +150,8 @@ const SpriteInfo& SpriteAtlas::find(const std::string& name) const {
   if (name.empty()) return white_;
   const auto it = sprites_.find(name);
   if (it != sprites_.end()) return it->second;
-  if (reported_.insert(name).second) engine::log_line("sprite not found: " + name + " (drawn as a plain rectangle)");
+  if (reported_.insert(name).second)
+    engine::log_line("sprite not found: " + name + " (drawn as a plain rectangle)");
   return white_;
 }
 

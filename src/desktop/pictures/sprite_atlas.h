@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 #include <unordered_set>
+#include <vector>
 
 #include "desktop/pictures/sprite_painter.h"
 #include "engine/base/math.h"
@@ -20,8 +20,8 @@ namespace desktop {
 struct SpriteInfo {
   engine::Vec2 uv_min{0.0f};
   engine::Vec2 uv_max{0.0f};
-  engine::Vec2 pixels{0.0f};          // size in the atlas
-  float border[4] = {0, 0, 0, 0};     // nine-slice borders in pixels: left, top, right, bottom
+  engine::Vec2 pixels{0.0f};       // size in the atlas
+  float border[4] = {0, 0, 0, 0};  // nine-slice borders in pixels: left, top, right, bottom
   bool sliced() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
 };
 

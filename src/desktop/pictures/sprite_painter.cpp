@@ -81,7 +81,8 @@ Vec4 rgba(float r, float g, float b, float a = 1.0f) { return {r, g, b, a}; }
 
 class Painter {
  public:
-  Painter(std::string name, int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), Vec4(0.0f)) {
+  Painter(std::string name, int w, int h)
+      : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), Vec4(0.0f)) {
     image_.name = std::move(name);
   }
 
@@ -152,23 +153,42 @@ SpriteImage solid() {
 
 SpriteImage rounded_rect() {
   Painter p("rounded_rect", 128, 128);
-  return p.fill([](Vec2 q) { return box(q, {0, 0}, {0.97f, 0.97f}, 0.55f); }, kWhite).slice(44).done();
+  return p.fill(
+              [](Vec2 q) {
+                return box(q, {0, 0}, {0.97f, 0.97f}, 0.55f);
+              },
+              kWhite)
+      .slice(44)
+      .done();
 }
 
 SpriteImage rounded_outline() {
   Painter p("rounded_rect_outline", 128, 128);
-  return p.fill([](Vec2 q) { return std::abs(box(q, {0, 0}, {0.9f, 0.9f}, 0.5f)) - 0.07f; }, kWhite).slice(44).done();
+  return p.fill(
+              [](Vec2 q) {
+                return std::abs(box(q, {0, 0}, {0.9f, 0.9f}, 0.5f)) - 0.07f;
+              },
+              kWhite)
+      .slice(44)
+      .done();
 }
 
 // A game button: a lighter face over a darker lip, white-grey so the tint gives its colour.
 SpriteImage button() {
   Painter p("button", 128, 128);
-  p.fill([](Vec2 q) { return box(q, {0, -0.04f}, {0.96f, 0.92f}, 0.5f); }, rgba(0.62f, 0.62f, 0.66f));
-  p.fill([](Vec2 q) { return box(q, {0, 0.06f}, {0.96f, 0.86f}, 0.5f); },
-         [](Vec2 q) {
-           const float t = std::clamp(q.y * 0.5f + 0.5f, 0.0f, 1.0f);
-           return rgba(0.9f + 0.1f * t, 0.9f + 0.1f * t, 0.92f + 0.08f * t);
-         });
+  p.fill(
+      [](Vec2 q) {
+        return box(q, {0, -0.04f}, {0.96f, 0.92f}, 0.5f);
+      },
+      rgba(0.62f, 0.62f, 0.66f));
+  p.fill(
+      [](Vec2 q) {
+        return box(q, {0, 0.06f}, {0.96f, 0.86f}, 0.5f);
+      },
+      [](Vec2 q) {
+        const float t = std::clamp(q.y * 0.5f + 0.5f, 0.0f, 1.0f);
+        return rgba(0.9f + 0.1f * t, 0.9f + 0.1f * t, 0.92f + 0.08f * t);
+      });
   p.fill([](Vec2 q) { return box(q, {0, 0.62f}, {0.7f, 0.12f}, 0.12f); }, rgba(1, 1, 1, 0.35f));
   return p.slice(46).done();
 }
@@ -193,22 +213,24 @@ SpriteImage ring() {
 SpriteImage arrow() {
   Painter p("arrow", 128, 128);
   return p
-      .fill([](Vec2 q) {
-              return std::min(triangle(q, {0.95f, 0.0f}, {0.05f, 0.75f}, {0.05f, -0.75f}),
-                              box(q, {-0.4f, 0.0f}, {0.5f, 0.24f}, 0.08f));
-            },
-            kWhite)
+      .fill(
+          [](Vec2 q) {
+            return std::min(triangle(q, {0.95f, 0.0f}, {0.05f, 0.75f}, {0.05f, -0.75f}),
+                            box(q, {-0.4f, 0.0f}, {0.5f, 0.24f}, 0.08f));
+          },
+          kWhite)
       .done();
 }
 
 SpriteImage chevron(const char* name, float dir) {
   Painter p(name, 128, 128);
   return p
-      .fill([dir](Vec2 q) {
-              return std::min(segment(q, {0.35f * dir, 0.0f}, {-0.3f * dir, 0.65f}, 0.16f),
-                              segment(q, {0.35f * dir, 0.0f}, {-0.3f * dir, -0.65f}, 0.16f));
-            },
-            kWhite)
+      .fill(
+          [dir](Vec2 q) {
+            return std::min(segment(q, {0.35f * dir, 0.0f}, {-0.3f * dir, 0.65f}, 0.16f),
+                            segment(q, {0.35f * dir, 0.0f}, {-0.3f * dir, -0.65f}, 0.16f));
+          },
+          kWhite)
       .done();
 }
 
@@ -216,37 +238,63 @@ SpriteImage heart_sprite() {
   Painter p("heart", 128, 128);
   p.fill([](Vec2 q) { return heart(q * 1.08f) / 1.08f; },
          [](Vec2 q) { return rgba(0.86f + 0.1f * q.y, 0.12f + 0.08f * q.y, 0.22f + 0.06f * q.y); });
-  p.fill([](Vec2 q) { return rotated_ellipse(q, {-0.42f, 0.38f}, {0.16f, 0.09f}, 0.8f); }, rgba(1, 1, 1, 0.55f));
+  p.fill(
+      [](Vec2 q) {
+        return rotated_ellipse(q, {-0.42f, 0.38f}, {0.16f, 0.09f}, 0.8f);
+      },
+      rgba(1, 1, 1, 0.55f));
   return p.done();
 }
 
 float drop(Vec2 q) {
-  return std::min(circle(q, {0.0f, -0.3f}, 0.62f), triangle(q, {0.0f, 0.98f}, {0.57f, -0.05f}, {-0.57f, -0.05f}));
+  return std::min(circle(q, {0.0f, -0.3f}, 0.62f),
+                  triangle(q, {0.0f, 0.98f}, {0.57f, -0.05f}, {-0.57f, -0.05f}));
 }
 
 SpriteImage blood_drop() {
   Painter p("blood_drop", 128, 128);
   p.fill(drop, [](Vec2 q) { return rgba(0.72f + 0.12f * q.x, 0.04f, 0.08f); });
-  p.fill([](Vec2 q) { return rotated_ellipse(q, {-0.26f, -0.18f}, {0.1f, 0.22f}, -0.35f); }, rgba(1, 1, 1, 0.5f));
+  p.fill(
+      [](Vec2 q) {
+        return rotated_ellipse(q, {-0.26f, -0.18f}, {0.1f, 0.22f}, -0.35f);
+      },
+      rgba(1, 1, 1, 0.5f));
   return p.done();
 }
 
 SpriteImage coin() {
   Painter p("coin", 128, 128);
   p.fill([](Vec2 q) { return circle(q, {0, 0}, 0.96f); }, rgba(0.78f, 0.5f, 0.06f));
-  p.fill([](Vec2 q) { return circle(q, {0, 0.03f}, 0.86f); },
-         [](Vec2 q) { return rgba(1.0f, 0.78f + 0.12f * q.y, 0.16f + 0.1f * q.y); });
-  p.fill([](Vec2 q) { return std::abs(circle(q, {0, 0.03f}, 0.62f)) - 0.05f; }, rgba(0.85f, 0.58f, 0.08f));
+  p.fill(
+      [](Vec2 q) {
+        return circle(q, {0, 0.03f}, 0.86f);
+      },
+      [](Vec2 q) { return rgba(1.0f, 0.78f + 0.12f * q.y, 0.16f + 0.1f * q.y); });
+  p.fill(
+      [](Vec2 q) {
+        return std::abs(circle(q, {0, 0.03f}, 0.62f)) - 0.05f;
+      },
+      rgba(0.85f, 0.58f, 0.08f));
   p.fill([](Vec2 q) { return star(q - Vec2(0.0f, 0.03f), 0.42f, 0.45f); }, rgba(0.9f, 0.62f, 0.1f));
-  p.fill([](Vec2 q) { return rotated_ellipse(q, {-0.38f, 0.42f}, {0.2f, 0.08f}, 0.7f); }, rgba(1, 1, 1, 0.6f));
+  p.fill(
+      [](Vec2 q) {
+        return rotated_ellipse(q, {-0.38f, 0.42f}, {0.2f, 0.08f}, 0.7f);
+      },
+      rgba(1, 1, 1, 0.6f));
   return p.done();
 }
 
 SpriteImage lock() {
   Painter p("lock", 128, 128);
-  p.fill([](Vec2 q) { return std::max(std::abs(circle(q, {0, 0.22f}, 0.4f)) - 0.12f, -(q.y - 0.1f)); }, kWhite);
+  p.fill(
+      [](Vec2 q) {
+        return std::max(std::abs(circle(q, {0, 0.22f}, 0.4f)) - 0.12f, -(q.y - 0.1f));
+      },
+      kWhite);
   p.fill([](Vec2 q) { return box(q, {0, -0.4f}, {0.72f, 0.5f}, 0.14f); }, kWhite);
-  p.cut([](Vec2 q) { return std::min(circle(q, {0, -0.3f}, 0.14f), box(q, {0, -0.52f}, {0.06f, 0.18f}, 0.03f)); });
+  p.cut([](Vec2 q) {
+    return std::min(circle(q, {0, -0.3f}, 0.14f), box(q, {0, -0.52f}, {0.06f, 0.18f}, 0.03f));
+  });
   return p.done();
 }
 
@@ -263,7 +311,8 @@ SpriteImage mosquito(const char* name, Vec4 body) {
     const Vec2 knees[3] = {{0.45f, -0.25f}, {0.05f, -0.38f}, {-0.45f, -0.3f}};
     const Vec2 feet[3] = {{0.62f, -0.72f}, {0.12f, -0.8f}, {-0.72f, -0.74f}};
     for (int i = 0; i < 3; ++i)
-      d = std::min({d, segment(q, hips[i], knees[i], 0.022f), segment(q, knees[i], feet[i], 0.016f)});
+      d = std::min(
+          {d, segment(q, hips[i], knees[i], 0.022f), segment(q, knees[i], feet[i], 0.016f)});
     return d;
   };
   p.fill(legs, leg);
@@ -271,15 +320,16 @@ SpriteImage mosquito(const char* name, Vec4 body) {
   p.fill([](Vec2 q) { return ellipse(q, {0.08f, 0.0f}, {0.2f, 0.14f}); }, body);
   p.fill([](Vec2 q) { return circle(q, {0.32f, 0.04f}, 0.1f); }, body);
   p.fill([](Vec2 q) { return segment(q, {0.38f, 0.02f}, {0.92f, -0.26f}, 0.018f); }, body);
-  p.fill([](Vec2 q) {
-           float d = 10.0f;
-           for (int i = 0; i < 3; ++i) {
-             const float x = -0.62f + 0.16f * static_cast<float>(i);
-             d = std::min(d, segment(q, {x, 0.18f}, {x + 0.06f, -0.12f}, 0.025f));
-           }
-           return std::max(d, rotated_ellipse(q, {-0.42f, 0.04f}, {0.42f, 0.11f}, -0.22f));
-         },
-         rgba(1, 1, 1, 0.35f));
+  p.fill(
+      [](Vec2 q) {
+        float d = 10.0f;
+        for (int i = 0; i < 3; ++i) {
+          const float x = -0.62f + 0.16f * static_cast<float>(i);
+          d = std::min(d, segment(q, {x, 0.18f}, {x + 0.06f, -0.12f}, 0.025f));
+        }
+        return std::max(d, rotated_ellipse(q, {-0.42f, 0.04f}, {0.42f, 0.11f}, -0.22f));
+      },
+      rgba(1, 1, 1, 0.35f));
   p.fill([](Vec2 q) { return circle(q, {0.35f, 0.07f}, 0.035f); }, rgba(0.9f, 0.15f, 0.1f));
   return p.done();
 }
@@ -298,34 +348,40 @@ SpriteImage stroke_icon(const char* name, std::function<float(Vec2)> sdf) {
 
 SpriteImage check() {
   return stroke_icon("check", [](Vec2 q) {
-    return std::min(segment(q, {-0.6f, 0.0f}, {-0.15f, -0.5f}, 0.15f), segment(q, {-0.15f, -0.5f}, {0.65f, 0.55f}, 0.15f));
+    return std::min(segment(q, {-0.6f, 0.0f}, {-0.15f, -0.5f}, 0.15f),
+                    segment(q, {-0.15f, -0.5f}, {0.65f, 0.55f}, 0.15f));
   });
 }
 
 SpriteImage cross() {
   return stroke_icon("cross", [](Vec2 q) {
-    return std::min(segment(q, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.15f), segment(q, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.15f));
+    return std::min(segment(q, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.15f),
+                    segment(q, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.15f));
   });
 }
 
 SpriteImage play() {
-  return stroke_icon("play", [](Vec2 q) { return triangle(q, {0.8f, 0.0f}, {-0.55f, 0.8f}, {-0.55f, -0.8f}) - 0.06f; });
+  return stroke_icon("play", [](Vec2 q) {
+    return triangle(q, {0.8f, 0.0f}, {-0.55f, 0.8f}, {-0.55f, -0.8f}) - 0.06f;
+  });
 }
 
 SpriteImage pause() {
   return stroke_icon("pause", [](Vec2 q) {
-    return std::min(box(q, {-0.35f, 0}, {0.18f, 0.72f}, 0.06f), box(q, {0.35f, 0}, {0.18f, 0.72f}, 0.06f));
+    return std::min(box(q, {-0.35f, 0}, {0.18f, 0.72f}, 0.06f),
+                    box(q, {0.35f, 0}, {0.18f, 0.72f}, 0.06f));
   });
 }
 
 SpriteImage gear() {
   Painter p("gear", 128, 128);
-  p.fill([](Vec2 q) {
-           const float a = std::atan2(q.y, q.x);
-           const float teeth = std::clamp(std::cos(a * 8.0f) * 3.0f, -1.0f, 1.0f) * 0.12f;
-           return glm::length(q) - (0.78f + teeth);
-         },
-         kWhite);
+  p.fill(
+      [](Vec2 q) {
+        const float a = std::atan2(q.y, q.x);
+        const float teeth = std::clamp(std::cos(a * 8.0f) * 3.0f, -1.0f, 1.0f) * 0.12f;
+        return glm::length(q) - (0.78f + teeth);
+      },
+      kWhite);
   p.cut([](Vec2 q) { return circle(q, {0, 0}, 0.3f); });
   return p.done();
 }
@@ -333,21 +389,24 @@ SpriteImage gear() {
 SpriteImage info() {
   Painter p("info", 128, 128);
   p.fill([](Vec2 q) { return circle(q, {0, 0}, 0.96f); }, kWhite);
-  p.cut([](Vec2 q) { return std::min(circle(q, {0, 0.45f}, 0.13f), box(q, {0, -0.2f}, {0.1f, 0.38f}, 0.05f)); });
+  p.cut([](Vec2 q) {
+    return std::min(circle(q, {0, 0.45f}, 0.13f), box(q, {0, -0.2f}, {0.1f, 0.38f}, 0.05f));
+  });
   return p.done();
 }
 
 SpriteImage speaker() {
   Painter p("speaker", 128, 128);
-  p.fill([](Vec2 q) {
-           const float body = std::min(box(q, {-0.55f, 0}, {0.2f, 0.25f}, 0.04f),
-                                       triangle(q, {-0.5f, 0}, {0.05f, 0.62f}, {0.05f, -0.62f}));
-           const float waves = std::min(std::abs(circle(q, {0.0f, 0}, 0.45f)) - 0.07f,
-                                        std::abs(circle(q, {0.0f, 0}, 0.8f)) - 0.07f);
-           const float wedge = std::abs(q.y) * 0.8f - 0.6f * (q.x - 0.1f);
-           return std::min(body, std::max(waves, wedge));
-         },
-         kWhite);
+  p.fill(
+      [](Vec2 q) {
+        const float body = std::min(box(q, {-0.55f, 0}, {0.2f, 0.25f}, 0.04f),
+                                    triangle(q, {-0.5f, 0}, {0.05f, 0.62f}, {0.05f, -0.62f}));
+        const float waves = std::min(std::abs(circle(q, {0.0f, 0}, 0.45f)) - 0.07f,
+                                     std::abs(circle(q, {0.0f, 0}, 0.8f)) - 0.07f);
+        const float wedge = std::abs(q.y) * 0.8f - 0.6f * (q.x - 0.1f);
+        return std::min(body, std::max(waves, wedge));
+      },
+      kWhite);
   return p.done();
 }
 
@@ -355,11 +414,13 @@ SpriteImage vibrate() {
   Painter p("vibrate", 128, 128);
   p.fill([](Vec2 q) { return std::abs(box(q, {0, 0}, {0.32f, 0.62f}, 0.1f)) - 0.08f; }, kWhite);
   p.fill([](Vec2 q) { return box(q, {0, -0.45f}, {0.1f, 0.03f}, 0.02f); }, kWhite);
-  p.fill([](Vec2 q) {
-           q.x = std::abs(q.x);
-           return std::min(segment(q, {0.58f, 0.35f}, {0.58f, -0.35f}, 0.05f), segment(q, {0.8f, 0.22f}, {0.8f, -0.22f}, 0.05f));
-         },
-         kWhite);
+  p.fill(
+      [](Vec2 q) {
+        q.x = std::abs(q.x);
+        return std::min(segment(q, {0.58f, 0.35f}, {0.58f, -0.35f}, 0.05f),
+                        segment(q, {0.8f, 0.22f}, {0.8f, -0.22f}, 0.05f));
+      },
+      kWhite);
   return p.done();
 }
 
@@ -380,10 +441,15 @@ SpriteImage hand() {
 
 SpriteImage skull() {
   Painter p("skull", 128, 128);
-  p.fill([](Vec2 q) { return std::min(circle(q, {0, 0.15f}, 0.72f), box(q, {0, -0.55f}, {0.36f, 0.3f}, 0.12f)); }, kWhite);
+  p.fill(
+      [](Vec2 q) {
+        return std::min(circle(q, {0, 0.15f}, 0.72f), box(q, {0, -0.55f}, {0.36f, 0.3f}, 0.12f));
+      },
+      kWhite);
   p.cut([](Vec2 q) {
     q.x = std::abs(q.x);
-    return std::min({circle(q, {0.3f, 0.1f}, 0.19f), triangle(q, {0.0f, -0.1f}, {0.1f, -0.3f}, {0.0f, -0.3f}),
+    return std::min({circle(q, {0.3f, 0.1f}, 0.19f),
+                     triangle(q, {0.0f, -0.1f}, {0.1f, -0.3f}, {0.0f, -0.3f}),
                      box(q, {0.12f, -0.7f}, {0.03f, 0.14f}, 0.0f)});
   });
   return p.done();
@@ -391,74 +457,87 @@ SpriteImage skull() {
 
 SpriteImage human() {
   Painter p("human", 128, 128);
-  p.fill([](Vec2 q) { return std::min(circle(q, {0, 0.42f}, 0.34f), box(q, {0, -0.6f}, {0.66f, 0.42f}, 0.4f)); }, kWhite);
+  p.fill(
+      [](Vec2 q) {
+        return std::min(circle(q, {0, 0.42f}, 0.34f), box(q, {0, -0.6f}, {0.66f, 0.42f}, 0.4f));
+      },
+      kWhite);
   return p.done();
 }
 
 SpriteImage target_box() {
   Painter p("target_box", 128, 128);
-  p.fill([](Vec2 q) {
-           q = glm::abs(q);
-           const float frame = std::abs(box(q, {0, 0}, {0.84f, 0.84f}, 0.22f)) - 0.07f;
-           // Brackets at the corners only.
-           return std::max(frame, 0.4f - std::min(q.x, q.y));
-         },
-         kWhite);
+  p.fill(
+      [](Vec2 q) {
+        q = glm::abs(q);
+        const float frame = std::abs(box(q, {0, 0}, {0.84f, 0.84f}, 0.22f)) - 0.07f;
+        // Brackets at the corners only.
+        return std::max(frame, 0.4f - std::min(q.x, q.y));
+      },
+      kWhite);
   p.fill([](Vec2 q) { return circle(q, {0, 0}, 0.1f); }, kWhite);
   return p.done();
 }
 
 SpriteImage lightning() {
   Painter p("lightning", 128, 128);
-  p.fill([](Vec2 q) {
-           return std::min(triangle(q, {0.25f, 0.95f}, {-0.45f, -0.1f}, {0.1f, 0.02f}),
-                           triangle(q, {-0.25f, -0.95f}, {0.45f, 0.1f}, {-0.1f, -0.02f}));
-         },
-         kWhite);
+  p.fill(
+      [](Vec2 q) {
+        return std::min(triangle(q, {0.25f, 0.95f}, {-0.45f, -0.1f}, {0.1f, 0.02f}),
+                        triangle(q, {-0.25f, -0.95f}, {0.45f, 0.1f}, {-0.1f, -0.02f}));
+      },
+      kWhite);
   return p.done();
 }
 
 SpriteImage restart() {
   Painter p("restart", 128, 128);
-  p.fill([](Vec2 q) {
-           const float ring = std::abs(circle(q, {0, 0}, 0.6f)) - 0.14f;
-           const float quadrant = std::max(-q.x, -q.y);
-           const float arc = std::max(ring, -quadrant);
-           return std::min(arc, triangle(q, {0.05f, 0.95f}, {0.05f, 0.25f}, {0.5f, 0.6f}));
-         },
-         kWhite);
+  p.fill(
+      [](Vec2 q) {
+        const float ring = std::abs(circle(q, {0, 0}, 0.6f)) - 0.14f;
+        const float quadrant = std::max(-q.x, -q.y);
+        const float arc = std::max(ring, -quadrant);
+        return std::min(arc, triangle(q, {0.05f, 0.95f}, {0.05f, 0.25f}, {0.5f, 0.6f}));
+      },
+      kWhite);
   return p.done();
 }
 
 SpriteImage home() {
   Painter p("home", 128, 128);
-  p.fill([](Vec2 q) {
-           return std::min(triangle(q, {0.0f, 0.9f}, {0.9f, 0.05f}, {-0.9f, 0.05f}), box(q, {0, -0.4f}, {0.6f, 0.48f}, 0.06f));
-         },
-         kWhite);
+  p.fill(
+      [](Vec2 q) {
+        return std::min(triangle(q, {0.0f, 0.9f}, {0.9f, 0.05f}, {-0.9f, 0.05f}),
+                        box(q, {0, -0.4f}, {0.6f, 0.48f}, 0.06f));
+      },
+      kWhite);
   p.cut([](Vec2 q) { return box(q, {0, -0.6f}, {0.17f, 0.3f}, 0.05f); });
   return p.done();
 }
 
 SpriteImage shirt() {
   Painter p("shirt", 128, 128);
-  p.fill([](Vec2 q) {
-           const float torso = box(q, {0, -0.15f}, {0.48f, 0.72f}, 0.08f);
-           const float sleeves = std::min(segment(q, {-0.4f, 0.45f}, {-0.85f, 0.05f}, 0.2f),
-                                          segment(q, {0.4f, 0.45f}, {0.85f, 0.05f}, 0.2f));
-           return std::max(std::min(torso, sleeves), -circle(q, {0, 0.72f}, 0.22f));
-         },
-         kWhite);
+  p.fill(
+      [](Vec2 q) {
+        const float torso = box(q, {0, -0.15f}, {0.48f, 0.72f}, 0.08f);
+        const float sleeves = std::min(segment(q, {-0.4f, 0.45f}, {-0.85f, 0.05f}, 0.2f),
+                                       segment(q, {0.4f, 0.45f}, {0.85f, 0.05f}, 0.2f));
+        return std::max(std::min(torso, sleeves), -circle(q, {0, 0.72f}, 0.22f));
+      },
+      kWhite);
   return p.done();
 }
 
 SpriteImage glow() {
   Painter p("glow", 128, 128);
-  p.fill([](Vec2 q) { return circle(q, {0, 0}, 1.0f); },
-         [](Vec2 q) {
-           const float d = std::min(glm::length(q), 1.0f);
-           return rgba(1, 1, 1, (1.0f - d) * (1.0f - d));
-         });
+  p.fill(
+      [](Vec2 q) {
+        return circle(q, {0, 0}, 1.0f);
+      },
+      [](Vec2 q) {
+        const float d = std::min(glm::length(q), 1.0f);
+        return rgba(1, 1, 1, (1.0f - d) * (1.0f - d));
+      });
   return p.done();
 }
 
@@ -518,11 +597,40 @@ std::vector<SpriteImage> paint_sprites() {
 }
 
 std::vector<std::string> painted_sprite_names() {
-  return {"white",   "rounded_rect", "rounded_rect_outline", "button",   "panel",  "circle",  "ring",
-          "arrow",   "chevron_right", "chevron_left",        "heart",    "blood_drop", "coin", "lock",
-          "mosquito", "mosquito_white", "star",              "check",    "cross",  "play",    "pause",
-          "gear",    "info",         "speaker",              "vibrate",  "hand",   "skull",   "human",
-          "target_box", "lightning", "restart",              "home",     "shirt",  "glow"};
+  return {"white",
+          "rounded_rect",
+          "rounded_rect_outline",
+          "button",
+          "panel",
+          "circle",
+          "ring",
+          "arrow",
+          "chevron_right",
+          "chevron_left",
+          "heart",
+          "blood_drop",
+          "coin",
+          "lock",
+          "mosquito",
+          "mosquito_white",
+          "star",
+          "check",
+          "cross",
+          "play",
+          "pause",
+          "gear",
+          "info",
+          "speaker",
+          "vibrate",
+          "hand",
+          "skull",
+          "human",
+          "target_box",
+          "lightning",
+          "restart",
+          "home",
+          "shirt",
+          "glow"};
 }
 
 }  // namespace desktop

@@ -11,8 +11,8 @@ namespace desktop {
 namespace {
 
 std::string cache_key(const std::string& text, int size, int outline, engine::TextAlign align) {
-  return std::to_string(size) + '/' + std::to_string(outline) + '/' + std::to_string(static_cast<int>(align)) + '/' +
-         text;
+  return std::to_string(size) + '/' + std::to_string(outline) + '/' +
+         std::to_string(static_cast<int>(align)) + '/' + text;
 }
 
 }  // namespace
@@ -50,7 +50,8 @@ bool TextCache::init(std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   const std::vector<std::uint8_t> blank(static_cast<std::size_t>(kPageSize * kPageSize), 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSize, kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, blank.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSize, kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+               blank.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   return true;
 }
@@ -62,7 +63,8 @@ void TextCache::begin_frame() {
   packer_.clear();
 }
 
-const TextEntry* TextCache::get(const std::string& text, int pixel_size, int outline, engine::TextAlign align) {
+const TextEntry* TextCache::get(const std::string& text, int pixel_size, int outline,
+                                engine::TextAlign align) {
   if (!font_.is_open() || text.empty() || pixel_size <= 0) return nullptr;
   pixel_size = std::clamp(pixel_size, 4, 400);
   outline = std::clamp(outline, 0, 16);
@@ -81,13 +83,15 @@ const TextEntry* TextCache::get(const std::string& text, int pixel_size, int out
   }
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, label.width, label.height, GL_RED, GL_UNSIGNED_BYTE, label.coverage.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, label.width, label.height, GL_RED, GL_UNSIGNED_BYTE,
+                  label.coverage.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
   TextEntry e;
   const float page = static_cast<float>(kPageSize);
   e.uv_min = {static_cast<float>(x) / page, static_cast<float>(y) / page};
-  e.uv_max = {static_cast<float>(x + label.width) / page, static_cast<float>(y + label.height) / page};
+  e.uv_max = {static_cast<float>(x + label.width) / page,
+              static_cast<float>(y + label.height) / page};
   e.pixels = {static_cast<float>(label.width), static_cast<float>(label.height)};
   return &entries_.emplace(key, e).first->second;
 }

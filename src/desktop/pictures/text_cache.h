@@ -40,7 +40,8 @@ class TextCache {
   void begin_frame();
   // The rendered label, nullptr when it is empty or does not fit this frame. outline is the
   // width of a ring drawn around the glyphs instead of the glyphs themselves.
-  const TextEntry* get(const std::string& text, int pixel_size, int outline, engine::TextAlign align);
+  const TextEntry* get(const std::string& text, int pixel_size, int outline,
+                       engine::TextAlign align);
   std::size_t entries() const { return entries_.size(); }
 
   // Finds the font file, or returns "" when none of the known ones is installed.

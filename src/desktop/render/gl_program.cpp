@@ -23,7 +23,9 @@ GLuint compile(GLenum stage, const std::string& source, std::string* error) {
   glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
   std::vector<char> log(static_cast<std::size_t>(length > 1 ? length : 1), '\0');
   glGetShaderInfoLog(shader, length, nullptr, log.data());
-  if (error) *error = std::string(stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log.data();
+  if (error)
+    *error = std::string(stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
+             log.data();
   glDeleteShader(shader);
   return 0;
 }
@@ -31,7 +33,8 @@ GLuint compile(GLenum stage, const std::string& source, std::string* error) {
 }  // namespace
 
 std::string shader_prelude(GlFlavour flavour) {
-  if (flavour == GlFlavour::Es30) return "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
+  if (flavour == GlFlavour::Es30)
+    return "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
   return "#version 330 core\n";
 }
 
@@ -39,8 +42,8 @@ GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(GlFlavour flavour, const std::string& vertex_body, const std::string& fragment_body,
-                      std::string* error) {
+bool GlProgram::build(GlFlavour flavour, const std::string& vertex_body,
+                      const std::string& fragment_body, std::string* error) {
   const std::string prelude = shader_prelude(flavour);
   const GLuint vs = compile(GL_VERTEX_SHADER, prelude + vertex_body, error);
   if (!vs) return false;

@@ -24,7 +24,8 @@ std::uint32_t vertex(MeshData& m, const Vec3& p, const Vec3& n) {
 }
 
 // Two triangles of a quad whose corners run around its rim.
-void quad(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, const Vec3& outward) {
+void quad(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+          const Vec3& outward) {
   triangle(m, a, b, c, outward);
   triangle(m, a, c, d, outward);
 }
@@ -69,7 +70,8 @@ MeshData rounded(int segments, int rings, float radius, float stretch) {
     const int passes = (stretch > 0.0f && r == half) ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {
       const float lat = -kPi / 2 + kPi * static_cast<float>(r) / static_cast<float>(rings);
-      const float offset = stretch > 0.0f ? ((r < half || (r == half && pass == 0)) ? -stretch : stretch) : 0.0f;
+      const float offset =
+          stretch > 0.0f ? ((r < half || (r == half && pass == 0)) ? -stretch : stretch) : 0.0f;
       std::vector<std::uint32_t> row;
       for (int s = 0; s <= segments; ++s) {
         const float lon = 2 * kPi * static_cast<float>(s) / segments;
@@ -81,7 +83,8 @@ MeshData rounded(int segments, int rings, float radius, float stretch) {
   }
   for (std::size_t r = 0; r + 1 < rows.size(); ++r)
     for (int s = 0; s < segments; ++s) {
-      const std::uint32_t a = rows[r][s], b = rows[r][s + 1], c = rows[r + 1][s + 1], d = rows[r + 1][s];
+      const std::uint32_t a = rows[r][s], b = rows[r][s + 1], c = rows[r + 1][s + 1],
+                          d = rows[r + 1][s];
       const Vec3 mid = (m.vertices[a].position + m.vertices[c].position) * 0.5f;
       const Vec3 centre{0, mid.y > 0 ? std::min(mid.y, stretch) : std::max(mid.y, -stretch), 0};
       const Vec3 outward = mid - centre;
@@ -133,9 +136,13 @@ MeshData cone(int segments) {
     const float a0 = 2 * kPi * static_cast<float>(s) / segments;
     const float a1 = 2 * kPi * static_cast<float>(s + 1) / segments;
     const float am = (a0 + a1) * 0.5f;
-    auto side_normal = [&](float a) { return glm::normalize(Vec3{std::cos(a), slope, std::sin(a)}); };
-    const std::uint32_t b0 = vertex(m, {std::cos(a0) * 0.5f, -0.5f, std::sin(a0) * 0.5f}, side_normal(a0));
-    const std::uint32_t b1 = vertex(m, {std::cos(a1) * 0.5f, -0.5f, std::sin(a1) * 0.5f}, side_normal(a1));
+    auto side_normal = [&](float a) {
+      return glm::normalize(Vec3{std::cos(a), slope, std::sin(a)});
+    };
+    const std::uint32_t b0 =
+        vertex(m, {std::cos(a0) * 0.5f, -0.5f, std::sin(a0) * 0.5f}, side_normal(a0));
+    const std::uint32_t b1 =
+        vertex(m, {std::cos(a1) * 0.5f, -0.5f, std::sin(a1) * 0.5f}, side_normal(a1));
     const std::uint32_t tip = vertex(m, {0, 0.5f, 0}, side_normal(am));
     triangle(m, b0, b1, tip, side_normal(am));
   }
@@ -149,24 +156,36 @@ MeshData make_mesh(engine::MeshShape shape, MeshDetail detail) {
   const int segments = detail == MeshDetail::High ? 20 : detail == MeshDetail::Mid ? 12 : 8;
   const int rings = detail == MeshDetail::High ? 14 : detail == MeshDetail::Mid ? 8 : 4;
   switch (shape) {
-    case engine::MeshShape::Box: return box();
-    case engine::MeshShape::Sphere: return rounded(segments, rings, 0.5f, 0.0f);
-    case engine::MeshShape::Capsule: return rounded(segments, rings, 0.5f, 0.5f);
-    case engine::MeshShape::Cylinder: return cylinder(segments);
-    case engine::MeshShape::Cone: return cone(segments);
-    case engine::MeshShape::Plane: return plane();
+    case engine::MeshShape::Box:
+      return box();
+    case engine::MeshShape::Sphere:
+      return rounded(segments, rings, 0.5f, 0.0f);
+    case engine::MeshShape::Capsule:
+      return rounded(segments, rings, 0.5f, 0.5f);
+    case engine::MeshShape::Cylinder:
+      return cylinder(segments);
+    case engine::MeshShape::Cone:
+      return cone(segments);
+    case engine::MeshShape::Plane:
+      return plane();
   }
   return box();
 }
 
 float unit_bounding_radius(engine::MeshShape shape) {
   switch (shape) {
-    case engine::MeshShape::Box: return 0.8661f;
-    case engine::MeshShape::Sphere: return 0.5f;
-    case engine::MeshShape::Capsule: return 1.0f;
-    case engine::MeshShape::Cylinder: return 1.1181f;
-    case engine::MeshShape::Cone: return 0.7072f;
-    case engine::MeshShape::Plane: return 0.7072f;
+    case engine::MeshShape::Box:
+      return 0.8661f;
+    case engine::MeshShape::Sphere:
+      return 0.5f;
+    case engine::MeshShape::Capsule:
+      return 1.0f;
+    case engine::MeshShape::Cylinder:
+      return 1.1181f;
+    case engine::MeshShape::Cone:
+      return 0.7072f;
+    case engine::MeshShape::Plane:
+      return 0.7072f;
   }
   return 1.2f;
 }

@@ -16,7 +16,8 @@ using engine::Vec3;
 
 void walk(const engine::Node& node, const Mat4& parent, std::vector<MeshItem>& out) {
   if (!node.active_in_hierarchy() || node.destroy_pending()) return;
-  Mat4 local = glm::translate(Mat4(1.0f), node.local_position()) * glm::mat4_cast(node.local_rotation());
+  Mat4 local =
+      glm::translate(Mat4(1.0f), node.local_position()) * glm::mat4_cast(node.local_rotation());
   local = glm::scale(local, node.local_scale());
   const Mat4 world = parent * local;
   for (const engine::MeshRenderer* m : node.get_components<engine::MeshRenderer>())
@@ -34,9 +35,12 @@ bool in_subtree(const engine::Node* node, const engine::Node* root) {
 Vec3 unit_half_extents(engine::MeshShape shape) {
   switch (shape) {
     case engine::MeshShape::Capsule:
-    case engine::MeshShape::Cylinder: return {0.5f, 1.0f, 0.5f};
-    case engine::MeshShape::Plane: return {0.5f, 0.0f, 0.5f};
-    default: return {0.5f, 0.5f, 0.5f};
+    case engine::MeshShape::Cylinder:
+      return {0.5f, 1.0f, 0.5f};
+    case engine::MeshShape::Plane:
+      return {0.5f, 0.0f, 0.5f};
+    default:
+      return {0.5f, 0.5f, 0.5f};
   }
 }
 
@@ -68,7 +72,8 @@ float cast_down(const Receiver& r, const Vec3& origin) {
     t_exit = std::min(t_exit, t1);
   }
   if (t_enter > t_exit) return std::numeric_limits<float>::infinity();
-  if (r.inside) return t_enter < 0.0f && t_exit >= 0.0f ? t_exit : std::numeric_limits<float>::infinity();
+  if (r.inside)
+    return t_enter < 0.0f && t_exit >= 0.0f ? t_exit : std::numeric_limits<float>::infinity();
   return t_enter >= 0.0f ? t_enter : std::numeric_limits<float>::infinity();
 }
 

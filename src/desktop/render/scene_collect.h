@@ -27,7 +27,7 @@ std::vector<MeshItem> collect_meshes(const engine::World& world);
 struct BlobShadow {
   engine::Vec3 centre{0.0f};  // on the receiving surface
   float radius = 0.0f;
-  float strength = 0.0f;      // peak opacity
+  float strength = 0.0f;  // peak opacity
 };
 
 // Casts a ray straight down from the bottom of each blob_shadow mesh onto the boxes and planes

@@ -86,7 +86,9 @@ void main() {
 }
 )";
 
-void append(std::vector<float>& out, const engine::Vec4& v) { out.insert(out.end(), {v.x, v.y, v.z, v.w}); }
+void append(std::vector<float>& out, const engine::Vec4& v) {
+  out.insert(out.end(), {v.x, v.y, v.z, v.w});
+}
 
 // The six planes of the view volume, from the combined matrix, pointing inwards.
 struct Frustum {
@@ -127,7 +129,8 @@ CameraMatrices camera_matrices(const engine::Camera& camera, float aspect) {
 }
 
 SceneRenderer::~SceneRenderer() {
-  const GLuint buffers[] = {vertex_buffer_, index_buffer_, instance_buffer_, shadow_quad_, shadow_instances_};
+  const GLuint buffers[] = {vertex_buffer_, index_buffer_, instance_buffer_, shadow_quad_,
+                            shadow_instances_};
   for (GLuint b : buffers)
     if (b) glDeleteBuffers(1, &b);
   if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -151,7 +154,8 @@ bool SceneRenderer::init(GlFlavour flavour, std::string* error) {
   std::vector<std::uint32_t> indices;
   for (int s = 0; s < kMeshShapeCount; ++s)
     for (int d = 0; d < kMeshDetailCount; ++d) {
-      const MeshData mesh = make_mesh(static_cast<engine::MeshShape>(s), static_cast<MeshDetail>(d));
+      const MeshData mesh =
+          make_mesh(static_cast<engine::MeshShape>(s), static_cast<MeshDetail>(d));
       const auto base = static_cast<std::uint32_t>(vertices.size());
       ranges_[s][d].index_offset = indices.size() * sizeof(std::uint32_t);
       ranges_[s][d].index_count = static_cast<GLsizei>(mesh.indices.size());
@@ -162,16 +166,18 @@ bool SceneRenderer::init(GlFlavour flavour, std::string* error) {
   glBindVertexArray(vao_);
   glGenBuffers(1, &vertex_buffer_);
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+               vertices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(engine::Vec3)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(sizeof(engine::Vec3)));
   glGenBuffers(1, &index_buffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
   glGenBuffers(1, &instance_buffer_);
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
   for (GLuint a = 2; a < 8; ++a) {
@@ -202,8 +208,9 @@ bool SceneRenderer::init(GlFlavour flavour, std::string* error) {
 void SceneRenderer::bind_instances(std::size_t first_instance) const {
   const std::size_t stride = kInstanceFloats * sizeof(float);
   for (GLuint a = 2; a < 8; ++a)
-    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                          reinterpret_cast<void*>(first_instance * stride + (a - 2) * 4 * sizeof(float)));
+    glVertexAttribPointer(
+        a, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+        reinterpret_cast<void*>(first_instance * stride + (a - 2) * 4 * sizeof(float)));
 }
 
 void SceneRenderer::draw(const engine::World& world, int width, int height, FrameStats& stats) {
@@ -216,7 +223,8 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
   ++stats.draw_calls;  // the clear
   if (!camera || width <= 0 || height <= 0) return;
 
-  const CameraMatrices cam = camera_matrices(*camera, static_cast<float>(width) / static_cast<float>(height));
+  const CameraMatrices cam =
+      camera_matrices(*camera, static_cast<float>(width) / static_cast<float>(height));
   const Mat4 view_proj = cam.projection * cam.view;
   const std::vector<MeshItem> items = collect_meshes(world);
 
@@ -239,8 +247,9 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
     const engine::MeshRenderer& m = *item.mesh;
     if (m.color.w <= 0.001f) continue;
     const Vec3 centre(item.model[3]);
-    const float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
-                                  glm::length(Vec3(item.model[2]))});
+    const float scale =
+        std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
+                  glm::length(Vec3(item.model[2]))});
     const float radius = unit_bounding_radius(m.shape) * scale;
     if (!frustum.sees(centre, radius)) {
       ++stats.culled;
@@ -255,8 +264,8 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
     const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
     const bool transparent = m.color.w < 0.999f;
     const int layer = m.inside_only ? 2 : m.shape == engine::MeshShape::Plane ? 1 : 0;
-    entries.push_back({&item, layer, static_cast<int>(m.shape), static_cast<int>(detail), m.inside_only != mirrored, transparent,
-                       transparent ? distance : 0.0f});
+    entries.push_back({&item, layer, static_cast<int>(m.shape), static_cast<int>(detail),
+                       m.inside_only != mirrored, transparent, transparent ? distance : 0.0f});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.transparent != b.transparent) return !a.transparent;
@@ -303,11 +312,12 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
   // Orphan last frame's storage so the upload never waits for the GPU.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_data_.size() * sizeof(float)), nullptr,
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_data_.size() * sizeof(float)),
+               nullptr, GL_STREAM_DRAW);
   // Nothing to send is skipped: WebGL reads a length of 0 as "the rest of the source".
   if (!instance_data_.empty())
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instance_data_.size() * sizeof(float)),
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(instance_data_.size() * sizeof(float)),
                     instance_data_.data());
 
   auto draw_groups = [&](bool transparent) {
@@ -316,7 +326,8 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
       glCullFace(g.cull_front ? GL_FRONT : GL_BACK);
       bind_instances(g.first);
       const ShapeRange& r = ranges_[g.shape][g.detail];
-      glDrawElementsInstanced(GL_TRIANGLES, r.index_count, GL_UNSIGNED_INT, reinterpret_cast<void*>(r.index_offset),
+      glDrawElementsInstanced(GL_TRIANGLES, r.index_count, GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(r.index_offset),
                               static_cast<GLsizei>(g.count));
       ++stats.draw_calls;
       stats.triangles += static_cast<long>(r.index_count / 3) * static_cast<long>(g.count);
@@ -342,8 +353,8 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
     glUniformMatrix4fv(u_shadow_view_proj_, 1, GL_FALSE, &view_proj[0][0]);
     glBindVertexArray(shadow_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, shadow_instances_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow_data_.size() * sizeof(float)), shadow_data_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow_data_.size() * sizeof(float)),
+                 shadow_data_.data(), GL_STREAM_DRAW);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
     ++stats.draw_calls;
     glDisable(GL_POLYGON_OFFSET_FILL);

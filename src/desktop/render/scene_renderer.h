@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "desktop/window/frame_stats.h"
 #include "desktop/render/gl_program.h"
 #include "desktop/render/mesh_data.h"
+#include "desktop/window/frame_stats.h"
 #include "engine/base/math.h"
 
 namespace engine {
@@ -67,8 +67,10 @@ class SceneRenderer {
   GLuint shadow_vao_ = 0;
   GLuint shadow_quad_ = 0;
   GLuint shadow_instances_ = 0;
-  std::array<std::array<ShapeRange, kMeshDetailCount>, kMeshShapeCount> ranges_{};  // by shape, then detail
-  GLint u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_fill_dir_ = -1, u_fill_color_ = -1;
+  std::array<std::array<ShapeRange, kMeshDetailCount>, kMeshShapeCount>
+      ranges_{};  // by shape, then detail
+  GLint u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_fill_dir_ = -1,
+        u_fill_color_ = -1;
   GLint u_sky_ = -1, u_ground_ = -1;
   GLint u_shadow_view_proj_ = -1;
   std::vector<float> instance_data_;

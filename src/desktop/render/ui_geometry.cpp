@@ -13,10 +13,13 @@ using engine::Vec4;
 
 constexpr float kTwoPi = 6.28318530718f;
 
-std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t byte(float v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 UiVertex make(Vec2 p, Vec2 uv, const Vec4& c, UiPage page) {
-  return {p.x, p.y, uv.x, uv.y, byte(c.x), byte(c.y), byte(c.z), byte(c.w), static_cast<float>(page)};
+  return {
+      p.x, p.y, uv.x, uv.y, byte(c.x), byte(c.y), byte(c.z), byte(c.w), static_cast<float>(page)};
 }
 
 // An axis-aligned piece of a picture: where it goes and which part of the sprite it shows.
@@ -67,7 +70,8 @@ std::vector<Piece> nine_slice(const Rect& r, const SpriteInfo& s, float border_s
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] - xs[i] <= 0.0f || ys[j + 1] - ys[j] <= 0.0f) continue;
-      out.push_back({Rect{{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}});
+      out.push_back(
+          {Rect{{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}});
     }
   return out;
 }
@@ -89,10 +93,12 @@ void UiMesh::triangle(const Vec2 p[3], const Vec2 uv[3], const Vec4& colour, UiP
 }
 
 void UiMesh::rect(const Rect& r, Vec2 uv_min, Vec2 uv_max, const Vec4& colour, UiPage page) {
-  quad(UiQuadCorners{{r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}}}, uv_min, uv_max, colour, page);
+  quad(UiQuadCorners{{r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}}}, uv_min, uv_max,
+       colour, page);
 }
 
-void UiMesh::quad(const UiQuadCorners& c, Vec2 uv_min, Vec2 uv_max, const Vec4& colour, UiPage page) {
+void UiMesh::quad(const UiQuadCorners& c, Vec2 uv_min, Vec2 uv_max, const Vec4& colour,
+                  UiPage page) {
   const Vec2 uv[4] = {uv_min, {uv_max.x, uv_min.y}, uv_max, {uv_min.x, uv_max.y}};
   const int order[6] = {0, 1, 2, 0, 2, 3};
   for (int i : order) vertices_.push_back(make(c.p[i], uv[i], colour, page));
@@ -104,8 +110,10 @@ std::vector<Vec2> radial_fan(const Rect& rect, float fraction) {
   if (fraction <= 0.0f) return fan;
   const float end = fraction * kTwoPi;
   const Vec2 half = rect.size() * 0.5f;
-  const float corner = std::atan2(half.x, half.y);  // clockwise from the top to the top-right corner
-  const float corners[4] = {corner, kTwoPi * 0.5f - corner, kTwoPi * 0.5f + corner, kTwoPi - corner};
+  const float corner =
+      std::atan2(half.x, half.y);  // clockwise from the top to the top-right corner
+  const float corners[4] = {corner, kTwoPi * 0.5f - corner, kTwoPi * 0.5f + corner,
+                            kTwoPi - corner};
   fan.push_back(rect.centre());
   fan.push_back(rim_point(rect, 0.0f));
   for (float a : corners)
@@ -116,14 +124,16 @@ std::vector<Vec2> radial_fan(const Rect& rect, float fraction) {
 
 Rect fit_aspect(const Rect& r, Vec2 sprite_pixels) {
   const Vec2 size = r.size();
-  if (sprite_pixels.x <= 0.0f || sprite_pixels.y <= 0.0f || size.x <= 0.0f || size.y <= 0.0f) return r;
+  if (sprite_pixels.x <= 0.0f || sprite_pixels.y <= 0.0f || size.x <= 0.0f || size.y <= 0.0f)
+    return r;
   const float k = std::min(size.x / sprite_pixels.x, size.y / sprite_pixels.y);
   const Vec2 fitted = sprite_pixels * k;
   const Vec2 min = r.centre() - fitted * 0.5f;
   return Rect{min, min + fitted};
 }
 
-void emit_image(UiMesh& mesh, const Rect& rect_in, const SpriteInfo& sprite, const ImageLook& look) {
+void emit_image(UiMesh& mesh, const Rect& rect_in, const SpriteInfo& sprite,
+                const ImageLook& look) {
   const Rect rect = look.preserve_aspect ? fit_aspect(rect_in, sprite.pixels) : rect_in;
   if (rect.size().x <= 0.0f || rect.size().y <= 0.0f || look.colour.w <= 0.0f) return;
   const float amount = std::clamp(look.fill_amount, 0.0f, 1.0f);
@@ -142,13 +152,15 @@ void emit_image(UiMesh& mesh, const Rect& rect_in, const SpriteInfo& sprite, con
     }
     return;
   }
-  std::vector<Piece> pieces = sprite.sliced() ? nine_slice(rect, sprite, look.border_scale)
-                                              : std::vector<Piece>{{rect, sprite.uv_min, sprite.uv_max}};
+  std::vector<Piece> pieces = sprite.sliced()
+                                  ? nine_slice(rect, sprite, look.border_scale)
+                                  : std::vector<Piece>{{rect, sprite.uv_min, sprite.uv_max}};
   for (Piece& piece : pieces) {
     if (look.fill == engine::FillMethod::Horizontal &&
         !clip(piece, 0, rect.min.x, rect.min.x + rect.size().x * amount))
       continue;
-    if (look.fill == engine::FillMethod::Vertical && !clip(piece, 1, rect.max.y - rect.size().y * amount, rect.max.y))
+    if (look.fill == engine::FillMethod::Vertical &&
+        !clip(piece, 1, rect.max.y - rect.size().y * amount, rect.max.y))
       continue;
     mesh.rect(piece.at, piece.uv_min, piece.uv_max, look.colour);
   }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "desktop/pictures/sprite_atlas.h"
-#include "engine/ui/image.h"
 #include "engine/base/math.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
 
 namespace desktop {
@@ -30,18 +30,21 @@ class UiMesh {
  public:
   void clear() { vertices_.clear(); }
   const std::vector<UiVertex>& vertices() const { return vertices_; }
-  // Moves the vertices from index `first` on to another page (a sprite drawn from run-time pictures).
+  // Moves the vertices from index `first` on to another page (a sprite drawn from run-time
+  // pictures).
   void set_page_from(std::size_t first, UiPage page) {
-    for (std::size_t i = first; i < vertices_.size(); ++i) vertices_[i].page = static_cast<float>(page);
+    for (std::size_t i = first; i < vertices_.size(); ++i)
+      vertices_[i].page = static_cast<float>(page);
   }
 
-  void triangle(const engine::Vec2 p[3], const engine::Vec2 uv[3], const engine::Vec4& colour, UiPage page);
+  void triangle(const engine::Vec2 p[3], const engine::Vec2 uv[3], const engine::Vec4& colour,
+                UiPage page);
   // An axis-aligned rect with its uv rect.
-  void rect(const engine::Rect& r, engine::Vec2 uv_min, engine::Vec2 uv_max, const engine::Vec4& colour,
-            UiPage page = UiPage::Sprites);
+  void rect(const engine::Rect& r, engine::Vec2 uv_min, engine::Vec2 uv_max,
+            const engine::Vec4& colour, UiPage page = UiPage::Sprites);
   // Any four corners (a turned arrow) with the sprite's uv rect.
-  void quad(const UiQuadCorners& c, engine::Vec2 uv_min, engine::Vec2 uv_max, const engine::Vec4& colour,
-            UiPage page = UiPage::Sprites);
+  void quad(const UiQuadCorners& c, engine::Vec2 uv_min, engine::Vec2 uv_max,
+            const engine::Vec4& colour, UiPage page = UiPage::Sprites);
 
  private:
   std::vector<UiVertex> vertices_;
@@ -58,7 +61,8 @@ struct ImageLook {
 
 // A sprite in a rect: nine-sliced when it has borders, cut to its fill (horizontal from the left,
 // vertical from the bottom, radial clockwise from the top).
-void emit_image(UiMesh& mesh, const engine::Rect& rect, const SpriteInfo& sprite, const ImageLook& look);
+void emit_image(UiMesh& mesh, const engine::Rect& rect, const SpriteInfo& sprite,
+                const ImageLook& look);
 
 // The boundary of the part of rect swept clockwise from the top by fraction (0 to 1) of a turn
 // around its centre, as a fan: centre first, then the rim points in order.

@@ -5,17 +5,17 @@
 #include <cstddef>
 #include <unordered_set>
 
-#include "engine/ui/button.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/indicator_overlay.h"
-#include "engine/scene/node.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/target_marker.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
-#include "engine/scene/world.h"
 
 namespace desktop {
 
@@ -131,13 +131,17 @@ bool UiRenderer::init(GlFlavour flavour, SpriteSheet sprites, std::string* error
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   const GLsizei stride = sizeof(UiVertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, x)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, u)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, r)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, page)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, page)));
   glBindVertexArray(0);
   return check_gl("interface setup") == GL_NO_ERROR;
 }
@@ -155,7 +159,8 @@ void UiRenderer::build(engine::World& world) {
     }
   }
   // Overlays outside any canvas still show, on top, at the scale of a 720-high reference.
-  for (const engine::IndicatorOverlay* overlay : world.components_of_type<engine::IndicatorOverlay>())
+  for (const engine::IndicatorOverlay* overlay :
+       world.components_of_type<engine::IndicatorOverlay>())
     if (overlay->active_and_enabled() && !drawn.count(overlay))
       emit_indicators(world, *overlay, world.screen_size().y / 720.0f);
 }
@@ -176,18 +181,21 @@ void UiRenderer::emit_node(engine::Node& node) {
     track.border_scale = 0.5f * std::min(scale, h / 44.0f);
     emit_image(mesh_, rect, sprites_.find("rounded_rect"), track);
     const float span = slider->max - slider->min;
-    const float t = span != 0.0f ? std::clamp((slider->value() - slider->min) / span, 0.0f, 1.0f) : 0.0f;
+    const float t =
+        span != 0.0f ? std::clamp((slider->value() - slider->min) / span, 0.0f, 1.0f) : 0.0f;
     const Rect inner = inset(rect, std::max(2.0f, h * 0.12f));
     if (t > 0.0f) {
       const float w = inner.size().x;
       const float end = inner.min.x + std::max(w * t, std::min(inner.size().y, w));
       ImageLook fill = track;
       fill.colour = image ? image->color : Vec4(0.86f, 0.1f, 0.16f, 1.0f);
-      const std::string sprite = image && !image->sprite.empty() ? image->sprite.name : "rounded_rect";
+      const std::string sprite =
+          image && !image->sprite.empty() ? image->sprite.name : "rounded_rect";
       emit_image(mesh_, Rect{inner.min, {end, inner.max.y}}, sprites_.find(sprite), fill);
       ImageLook gloss = track;
       gloss.colour = {1.0f, 1.0f, 1.0f, 0.25f};
-      const Rect top{inner.min + Vec2(h * 0.1f, h * 0.04f), {end - h * 0.1f, inner.min.y + inner.size().y * 0.4f}};
+      const Rect top{inner.min + Vec2(h * 0.1f, h * 0.04f),
+                     {end - h * 0.1f, inner.min.y + inner.size().y * 0.4f}};
       if (top.size().x > 0.0f) emit_image(mesh_, top, sprites_.find("rounded_rect"), gloss);
     }
     if (slider->interactable) {
@@ -195,10 +203,13 @@ void UiRenderer::emit_node(engine::Node& node) {
       const Vec2 c{inner.min.x + inner.size().x * t, rect.centre().y};
       ImageLook shadow;
       shadow.colour = {0.0f, 0.0f, 0.0f, 0.3f};
-      emit_image(mesh_, Rect{c - Vec2(knob * 0.5f) + Vec2(0, knob * 0.08f), c + Vec2(knob * 0.5f) + Vec2(0, knob * 0.08f)},
+      emit_image(mesh_,
+                 Rect{c - Vec2(knob * 0.5f) + Vec2(0, knob * 0.08f),
+                      c + Vec2(knob * 0.5f) + Vec2(0, knob * 0.08f)},
                  sprites_.find("circle"), shadow);
       ImageLook face;
-      emit_image(mesh_, Rect{c - Vec2(knob * 0.5f), c + Vec2(knob * 0.5f)}, sprites_.find("circle"), face);
+      emit_image(mesh_, Rect{c - Vec2(knob * 0.5f), c + Vec2(knob * 0.5f)}, sprites_.find("circle"),
+                 face);
     }
   } else if (image) {
     ImageLook look;
@@ -213,24 +224,29 @@ void UiRenderer::emit_node(engine::Node& node) {
     look.fill_amount = image->fill_method == engine::FillMethod::None ? 1.0f : image->fill_amount;
     look.preserve_aspect = image->preserve_aspect;
     look.border_scale = 0.5f * scale;
-    const SpriteInfo* picture = image->sprite.empty() ? nullptr : pictures_.find(image->sprite.name);
+    const SpriteInfo* picture =
+        image->sprite.empty() ? nullptr : pictures_.find(image->sprite.name);
     const std::size_t first = mesh_.vertices().size();
     if (picture) {
       emit_image(mesh_, rect, *picture, look);
       mesh_.set_page_from(first, UiPage::Pictures);
     } else {
-      emit_image(mesh_, rect, image->sprite.empty() ? sprites_.white() : sprites_.find(image->sprite.name), look);
+      emit_image(mesh_, rect,
+                 image->sprite.empty() ? sprites_.white() : sprites_.find(image->sprite.name),
+                 look);
     }
   }
 
-  if (const engine::Text* text = live<engine::Text>(node); text && !text->text.empty() && text->color.w > 0.0f) {
+  if (const engine::Text* text = live<engine::Text>(node);
+      text && !text->text.empty() && text->color.w > 0.0f) {
     // Sized and fitted on the rect at rest, so a press does not render the label anew.
     const Rect rest = ui->screen_rect();
     int px = static_cast<int>(std::lround(text->font_size * scale));
     const TextEntry* entry = text_.get(text->text, px, 0, text->align);
     // A label wider than its rect is set smaller rather than spilling out.
     if (entry && rest.size().x > 0.0f && entry->pixels.x > rest.size().x * 1.02f) {
-      px = std::max(4, static_cast<int>(std::floor(static_cast<float>(px) * rest.size().x / entry->pixels.x)));
+      px = std::max(4, static_cast<int>(
+                           std::floor(static_cast<float>(px) * rest.size().x / entry->pixels.x)));
       entry = text_.get(text->text, px, 0, text->align);
     }
     if (entry) {
@@ -242,22 +258,25 @@ void UiRenderer::emit_node(engine::Node& node) {
         const int width = std::max(1, static_cast<int>(std::lround(px * 0.09f)));
         if (const TextEntry* ring = text_.get(text->text, px, width, text->align)) {
           const Vec2 o = at - Vec2(static_cast<float>(width));
-          mesh_.rect(Rect{o, o + ring->pixels}, ring->uv_min, ring->uv_max, {0.08f, 0.05f, 0.1f, 0.85f * text->color.w},
-                     UiPage::Text);
+          mesh_.rect(Rect{o, o + ring->pixels}, ring->uv_min, ring->uv_max,
+                     {0.08f, 0.05f, 0.1f, 0.85f * text->color.w}, UiPage::Text);
         }
       }
-      mesh_.rect(Rect{at, at + entry->pixels}, entry->uv_min, entry->uv_max, text->color, UiPage::Text);
+      mesh_.rect(Rect{at, at + entry->pixels}, entry->uv_min, entry->uv_max, text->color,
+                 UiPage::Text);
     }
   }
 }
 
-void UiRenderer::emit_indicators(engine::World& world, const engine::IndicatorOverlay& overlay, float scale) {
+void UiRenderer::emit_indicators(engine::World& world, const engine::IndicatorOverlay& overlay,
+                                 float scale) {
   const engine::Camera* camera = world.main_camera();
   if (!camera) return;
   const Vec2 screen = world.screen_size();
   const Vec2 centre = screen * 0.5f;
   const float margin = overlay.edge_margin * scale;
-  const float pulse = 1.0f + 0.08f * std::sin(static_cast<float>(world.time().unscaled_time()) * 6.0f);
+  const float pulse =
+      1.0f + 0.08f * std::sin(static_cast<float>(world.time().unscaled_time()) * 6.0f);
   for (const engine::TargetMarker* marker : world.components_of_type<engine::TargetMarker>()) {
     if (!marker->active_and_enabled() || marker->node().destroy_pending()) continue;
     const engine::Vec3 p = camera->world_to_screen(marker->node().position());
@@ -266,8 +285,8 @@ void UiRenderer::emit_indicators(engine::World& world, const engine::IndicatorOv
       const float size = overlay.box_size * scale * pulse;
       ImageLook look;
       look.colour = overlay.color;
-      emit_image(mesh_, Rect{Vec2(p) - Vec2(size * 0.5f), Vec2(p) + Vec2(size * 0.5f)}, sprites_.find("target_box"),
-                 look);
+      emit_image(mesh_, Rect{Vec2(p) - Vec2(size * 0.5f), Vec2(p) + Vec2(size * 0.5f)},
+                 sprites_.find("target_box"), look);
       continue;
     }
     // Behind the camera the projection is mirrored through the centre; turn it back.
@@ -281,7 +300,8 @@ void UiRenderer::emit_indicators(engine::World& world, const engine::IndicatorOv
     const Vec2 dir = glm::normalize(d);
     const Vec2 side{-dir.y, dir.x};
     const float s = overlay.arrow_size * scale * 0.5f * pulse;
-    UiQuadCorners q{{at - dir * s - side * s, at + dir * s - side * s, at + dir * s + side * s, at - dir * s + side * s}};
+    UiQuadCorners q{{at - dir * s - side * s, at + dir * s - side * s, at + dir * s + side * s,
+                     at - dir * s + side * s}};
     const SpriteInfo& arrow = sprites_.find("arrow");
     mesh_.quad(q, arrow.uv_min, arrow.uv_max, overlay.color);
   }

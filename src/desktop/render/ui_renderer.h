@@ -8,12 +8,12 @@
 
 #include <string>
 
-#include "desktop/window/frame_stats.h"
-#include "desktop/render/gl_program.h"
 #include "desktop/pictures/picture_page.h"
 #include "desktop/pictures/sprite_atlas.h"
 #include "desktop/pictures/text_cache.h"
+#include "desktop/render/gl_program.h"
 #include "desktop/render/ui_geometry.h"
+#include "desktop/window/frame_stats.h"
 
 namespace engine {
 class World;

@@ -7,11 +7,11 @@
 #include <future>
 
 #include "desktop/audio/audio_mixer.h"
+#include "desktop/render/renderer.h"
 #include "desktop/window/controllers.h"
 #include "desktop/window/gl_window.h"
 #include "desktop/window/pointer_input.h"
 #include "desktop/window/window_memory.h"
-#include "desktop/render/renderer.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "engine/ui/input.h"
@@ -25,7 +25,8 @@ constexpr double kFramePeriod = 1.0 / 60.0;
 constexpr float kLongestFrame = 0.1f;
 
 double now_seconds() {
-  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 // Sleeps to the deadline: the coarse part with SDL_Delay, the last millisecond by polling.
@@ -70,9 +71,9 @@ int run(engine::World& world, const Options& options) {
     std::string error;
     GlWindow::Config config;
     WindowMemory memory(options.window_memory);
-    const WindowPlacement placement =
-        memory.opening({options.width, options.height, std::nullopt, std::nullopt, false, options.fullscreen},
-                       options.placement_from_command_line);
+    const WindowPlacement placement = memory.opening(
+        {options.width, options.height, std::nullopt, std::nullopt, false, options.fullscreen},
+        options.placement_from_command_line);
     config.width = placement.width;
     config.height = placement.height;
     config.x = placement.x;
@@ -118,8 +119,10 @@ int run(engine::World& world, const Options& options) {
       renderer.render(w, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
       if (!capture) return;
       std::string why;
-      captured = save_screenshot(options.screenshot, static_cast<int>(drawable.x), static_cast<int>(drawable.y), &why);
-      if (!captured) engine::log_line("cannot write the screenshot " + options.screenshot + ": " + why);
+      captured = save_screenshot(options.screenshot, static_cast<int>(drawable.x),
+                                 static_cast<int>(drawable.y), &why);
+      if (!captured)
+        engine::log_line("cannot write the screenshot " + options.screenshot + ": " + why);
     });
 
     bool quit = false;
@@ -161,8 +164,11 @@ int run(engine::World& world, const Options& options) {
                 last = deadline = now_seconds();
               }
               break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: pointer.release(pointer_target); break;
-            default: break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+              pointer.release(pointer_target);
+              break;
+            default:
+              break;
           }
         }
       }
@@ -178,12 +184,14 @@ int run(engine::World& world, const Options& options) {
       drawable = window.drawable_size();
       world.set_screen_size(drawable);
       world.input().set_axis_scale(pointer_axis_scale(drawable.x));
-      if (!options.screenshot.empty() && options.frames >= 0 && frames + 1 >= options.frames) capture = true;
+      if (!options.screenshot.empty() && options.frames >= 0 && frames + 1 >= options.frames)
+        capture = true;
 
       const double start = now_seconds();
-      const float dt = replaying     ? options.frame_dt()
-                       : frames == 0 ? static_cast<float>(kFramePeriod)
-                                     : std::clamp(static_cast<float>(start - last), 0.0f, kLongestFrame);
+      const float dt = replaying ? options.frame_dt()
+                       : frames == 0
+                           ? static_cast<float>(kFramePeriod)
+                           : std::clamp(static_cast<float>(start - last), 0.0f, kLongestFrame);
       last = start;
       world.frame(dt);
       window.swap();

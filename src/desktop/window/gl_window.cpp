@@ -74,7 +74,8 @@ bool GlWindow::open(const Config& config, std::string* error) {
   SDL_SetWindowMinimumSize(window_, 320, 240);
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string name = renderer ? renderer : "";
-  software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+  software_ = name.find("llvmpipe") != std::string::npos ||
+              name.find("softpipe") != std::string::npos ||
               name.find("swrast") != std::string::npos;
   if (SDL_GL_SetSwapInterval(-1) == 0)
     sync_ = "adaptive";
@@ -97,9 +98,13 @@ engine::Vec2 GlWindow::window_size() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-bool GlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool GlWindow::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
-void GlWindow::toggle_fullscreen() { SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
+void GlWindow::toggle_fullscreen() {
+  SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
 
 void GlWindow::swap() {
   SDL_GL_SwapWindow(window_);
@@ -121,14 +126,16 @@ bool save_screenshot(const std::string& path, int width, int height, std::string
   std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(height));
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // GL rows run bottom-up; a picture's top-down. The frame is opaque whatever blending left in alpha.
+  // GL rows run bottom-up; a picture's top-down. The frame is opaque whatever blending left in
+  // alpha.
   std::vector<std::uint8_t> flipped(pixels.size());
   for (int y = 0; y < height; ++y) {
-    std::memcpy(&flipped[static_cast<std::size_t>(y) * row], &pixels[static_cast<std::size_t>(height - 1 - y) * row], row);
+    std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
+                &pixels[static_cast<std::size_t>(height - 1 - y) * row], row);
     for (std::size_t x = 3; x < row; x += 4) flipped[static_cast<std::size_t>(y) * row + x] = 255;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), width, height, 32, static_cast<int>(row),
-                                                            SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      flipped.data(), width, height, 32, static_cast<int>(row), SDL_PIXELFORMAT_ABGR8888);
   if (!surface) {
     if (error) *error = SDL_GetError();
     return false;

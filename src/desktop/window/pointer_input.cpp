@@ -21,7 +21,9 @@ void PointerInput::set_geometry(engine::Vec2 window_points, engine::Vec2 drawabl
   drawable_ = glm::max(drawable_pixels, engine::Vec2(1.0f));
 }
 
-engine::Vec2 PointerInput::from_window(float x, float y) const { return engine::Vec2(x, y) * (drawable_ / window_); }
+engine::Vec2 PointerInput::from_window(float x, float y) const {
+  return engine::Vec2(x, y) * (drawable_ / window_);
+}
 
 bool PointerInput::handle(const SDL_Event& e, engine::Input& input) {
   switch (e.type) {
@@ -61,7 +63,8 @@ bool PointerInput::handle(const SDL_Event& e, engine::Input& input) {
       input.push(at, e.type == SDL_FINGERMOTION);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -26,12 +26,13 @@ constexpr int kFarthest = 1 << 20;
 constexpr int kGrabWidth = 64;
 constexpr int kGrabHeight = 32;
 
-std::optional<int> whole(const nlohmann::json& object, const char* key, int lowest, int highest, std::string* problem) {
+std::optional<int> whole(const nlohmann::json& object, const char* key, int lowest, int highest,
+                         std::string* problem) {
   const auto it = object.find(key);
   if (it == object.end()) return std::nullopt;
   if (!it->is_number_integer() || *it < lowest || *it > highest) {
-    *problem = std::string("\"") + key + "\" is not a whole number from " + std::to_string(lowest) + " to " +
-               std::to_string(highest);
+    *problem = std::string("\"") + key + "\" is not a whole number from " + std::to_string(lowest) +
+               " to " + std::to_string(highest);
     return std::nullopt;
   }
   return it->get<int>();
@@ -49,7 +50,8 @@ bool flag(const nlohmann::json& object, const char* key, std::string* problem) {
 
 }  // namespace
 
-std::optional<WindowPlacement> read_window_placement(const std::string& path, std::string* problem) {
+std::optional<WindowPlacement> read_window_placement(const std::string& path,
+                                                     std::string* problem) {
   problem->clear();
   std::error_code ec;
   if (!fs::exists(path, ec)) return std::nullopt;
@@ -71,7 +73,8 @@ std::optional<WindowPlacement> read_window_placement(const std::string& path, st
   if (problem->empty() && (!width || !height)) *problem = "has no \"width\" and \"height\"";
   p.x = whole(object, "x", -kFarthest, kFarthest, problem);
   p.y = whole(object, "y", -kFarthest, kFarthest, problem);
-  if (problem->empty() && p.x.has_value() != p.y.has_value()) *problem = "has only one of \"x\" and \"y\"";
+  if (problem->empty() && p.x.has_value() != p.y.has_value())
+    *problem = "has only one of \"x\" and \"y\"";
   p.maximized = flag(object, "maximized", problem);
   p.fullscreen = flag(object, "fullscreen", problem);
   if (!problem->empty()) return std::nullopt;
@@ -80,7 +83,8 @@ std::optional<WindowPlacement> read_window_placement(const std::string& path, st
   return p;
 }
 
-bool write_window_placement(const std::string& path, const WindowPlacement& placement, std::string* error) {
+bool write_window_placement(const std::string& path, const WindowPlacement& placement,
+                            std::string* error) {
   nlohmann::json object = {{"width", placement.width},
                            {"height", placement.height},
                            {"maximized", placement.maximized},
@@ -120,8 +124,10 @@ bool write_window_placement(const std::string& path, const WindowPlacement& plac
 bool reachable_on(const std::vector<ScreenRect>& displays, int x, int y, int width) {
   const long left = x, right = static_cast<long>(x) + width, top = y;
   return std::any_of(displays.begin(), displays.end(), [&](const ScreenRect& d) {
-    const long overlap = std::min(right, static_cast<long>(d.x) + d.w) - std::max(left, static_cast<long>(d.x));
-    return overlap >= std::min(kGrabWidth, width) && top >= d.y && top + kGrabHeight <= static_cast<long>(d.y) + d.h;
+    const long overlap =
+        std::min(right, static_cast<long>(d.x) + d.w) - std::max(left, static_cast<long>(d.x));
+    return overlap >= std::min(kGrabWidth, width) && top >= d.y &&
+           top + kGrabHeight <= static_cast<long>(d.y) + d.h;
   });
 }
 
@@ -139,7 +145,9 @@ WindowMemory::WindowMemory(std::string path) : path_(std::move(path)) {
   if (path_.empty()) return;
   std::string problem;
   remembered_ = read_window_placement(path_, &problem);
-  if (!problem.empty()) engine::log_line("window placement " + path_ + " " + problem + "; the window opens at its default place");
+  if (!problem.empty())
+    engine::log_line("window placement " + path_ + " " + problem +
+                     "; the window opens at its default place");
 }
 
 WindowPlacement WindowMemory::opening(const WindowPlacement& asked, bool command_line_chose) {

@@ -28,7 +28,8 @@ struct WindowPlacement {
 std::optional<WindowPlacement> read_window_placement(const std::string& path, std::string* problem);
 // Through a temporary file and a rename, so an interrupted write leaves the previous file whole.
 // Creates the folder when missing.
-bool write_window_placement(const std::string& path, const WindowPlacement& placement, std::string* error);
+bool write_window_placement(const std::string& path, const WindowPlacement& placement,
+                            std::string* error);
 
 struct ScreenRect {
   int x = 0, y = 0, w = 0, h = 0;

@@ -18,7 +18,10 @@ class AudioSource : public Component {
   AudioSource() = default;
   // A copy keeps the clip, loop and volume but is not playing: nothing has asked it to yet.
   AudioSource(const AudioSource& other)
-      : Component(other), clip(other.clip), loop(other.loop), play_on_enable(other.play_on_enable),
+      : Component(other),
+        clip(other.clip),
+        loop(other.loop),
+        play_on_enable(other.play_on_enable),
         volume_(other.volume_) {}
 
   float volume() const { return volume_; }

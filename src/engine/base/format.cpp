@@ -31,8 +31,9 @@ std::string format_float(float value) {
 #if defined(__cpp_lib_to_chars)
   char text[64];
   // Without a precision, to_chars gives the shortest text that reads back as the same float.
-  const auto result = everyday ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
-                               : std::to_chars(text, text + sizeof text, value);
+  const auto result = everyday
+                          ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+                          : std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 #else
   // Outside the everyday range scientific is always the shorter of the two.

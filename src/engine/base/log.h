@@ -32,8 +32,8 @@ class LogCapture {
 
  private:
   friend void log_line(std::string_view head, std::string_view tail);
-// The line head followed by tail, without making the joined text first.
-void log_line(std::string_view head, std::string_view tail);
+  // The line head followed by tail, without making the joined text first.
+  void log_line(std::string_view head, std::string_view tail);
   std::vector<std::string> lines_;
 };
 

@@ -27,7 +27,8 @@ inline Quat euler(const Vec3& deg) { return euler(deg.x, deg.y, deg.z); }
 // Euler angles in degrees (each in [0, 360)) that euler() turns back into the same rotation.
 Vec3 euler_angles(const Quat& q);
 
-// Rotation whose +Z points along forward and whose +Y leans towards up. A zero forward gives identity.
+// Rotation whose +Z points along forward and whose +Y leans towards up. A zero forward gives
+// identity.
 Quat look_rotation(const Vec3& forward, const Vec3& up = kUp);
 
 // Spherical interpolation along the shorter arc; t is clamped to [0, 1].

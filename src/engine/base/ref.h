@@ -8,7 +8,8 @@
 namespace engine {
 
 // Thrown when code reaches through a reference whose object is gone. The frame loop catches it,
-// logs it with the moment it happened in, and carries on, so one stale reference never stops the game.
+// logs it with the moment it happened in, and carries on, so one stale reference never stops the
+// game.
 class MissingReference : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -43,8 +44,7 @@ class Ref {
   }
   Ref(T& object) : Ref(&object) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   T* get() const { return (ptr_ && !token_.expired()) ? ptr_ : nullptr; }
   explicit operator bool() const { return get() != nullptr; }

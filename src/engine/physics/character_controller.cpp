@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/physics/collider.h"
-#include "engine/scene/node.h"
 #include "engine/physics/physics.h"
+#include "engine/scene/node.h"
 #include "engine/scene/world.h"
 
 namespace engine {
@@ -143,11 +143,14 @@ bool CharacterController::move(const Vec3& displacement) {
   // Short substeps keep a thin wall from being skipped; pushing out along each contact normal
   // after each one removes the motion into a solid and keeps the motion along it.
   const float max_step = std::max(cap.radius * 0.5f, 1e-3f);
-  const int steps = static_cast<int>(std::clamp(std::ceil(travel / max_step), 1.0f, static_cast<float>(kMaxSubsteps)));
+  const int steps = static_cast<int>(
+      std::clamp(std::ceil(travel / max_step), 1.0f, static_cast<float>(kMaxSubsteps)));
   // The pushes are kept apart from the motion so that an unblocked move lands exactly.
   Vec3 pushed_by{0.0f};
   for (int s = 1; s <= steps; ++s) {
-    const Vec3 moved = s == steps ? displacement : displacement * (static_cast<float>(s) / static_cast<float>(steps));
+    const Vec3 moved = s == steps
+                           ? displacement
+                           : displacement * (static_cast<float>(s) / static_cast<float>(steps));
     cap.centre = start + moved + pushed_by;
     for (int iter = 0; iter < kPushIterations; ++iter) {
       bool pushed = false;

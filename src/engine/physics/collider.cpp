@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/node.h"
 #include "engine/physics/physics.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 
 Collider::Collider() = default;
 
-Collider::Collider(const Collider& other) : Component(other), center(other.center), is_trigger(other.is_trigger) {}
+Collider::Collider(const Collider& other)
+    : Component(other), center(other.center), is_trigger(other.is_trigger) {}
 
 Collider::~Collider() {
   if (physics_) physics_->remove(*this);
@@ -45,8 +46,8 @@ bool sphere_overlaps(const Vec3& centre, float radius, const Collider& c) {
 
 // Separating axis test of two oriented boxes: the three axes of each box and their nine cross
 // products. A small bias on the rotation terms keeps near-parallel edges from faking a separation.
-bool boxes_overlap(const Vec3& ca, const Vec3& ha, const Vec3 (&axa)[3], const Vec3& cb, const Vec3& hb,
-                   const Vec3 (&axb)[3]) {
+bool boxes_overlap(const Vec3& ca, const Vec3& ha, const Vec3 (&axa)[3], const Vec3& cb,
+                   const Vec3& hb, const Vec3 (&axb)[3]) {
   constexpr float kBias = 1e-6f;
   float r[3][3];
   float abs_r[3][3];
@@ -114,7 +115,9 @@ void BoxCollider::bounding_sphere(Vec3& centre, float& r) const {
 
 Vec3 SphereCollider::world_center() const { return node().transform_point(center); }
 
-float SphereCollider::world_radius() const { return std::abs(radius) * max_abs(node().lossy_scale()); }
+float SphereCollider::world_radius() const {
+  return std::abs(radius) * max_abs(node().lossy_scale());
+}
 
 Vec3 SphereCollider::closest_point(const Vec3& p) const {
   const Vec3 c = world_center();
@@ -133,7 +136,9 @@ void SphereCollider::bounding_sphere(Vec3& centre, float& r) const {
 bool overlaps(const Collider& a, const Collider& b) {
   const auto* sa = dynamic_cast<const SphereCollider*>(&a);
   const auto* sb = dynamic_cast<const SphereCollider*>(&b);
-  if (sa && sb) return spheres_overlap(sa->world_center(), sa->world_radius(), sb->world_center(), sb->world_radius());
+  if (sa && sb)
+    return spheres_overlap(sa->world_center(), sa->world_radius(), sb->world_center(),
+                           sb->world_radius());
   if (sa) return sphere_overlaps(sa->world_center(), sa->world_radius(), b);
   if (sb) return sphere_overlaps(sb->world_center(), sb->world_radius(), a);
 

@@ -4,8 +4,8 @@
 // A trigger never blocks; a solid collider blocks character controllers. Trigger contacts are
 // reported to both nodes' components (see Physics).
 
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 

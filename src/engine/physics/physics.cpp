@@ -84,7 +84,8 @@ void Physics::step() {
 
   if (movers_seen_ != world_.registry_changes() || movers_.size() != colliders_.size()) {
     movers_.clear();
-    for (Collider* c : colliders_) movers_.push_back(c->node().get_component<CharacterController>() != nullptr);
+    for (Collider* c : colliders_)
+      movers_.push_back(c->node().get_component<CharacterController>() != nullptr);
     movers_seen_ = world_.registry_changes();
   }
   std::vector<Entry>& live = live_;
@@ -156,8 +157,8 @@ void Physics::step() {
     }
 }
 
-std::vector<Collider*> Physics::overlap_sphere(const Vec3& centre, float radius, bool include_triggers,
-                                               const Node* ignore) const {
+std::vector<Collider*> Physics::overlap_sphere(const Vec3& centre, float radius,
+                                               bool include_triggers, const Node* ignore) const {
   sync();
   std::vector<Collider*> out;
   for (Collider* c : colliders_) {

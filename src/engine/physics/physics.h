@@ -4,8 +4,8 @@
 // participate, of which at least one is a trigger and one sits on a node with a character
 // controller (the moving body) and the other does not lie in that node's subtree: enter on the
 // first step of overlap, stay on each later step, exit when the overlap ends, delivered to the live
-// components of both nodes with the other collider. Exits of a step come before its enters and stays,
-// each in collider registration order. A contact whose collider is disabled, deactivated or
+// components of both nodes with the other collider. Exits of a step come before its enters and
+// stays, each in collider registration order. A contact whose collider is disabled, deactivated or
 // destroyed ends without exit.
 
 #include <cstddef>

@@ -50,7 +50,8 @@ void Component::destroy() {
 void Component::start_routine(Routine routine) {
   if (!routine.valid()) return;
   if (!node_ || !node_->active_in_hierarchy() || destroy_pending_) {
-    log_line("routine not started: node '" + (node_ ? node_->name() : std::string("?")) + "' is inactive");
+    log_line("routine not started: node '" + (node_ ? node_->name() : std::string("?")) +
+             "' is inactive");
     return;
   }
   routine.handle().promise().world = &world();

@@ -98,7 +98,13 @@ class Component : public Lifetime {
   std::size_t registry_index_ = 0;
   std::uint64_t order_ = 0;  // place among every component the world has registered
   // Moments, as bits: those this component's class leaves empty, and the lists it is on.
-  enum MomentBit : std::uint8_t { kFixedBit = 1, kUpdateBit = 2, kAnimateBit = 4, kLateBit = 8, kRoutinesBit = 16 };
+  enum MomentBit : std::uint8_t {
+    kFixedBit = 1,
+    kUpdateBit = 2,
+    kAnimateBit = 4,
+    kLateBit = 8,
+    kRoutinesBit = 16
+  };
   std::uint8_t idle_ = 0;
   std::uint8_t listed_ = 0;
   struct RunningRoutine {

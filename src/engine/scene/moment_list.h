@@ -28,7 +28,9 @@ class MomentList {
     compact();
   }
   // While walking: whether c is still the one being visited (it may have left, or been freed).
-  bool visiting(const Component* c) const { return walking_ && cursor_ < items_.size() && items_[cursor_] == c; }
+  bool visiting(const Component* c) const {
+    return walking_ && cursor_ < items_.size() && items_[cursor_] == c;
+  }
 
  private:
   void compact();

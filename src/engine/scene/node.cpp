@@ -38,8 +38,10 @@ void Node::update_activation(bool parent_active) {
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
   if (now) {
-    for (std::size_t i = 0; i < components_.size() && active_in_hierarchy_; ++i) activate_component(*components_[i]);
-    for (std::size_t i = 0; i < children_.size() && active_in_hierarchy_; ++i) children_[i]->update_activation(true);
+    for (std::size_t i = 0; i < components_.size() && active_in_hierarchy_; ++i)
+      activate_component(*components_[i]);
+    for (std::size_t i = 0; i < children_.size() && active_in_hierarchy_; ++i)
+      children_[i]->update_activation(true);
   } else {
     for (std::size_t i = 0; i < components_.size() && !active_in_hierarchy_; ++i)
       deactivate_component(*components_[i]);
@@ -116,7 +118,8 @@ void Node::set_parent(Node* new_parent, bool keep_world) {
   const Vec3 world_scale = lossy_scale();
 
   auto& from = parent_ ? parent_->children_ : world_->roots_;
-  auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+  auto it =
+      std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
   std::unique_ptr<Node> self = std::move(*it);
   from.erase(it);
   parent_ = new_parent;
@@ -132,7 +135,8 @@ void Node::set_parent(Node* new_parent, bool keep_world) {
     set_rotation(world_rot);
     if (new_parent) {
       const Vec3 ps = new_parent->lossy_scale();
-      set_local_scale(Vec3{ps.x != 0 ? world_scale.x / ps.x : world_scale.x, ps.y != 0 ? world_scale.y / ps.y : world_scale.y,
+      set_local_scale(Vec3{ps.x != 0 ? world_scale.x / ps.x : world_scale.x,
+                           ps.y != 0 ? world_scale.y / ps.y : world_scale.y,
                            ps.z != 0 ? world_scale.z / ps.z : world_scale.z});
     } else {
       set_local_scale(world_scale);
@@ -166,9 +170,13 @@ void Node::refresh_world() const {
   world_stale_ = false;
 }
 
-Vec3 Node::position() const { return parent_ ? parent_->transform_point(local_position_) : local_position_; }
+Vec3 Node::position() const {
+  return parent_ ? parent_->transform_point(local_position_) : local_position_;
+}
 
-void Node::set_position(const Vec3& p) { set_local_position(parent_ ? parent_->inverse_transform_point(p) : p); }
+void Node::set_position(const Vec3& p) {
+  set_local_position(parent_ ? parent_->inverse_transform_point(p) : p);
+}
 
 Quat Node::rotation() const {
   refresh_world();
@@ -204,7 +212,9 @@ Vec3 Node::inverse_transform_point(const Vec3& p) const {
   return Vec3(inverse_matrix_ * Vec4(p, 1.0f));
 }
 
-void Node::translate(const Vec3& local_delta) { set_position(position() + rotation() * local_delta); }
+void Node::translate(const Vec3& local_delta) {
+  set_position(position() + rotation() * local_delta);
+}
 
 void Node::rotate(const Vec3& euler_deg) {
   local_rotation_ = glm::normalize(local_rotation_ * euler(euler_deg));

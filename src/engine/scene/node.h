@@ -11,8 +11,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 
@@ -41,7 +41,9 @@ class Node : public Lifetime {
   // hierarchy
   Node* parent() const { return parent_; }
   std::size_t child_count() const { return children_.size(); }
-  Node* child(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+  Node* child(std::size_t index) const {
+    return index < children_.size() ? children_[index].get() : nullptr;
+  }
   std::vector<Node*> children() const;
   // Direct child by exact, case-sensitive name; nullptr when absent.
   Node* find_child(std::string_view name) const;
@@ -104,7 +106,9 @@ class Node : public Lifetime {
   template <class T>
   T* get_component_in_children(bool include_inactive = false) const;
   std::size_t component_count() const { return components_.size(); }
-  Component* component(std::size_t i) const { return i < components_.size() ? components_[i].get() : nullptr; }
+  Component* component(std::size_t i) const {
+    return i < components_.size() ? components_[i].get() : nullptr;
+  }
 
   // lifetime
   void destroy();
@@ -144,7 +148,7 @@ class Node : public Lifetime {
   bool active_in_hierarchy_ = false;
   bool destroy_pending_ = false;
   bool survives_loads_ = false;
-  bool held_ = false;  // made inside World::build and not activated yet
+  bool held_ = false;          // made inside World::build and not activated yet
   std::size_t name_slot_ = 0;  // place among the world's nodes of the same name
   Node* parent_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/scene/camera.h"
 #include "engine/base/log.h"
+#include "engine/scene/camera.h"
 
 namespace engine {
 
@@ -90,7 +90,8 @@ Node* World::find_active(std::string_view name) const {
 
 void World::index_name(Node& node) {
   auto it = nodes_by_name_.find(std::string_view(node.name()));
-  if (it == nodes_by_name_.end()) it = nodes_by_name_.emplace(node.name(), std::vector<Node*>{}).first;
+  if (it == nodes_by_name_.end())
+    it = nodes_by_name_.emplace(node.name(), std::vector<Node*>{}).first;
   node.name_slot_ = it->second.size();
   it->second.push_back(&node);
 }
@@ -139,7 +140,8 @@ void World::register_scene(std::string name, SceneBuilder builder) {
 }
 
 bool World::has_scene(std::string_view name) const {
-  return std::any_of(scenes_.begin(), scenes_.end(), [&](const Scene& s) { return s.name == name; });
+  return std::any_of(scenes_.begin(), scenes_.end(),
+                     [&](const Scene& s) { return s.name == name; });
 }
 
 void World::load_scene(std::string_view name) {
@@ -151,7 +153,8 @@ void World::load_scene(std::string_view name) {
 }
 
 bool World::load_scene_now(std::string_view name) {
-  auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const Scene& s) { return s.name == name; });
+  auto it =
+      std::find_if(scenes_.begin(), scenes_.end(), [&](const Scene& s) { return s.name == name; });
   if (it == scenes_.end()) {
     log_line("cannot load scene '" + std::string(name) + "': no scene has that name");
     return false;
@@ -260,7 +263,8 @@ void World::queue_destroy(Component& c) {
 }
 
 void World::report_failure(Component& c, const char* moment, const char* what) {
-  log_line("error in " + std::string(moment) + " of " + type_name(c) + " on '" + c.node().name() + "': " + what);
+  log_line("error in " + std::string(moment) + " of " + type_name(c) + " on '" + c.node().name() +
+           "': " + what);
 }
 
 void World::frame(float unscaled_dt) {
@@ -335,7 +339,8 @@ void World::run_pending_starts() {
 }
 
 void World::run_physics() {
-  physics_accumulator_ += std::min(static_cast<double>(time_.delta()), static_cast<double>(Time::kMaxStepTimePerFrame));
+  physics_accumulator_ +=
+      std::min(static_cast<double>(time_.delta()), static_cast<double>(Time::kMaxStepTimePerFrame));
   const double step = Time::kFixedDelta;
   const int max_steps = static_cast<int>(Time::kMaxStepTimePerFrame / Time::kFixedDelta + 1e-6);
   int steps = 0;
@@ -349,7 +354,8 @@ void World::run_physics() {
   if (steps == max_steps && physics_accumulator_ >= step) physics_accumulator_ = 0.0;
 }
 
-void World::run_moment(MomentList& list, std::uint8_t bit, void (Component::*moment)(), const char* name) {
+void World::run_moment(MomentList& list, std::uint8_t bit, void (Component::*moment)(),
+                       const char* name) {
   list.each([&](Component& c) {
     guarded(c, name, [&] { (c.*moment)(); });
     // The empty moment of the base class ran: this component has no work for it.
@@ -399,7 +405,8 @@ void World::destroy_node_now(Node& node) {
     for (auto& c : node.components_) c->stop_all_routines();
   }
   auto& owner = node.parent_ ? node.parent_->children_ : roots_;
-  auto it = std::find_if(owner.begin(), owner.end(), [&](const auto& p) { return p.get() == &node; });
+  auto it =
+      std::find_if(owner.begin(), owner.end(), [&](const auto& p) { return p.get() == &node; });
   if (it == owner.end()) return;
   std::unique_ptr<Node> doomed = std::move(*it);
   owner.erase(it);

@@ -16,14 +16,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/ui/input.h"
-#include "engine/ui/runtime_pictures.h"
+#include "engine/base/random.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/moment_list.h"
 #include "engine/scene/node.h"
-#include "engine/physics/physics.h"
-#include "engine/store/prefs.h"
-#include "engine/base/random.h"
 #include "engine/scene/time.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/input.h"
+#include "engine/ui/runtime_pictures.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -36,7 +36,18 @@ class World {
   using SceneBuilder = std::function<void(World&)>;
   static constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
-  enum class Phase { Idle, Starts, Physics, Pointer, Update, Routines, Animation, LateUpdate, Draw, Sweep };
+  enum class Phase {
+    Idle,
+    Starts,
+    Physics,
+    Pointer,
+    Update,
+    Routines,
+    Animation,
+    LateUpdate,
+    Draw,
+    Sweep
+  };
 
   World();
   ~World();
@@ -88,7 +99,8 @@ class World {
   // Pictures made at run time, drawn by sprite name.
   RuntimePictures& pictures() { return pictures_; }
   // Called at the start of every frame on the main thread, before pending starts, so services that
-  // work in the background (HTTP) complete their requests there. The owner removes it before it goes.
+  // work in the background (HTTP) complete their requests there. The owner removes it before it
+  // goes.
   std::size_t add_poller(std::function<void()> poll);
   void remove_poller(std::size_t id);
   // The enabled camera marked main, else the first enabled camera; nullptr when there is none.
@@ -177,7 +189,8 @@ class World {
   void report_failure(Component& c, const char* moment, const char* what);
   void run_pending_starts();
   void run_physics();
-  void run_moment(MomentList& list, std::uint8_t bit, void (Component::*moment)(), const char* name);
+  void run_moment(MomentList& list, std::uint8_t bit, void (Component::*moment)(),
+                  const char* name);
   void run_routines();
   void resume(Component& c);
   void sweep();

@@ -35,10 +35,11 @@ PrefStore::PrefStore(std::unique_ptr<PrefBackend> backend) : backend_(std::move(
   values_ = std::move(rows.values);
   for (const PrefRowProblem& problem : rows.problems) {
     if (problem.key)
-      log_line("Preference store " + backend_->location() + ": key '" + printable(*problem.key) + "' is " +
-               problem.reason + "; it reads as absent until written again");
+      log_line("Preference store " + backend_->location() + ": key '" + printable(*problem.key) +
+               "' is " + problem.reason + "; it reads as absent until written again");
     else
-      log_line("Preference store " + backend_->location() + ": " + problem.reason + "; it is ignored");
+      log_line("Preference store " + backend_->location() + ": " + problem.reason +
+               "; it is ignored");
     if (problem.key) unreadable_.insert(*problem.key);
   }
 }
@@ -119,7 +120,8 @@ void PrefStore::set_string(const std::string& key, const std::string& value) { p
 
 void PrefStore::delete_key(const std::string& key) {
   const bool had = values_.erase(key) > 0;
-  // A key that was never saved is not on disk, unless a pending change or an unreadable row of it is.
+  // A key that was never saved is not on disk, unless a pending change or an unreadable row of it
+  // is.
   if (had || dirty_.contains(key) || unreadable_.contains(key)) mark_dirty(key);
 }
 

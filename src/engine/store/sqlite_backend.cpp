@@ -109,7 +109,8 @@ OpenResult check_integrity(sqlite3* db) {
   int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
   if (rc != SQLITE_OK) return sqlite_failure(db, rc, "checking the file");
   rc = sqlite3_step(s);
-  const auto* text = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : nullptr;
+  const auto* text =
+      rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : nullptr;
   const std::string verdict = text ? text : "";
   sqlite3_finalize(s);
   if (rc != SQLITE_ROW) return sqlite_failure(db, rc, "checking the file");
@@ -117,8 +118,8 @@ OpenResult check_integrity(sqlite3* db) {
   return {};
 }
 
-// Checks, reading only, that the file holds the prefs table with the schema's columns or no table at
-// all; nothing is written before the file is known to be a store.
+// Checks, reading only, that the file holds the prefs table with the schema's columns or no table
+// at all; nothing is written before the file is known to be a store.
 OpenResult inspect_schema(sqlite3* db, bool* has_table) {
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(db, "SELECT name, type FROM sqlite_master", -1, &s, nullptr);
@@ -130,8 +131,10 @@ OpenResult inspect_schema(sqlite3* db, bool* has_table) {
     const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
     const std::string n = name ? name : "";
     const bool table = type && std::string(type) == "table";
-    if (n == "prefs" && table) has_prefs = true;
-    else if (table) has_other_table = true;
+    if (n == "prefs" && table)
+      has_prefs = true;
+    else if (table)
+      has_other_table = true;
   }
   sqlite3_finalize(s);
   if (rc != SQLITE_DONE) return sqlite_failure(db, rc, "reading the schema");
@@ -150,7 +153,8 @@ OpenResult inspect_schema(sqlite3* db, bool* has_table) {
     bool not_null;
     bool key;
   };
-  constexpr Column expected[] = {{"key", false, true}, {"type", true, false}, {"value", true, false}};
+  constexpr Column expected[] = {
+      {"key", false, true}, {"type", true, false}, {"value", true, false}};
   std::size_t index = 0;
   bool matches = true;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -194,11 +198,16 @@ OpenResult configure(sqlite3* db, bool create_table) {
 
 const char* storage_name(int storage) {
   switch (storage) {
-    case SQLITE_INTEGER: return "an integer";
-    case SQLITE_FLOAT: return "a real";
-    case SQLITE_TEXT: return "a text";
-    case SQLITE_BLOB: return "a blob";
-    default: return "a null";
+    case SQLITE_INTEGER:
+      return "an integer";
+    case SQLITE_FLOAT:
+      return "a real";
+    case SQLITE_TEXT:
+      return "a text";
+    case SQLITE_BLOB:
+      return "a blob";
+    default:
+      return "a null";
   }
 }
 
@@ -207,7 +216,8 @@ std::variant<PrefValue, std::string> read_value(sqlite3_stmt* s, const std::stri
   const int storage = sqlite3_column_type(s, 2);
   if (type == "int" && storage == SQLITE_INTEGER) {
     const sqlite3_int64 v = sqlite3_column_int64(s, 2);
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+    if (v < std::numeric_limits<std::int32_t>::min() ||
+        v > std::numeric_limits<std::int32_t>::max())
       return std::string("an int out of the 32-bit range");
     return PrefValue(static_cast<std::int32_t>(v));
   }
@@ -220,10 +230,12 @@ std::variant<PrefValue, std::string> read_value(sqlite3_stmt* s, const std::stri
   }
   if (type == "string" && storage == SQLITE_TEXT) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-    return PrefValue(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 2))));
+    return PrefValue(
+        std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 2))));
   }
   if (type != "int" && type != "float" && type != "string") return "an unknown type '" + type + "'";
-  return std::string(type == "int" ? "an " : "a ") + type + " row with " + storage_name(storage) + " value";
+  return std::string(type == "int" ? "an " : "a ") + type + " row with " + storage_name(storage) +
+         " value";
 }
 
 // Every row, each either a value or a problem. Fails only when SQLite cannot read the table.
@@ -234,7 +246,8 @@ OpenResult read_rows(sqlite3* db, PrefRows* rows) {
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     // The storage class first: reading a blob as text would convert it.
     const bool text_key = sqlite3_column_type(s, 0) == SQLITE_TEXT;
-    const auto* key_text = text_key ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : nullptr;
+    const auto* key_text =
+        text_key ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : nullptr;
     if (!key_text) {
       rows->problems.push_back({std::nullopt, "a row whose key is not text"});
       continue;
@@ -293,7 +306,8 @@ OpenResult probe_write(sqlite3* db, SqlitePrefBackend::Statements& st) {
   if (step_once(st.begin) != SQLITE_DONE) return {};
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
-  const int version = rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+  const int version =
+      rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
   sqlite3_finalize(s);
   rc = exec(db, ("PRAGMA user_version=" + std::to_string(version)).c_str());
   OpenResult result;
@@ -311,7 +325,8 @@ SqlitePrefBackend::~SqlitePrefBackend() {
   if (db_) sqlite3_close(db_);
 }
 
-std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& path, std::string* error) {
+std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& path,
+                                                           std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
 
@@ -347,8 +362,8 @@ std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& pa
     }
     moved_to = move_aside(path, error);
     if (!moved_to) return nullptr;
-    log_line("Preference store " + path + " is not readable (" + result.reason +
-             "); moved it to " + *moved_to + " and started a fresh store");
+    log_line("Preference store " + path + " is not readable (" + result.reason + "); moved it to " +
+             *moved_to + " and started a fresh store");
   }
   return nullptr;
 }

@@ -21,7 +21,8 @@ class SqlitePrefBackend final : public PrefBackend {
  public:
   // Opens (or creates) the file at path. Returns nullptr and sets error when the path cannot be
   // used at all (no such directory, no permission); a file that is not a store is moved aside.
-  static std::unique_ptr<SqlitePrefBackend> open(const std::string& path, std::string* error = nullptr);
+  static std::unique_ptr<SqlitePrefBackend> open(const std::string& path,
+                                                 std::string* error = nullptr);
   ~SqlitePrefBackend() override;
   SqlitePrefBackend(const SqlitePrefBackend&) = delete;
   SqlitePrefBackend& operator=(const SqlitePrefBackend&) = delete;

@@ -4,8 +4,8 @@
 // scale = (w / ref.x)^(1 - match) * (h / ref.y)^match, so match 0.5 keeps layouts usable in both
 // landscape and portrait windows.
 
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 

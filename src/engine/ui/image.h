@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
+#include "engine/scene/component.h"
 #include "engine/ui/sprite.h"
 
 namespace engine {
@@ -15,7 +15,8 @@ class Image : public Component {
   Sprite sprite;
   Vec4 color{1.0f};
   FillMethod fill_method = FillMethod::None;
-  float fill_amount = 1.0f;  // [0, 1]; Horizontal fills from the left, Radial clockwise from the top
+  float fill_amount =
+      1.0f;  // [0, 1]; Horizontal fills from the left, Radial clockwise from the top
   bool raycast_target = true;
   bool preserve_aspect = false;
 

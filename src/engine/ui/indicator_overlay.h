@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 
@@ -10,9 +10,9 @@ namespace engine {
 class IndicatorOverlay : public Component {
  public:
   Vec4 color{1.0f, 0.25f, 0.2f, 1.0f};
-  float box_size = 48.0f;    // reference units
-  float arrow_size = 40.0f;  // reference units
-  float edge_margin = 40.0f; // reference units
+  float box_size = 48.0f;     // reference units
+  float arrow_size = 40.0f;   // reference units
+  float edge_margin = 40.0f;  // reference units
 };
 
 }  // namespace engine

@@ -8,7 +8,9 @@ void Input::push(const Vec2& position, bool down) {
   queue_.push_back(PointerSample{position, down});
 }
 
-void Input::replay_motion(Vec2 recorded_pixels, Vec2 axes) { replayed_.emplace(recorded_pixels, axes); }
+void Input::replay_motion(Vec2 recorded_pixels, Vec2 axes) {
+  replayed_.emplace(recorded_pixels, axes);
+}
 
 void Input::begin_frame() {
   frame_samples_ = std::exchange(queue_, {});

@@ -2,7 +2,8 @@
 
 // Pictures made while the game runs (downloaded banners), kept by sprite name so an Image shows one
 // like any other sprite. Front ends watch generation() and upload what changed. Pixels are 4 bytes
-// a pixel, straight alpha, rows top to bottom. The oldest pictures go once the total passes the cap.
+// a pixel, straight alpha, rows top to bottom. The oldest pictures go once the total passes the
+// cap.
 
 #include <cstdint>
 #include <memory>

@@ -17,7 +17,9 @@ class Slider : public Component {
   float value() const { return value_; }
   void set_value(float v);
   void set_value_without_notify(float v);
-  void add_listener(std::function<void(float)> listener) { listeners_.push_back(std::move(listener)); }
+  void add_listener(std::function<void(float)> listener) {
+    listeners_.push_back(std::move(listener));
+  }
   bool interactable = true;
 
  private:

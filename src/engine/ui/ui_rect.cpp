@@ -1,8 +1,8 @@
 #include "engine/ui/ui_rect.h"
 
-#include "engine/ui/canvas.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 //   left/top  = parent + anchor_min * parent_size + position - pivot * size   (when anchors meet)
 // With anchor_min != anchor_max the rect stretches and size adds to the stretched span.
 
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 
@@ -16,7 +16,9 @@ struct Rect {
   Vec2 max{0.0f};  // bottom-right
   Vec2 size() const { return max - min; }
   Vec2 centre() const { return (min + max) * 0.5f; }
-  bool contains(const Vec2& p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  bool contains(const Vec2& p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
 };
 
 class UiRect : public Component {
@@ -33,7 +35,7 @@ class UiRect : public Component {
   Rect screen_rect() const;
 
   // Helpers for builders.
-  UiRect& stretch(float inset = 0.0f);                         // fill the parent
+  UiRect& stretch(float inset = 0.0f);                                // fill the parent
   UiRect& at(Vec2 anchor, Vec2 pos, Vec2 sz, Vec2 piv = Vec2{0.5f});  // fixed size at an anchor
 };
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/drag_area.h"
 #include "engine/ui/image.h"
-#include "engine/scene/node.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_rect.h"
-#include "engine/scene/world.h"
 
 namespace engine {
 

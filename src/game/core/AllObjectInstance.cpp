@@ -78,14 +78,16 @@ void AllObjectInstance::start() {
   txt_ScreenLevel->text = "Level : " + std::to_string(level);
 
   const bool first_level = level == 1;
-  if (auto* movement = player->get_component<MosquitoMovement>()) movement->instructionSpeeed = first_level ? 0 : 1;
+  if (auto* movement = player->get_component<MosquitoMovement>())
+    movement->instructionSpeeed = first_level ? 0 : 1;
   Control_Instruction->set_active(first_level);
 
   UpdateSpeedUpButton();
 }
 
 void AllObjectInstance::ActivatePanel(const std::string& panelName) {
-  for (const auto* panel : {&start_screen, &game_screen, &gameover_screen, &skin_screen, &info_screen})
+  for (const auto* panel :
+       {&start_screen, &game_screen, &gameover_screen, &skin_screen, &info_screen})
     if (*panel) (*panel)->set_active((*panel)->name() == panelName);
 }
 
@@ -113,7 +115,8 @@ void AllObjectInstance::DeleteTargetFromUI() {
 void AllObjectInstance::SpeedUp() {
   auto& prefs = world().prefs();
   engine::log_line(": up :::   " + std::to_string(prefs.get_int(PPS::SpeedUpCoin)));
-  prefs.set_int(PPS::TotalRewardCoin, SaturatingSub(prefs.get_int(PPS::TotalRewardCoin), prefs.get_int(PPS::SpeedUpCoin)));
+  prefs.set_int(PPS::TotalRewardCoin, SaturatingSub(prefs.get_int(PPS::TotalRewardCoin),
+                                                    prefs.get_int(PPS::SpeedUpCoin)));
   prefs.save();
   SpeedIncrease();
   SpeedupCoin();
@@ -127,7 +130,8 @@ void AllObjectInstance::SpeedIncrease() {
   if (!SteeringSensitivityIsSet(prefs))
     if (auto* movement = player ? player->get_component<MosquitoMovement>() : nullptr)
       prefs.set_float(PPS::SpeedUpSensitivity, movement->sensitivity);
-  prefs.set_float(PPS::SpeedUpSensitivity, StoredFiniteFloat(prefs, PPS::SpeedUpSensitivity) + 5.0f);
+  prefs.set_float(PPS::SpeedUpSensitivity,
+                  StoredFiniteFloat(prefs, PPS::SpeedUpSensitivity) + 5.0f);
   prefs.save();
 }
 

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
-#include "engine/ui/button.h"
+#include "engine/base/ref.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/routine.h"
+#include "engine/ui/button.h"
 #include "engine/ui/drag_area.h"
 #include "engine/ui/image.h"
-#include "engine/scene/node.h"
-#include "engine/base/ref.h"
-#include "engine/scene/routine.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 

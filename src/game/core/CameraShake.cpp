@@ -12,7 +12,8 @@ void CameraShake::on_enable() { originalPos = camTransform->local_position(); }
 
 void CameraShake::update() {
   if (shakeDuration > 0.0f) {
-    camTransform->set_local_position(originalPos + world().random().inside_unit_sphere() * shakeAmount);
+    camTransform->set_local_position(originalPos +
+                                     world().random().inside_unit_sphere() * shakeAmount);
     shakeDuration -= world().time().delta() * decreaseFactor;
   } else {
     shakeDuration = 0.0f;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
-#include "engine/scene/node.h"
 #include "engine/base/ref.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
 
 namespace game {
 

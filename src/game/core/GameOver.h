@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/base/ref.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/component.h"
-#include "engine/base/ref.h"
 #include "engine/scene/routine.h"
 
 namespace game {

@@ -16,14 +16,15 @@ namespace game {
 
 inline std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
   const std::int64_t sum = std::int64_t{a} + std::int64_t{b};
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 inline std::int32_t SaturatingSub(std::int32_t a, std::int32_t b) {
   const std::int64_t difference = std::int64_t{a} - std::int64_t{b};
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      difference, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(difference, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()));
 }
 
 inline std::int32_t SaturatingMul(std::int32_t a, std::int32_t b) {

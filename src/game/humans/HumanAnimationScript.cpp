@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/physics/collider.h"
-#include "engine/ui/image.h"
 #include "engine/base/log.h"
-#include "engine/ui/target_marker.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/target_marker.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
@@ -31,7 +31,8 @@ void HumanAnimationScript::start() {
 
   const int idle_clips = static_cast<int>(clips_ani.size()) - 3;
   rndmindex = world().random().range(0, idle_clips);
-  if (rndmindex < static_cast<int>(clips_ani.size()) && clips_ani[static_cast<std::size_t>(rndmindex)])
+  if (rndmindex < static_cast<int>(clips_ani.size()) &&
+      clips_ani[static_cast<std::size_t>(rndmindex)])
     animation_name = clips_ani[static_cast<std::size_t>(rndmindex)]->name;
 
   if (isSitting) {
@@ -81,8 +82,9 @@ void HumanAnimationScript::HumanFallDown() {
     AfterLessIndex = LastClipNamed("Death", AfterLessIndex);
     fall = AfterLessIndex;
   }
-  const engine::ClipRef clip =
-      fall < static_cast<int>(clips_ani.size()) ? clips_ani[static_cast<std::size_t>(fall)] : nullptr;
+  const engine::ClipRef clip = fall < static_cast<int>(clips_ani.size())
+                                   ? clips_ani[static_cast<std::size_t>(fall)]
+                                   : nullptr;
   if (!clip) {
     // The human still stops being a target; there is just no fall to show nor skeleton to wait for.
     engine::log_line("Human " + node().name() + " has no clip to fall with");
@@ -151,15 +153,19 @@ void HumanAnimationScript::getSucked(bool isSuck) {
 
 int HumanAnimationScript::LastClipNamed(const std::string& name, int fallback) const {
   for (int i = static_cast<int>(clips_ani.size()) - 1; i >= 0; --i)
-    if (clips_ani[static_cast<std::size_t>(i)] && clips_ani[static_cast<std::size_t>(i)]->name == name) return i;
+    if (clips_ani[static_cast<std::size_t>(i)] &&
+        clips_ani[static_cast<std::size_t>(i)]->name == name)
+      return i;
   return fallback;
 }
 
-void HumanAnimationScript::PlayOnPlayer(const engine::ClipRef& clip, engine::WrapMode wrap, float speed) {
+void HumanAnimationScript::PlayOnPlayer(const engine::ClipRef& clip, engine::WrapMode wrap,
+                                        float speed) {
   if (!human_ani || !clip) return;
   engine::ClipState* state = human_ani->state(clip->name);
   if (!state) {
-    engine::log_line("Human " + node().name() + " has no clip \"" + clip->name + "\" in its clip player");
+    engine::log_line("Human " + node().name() + " has no clip \"" + clip->name +
+                     "\" in its clip player");
     return;
   }
   state->wrap = wrap;

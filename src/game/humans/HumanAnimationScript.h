@@ -5,9 +5,9 @@
 
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/clip_player.h"
+#include "engine/base/ref.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
-#include "engine/base/ref.h"
 #include "engine/scene/routine.h"
 
 namespace game {

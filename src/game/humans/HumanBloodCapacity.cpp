@@ -21,8 +21,9 @@ void HumanBloodCapacity::start() {
 
 void HumanBloodCapacity::BloodUpdate(float /*blood*/) {
   const auto& prefs = world().prefs();
-  engine::log_line("compair :     " + engine::format_float(prefs.get_float(SuckedTotalKey(human_no))) + "           " +
-                   engine::format_float(human_blood_capacity));
+  engine::log_line(
+      "compair :     " + engine::format_float(prefs.get_float(SuckedTotalKey(human_no))) +
+      "           " + engine::format_float(human_blood_capacity));
   if (prefs.get_float(SuckedTotalKey(human_no)) >= human_blood_capacity && isFallDown) {
     engine::log_line("Fall animation playingggggggggggggggg");
     if (auto* animation = get_component<HumanAnimationScript>()) animation->HumanFallDown();

@@ -10,7 +10,8 @@
 namespace game {
 
 bool HumanMoveScript::isArrived(const engine::Vec3& pos, const engine::Vec3& target) {
-  return glm::distance(engine::Vec3(pos.x, pos.y, 0.0f), engine::Vec3(target.x, target.y, 0.0f)) <= 0.2f;
+  return glm::distance(engine::Vec3(pos.x, pos.y, 0.0f), engine::Vec3(target.x, target.y, 0.0f)) <=
+         0.2f;
 }
 
 void HumanMoveScript::start() {

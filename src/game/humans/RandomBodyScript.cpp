@@ -11,7 +11,9 @@ namespace {
 
 const char* const kSkeleton = "man-skeleton";
 
-bool IsSkeleton(const engine::Ref<engine::Node>& entry) { return entry && entry->name() == kSkeleton; }
+bool IsSkeleton(const engine::Ref<engine::Node>& entry) {
+  return entry && entry->name() == kSkeleton;
+}
 
 }  // namespace
 
@@ -25,7 +27,8 @@ void RandomBodyScript::BodyEnable() {
   // The last entry is never drawn; without a variant among the others the draw could never end.
   const int drawable = static_cast<int>(Body.size()) - 1;
   bool any_variant = false;
-  for (int i = 0; i < drawable; ++i) any_variant = any_variant || !IsSkeleton(Body[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < drawable; ++i)
+    any_variant = any_variant || !IsSkeleton(Body[static_cast<std::size_t>(i)]);
   if (!any_variant) {
     engine::log_line("RandomBodyScript on '" + node().name() + "': no body variant to draw");
     store_rndm = -1;

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/base/ref.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
-#include "engine/base/ref.h"
 
 namespace game {
 

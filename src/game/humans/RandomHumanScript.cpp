@@ -24,10 +24,11 @@ void RandomHumanScript::HumnanEnable(std::int32_t level) {
     humanEnable = 4;
   } else if (level >= 5) {
     if (totalHuman.empty()) {
-      engine::log_line("RandomHumanScript: no human count to draw for level " + std::to_string(level));
+      engine::log_line("RandomHumanScript: no human count to draw for level " +
+                       std::to_string(level));
     } else {
-      humanEnable =
-          totalHuman[static_cast<std::size_t>(world().random().range(0, static_cast<int>(totalHuman.size())))];
+      humanEnable = totalHuman[static_cast<std::size_t>(
+          world().random().range(0, static_cast<int>(totalHuman.size())))];
     }
   }
   HumanShow(humanEnable);
@@ -46,7 +47,8 @@ void RandomHumanScript::HumanShow(std::int32_t total) {
   } else {
     return;
   }
-  EnableHuman(*groups[static_cast<std::size_t>(world().random().range(0, static_cast<int>(groups.size())))]);
+  EnableHuman(*groups[static_cast<std::size_t>(
+      world().random().range(0, static_cast<int>(groups.size())))]);
 }
 
 void RandomHumanScript::EnableHuman(const std::vector<engine::Ref<engine::Node>>& humantotal) {

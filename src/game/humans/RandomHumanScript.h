@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/ref.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
-#include "engine/base/ref.h"
 
 namespace game {
 

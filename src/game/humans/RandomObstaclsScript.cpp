@@ -25,10 +25,11 @@ void RandomObstaclsScript::HumnanEnable(std::int32_t level) {
     obstaclCount = 4;
   } else if (level >= 5) {
     if (totalObstacls.empty()) {
-      engine::log_line("RandomObstaclsScript: no obstacle count to draw for level " + std::to_string(level));
+      engine::log_line("RandomObstaclsScript: no obstacle count to draw for level " +
+                       std::to_string(level));
     } else {
-      obstaclCount =
-          totalObstacls[static_cast<std::size_t>(world().random().range(0, static_cast<int>(totalObstacls.size())))];
+      obstaclCount = totalObstacls[static_cast<std::size_t>(
+          world().random().range(0, static_cast<int>(totalObstacls.size())))];
     }
   }
   ObstaclsShow(obstaclCount);
@@ -45,7 +46,8 @@ void RandomObstaclsScript::ObstaclsShow(std::int32_t total) {
   while (true) {
     std::int32_t pass = 0;
     while (true) {
-      engine::Node* drawn = node().child(static_cast<std::size_t>(world().random().range(0, children)));
+      engine::Node* drawn =
+          node().child(static_cast<std::size_t>(world().random().range(0, children)));
       if (drawn->active_self()) break;
       drawn->set_active(true);
       ++counter;

@@ -18,7 +18,8 @@ void CameraFollower::fixed_update() {
   const engine::Vec3 own = node().position();
   node().set_position(own + (Target->position() - own) * c);
 
-  node().set_rotation(engine::slerp(node().rotation(), engine::look_rotation(heading, engine::kUp), RotationFolowForce * h));
+  node().set_rotation(engine::slerp(node().rotation(), engine::look_rotation(heading, engine::kUp),
+                                    RotationFolowForce * h));
 }
 
 }  // namespace game

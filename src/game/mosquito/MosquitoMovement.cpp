@@ -15,7 +15,9 @@ void MosquitoMovement::on_enable() {
   speed = 0.0f;
   DefaultSpeed = ForwardSpeed;
   player = get_component<engine::CharacterController>();
-  if (!player) engine::log_line("MosquitoMovement on " + node().name() + " has no character controller: it cannot fly");
+  if (!player)
+    engine::log_line("MosquitoMovement on " + node().name() +
+                     " has no character controller: it cannot fly");
 
   auto& prefs = world().prefs();
   if (!SteeringSensitivityIsSet(prefs)) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/physics/character_controller.h"
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
+#include "engine/physics/character_controller.h"
+#include "engine/scene/component.h"
 
 namespace game {
 

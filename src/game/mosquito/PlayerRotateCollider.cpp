@@ -1,8 +1,8 @@
 #include "game/mosquito/PlayerRotateCollider.h"
 
-#include "engine/ui/drag_area.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/ui/drag_area.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
 #include "game/mosquito/MosquitoMovement.h"

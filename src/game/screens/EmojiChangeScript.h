@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/base/ref.h"
 #include "engine/scene/component.h"
 #include "engine/ui/image.h"
-#include "engine/base/ref.h"
 #include "engine/ui/sprite.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/base/ref.h"
 #include "engine/scene/component.h"
 #include "engine/ui/image.h"
-#include "engine/base/ref.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/scene/world.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/text.h"
-#include "engine/scene/world.h"
 #include "game/core/PPS.h"
 
 namespace game {

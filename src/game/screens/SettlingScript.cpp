@@ -32,7 +32,8 @@ void SettlingScript::VolumeSlider() {
   prefs.save();
   // Without a sound manager yet the value is only stored; the manager applies it when it starts.
   if (SoundManagerScript::instance) SoundManagerScript::instance->SetSoundValue(v);
-  engine::log_line("slider value  :   " + engine::format_float(prefs.get_float(PPS::SoundHandleVal)));
+  engine::log_line("slider value  :   " +
+                   engine::format_float(prefs.get_float(PPS::SoundHandleVal)));
 }
 
 void SettlingScript::PrivacyPolicy() {

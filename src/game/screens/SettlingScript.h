@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/ui/button.h"
-#include "engine/scene/component.h"
 #include "engine/base/ref.h"
+#include "engine/scene/component.h"
+#include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/button.h"
+#include "engine/base/ref.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
-#include "engine/base/ref.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 
 namespace game {

@@ -15,10 +15,12 @@ engine::Ref<SoundManagerScript> SoundManagerScript::instance;
 void SoundManagerScript::on_enable() {
   instance = this;
   engine::PrefStore& prefs = world().prefs();
-  engine::log_line(":::::::::::::: volume :::::: " + engine::format_float(prefs.get_float(PPS::SoundHandleVal)));
+  engine::log_line(":::::::::::::: volume :::::: " +
+                   engine::format_float(prefs.get_float(PPS::SoundHandleVal)));
   // Only a store that never held a volume (or holds no finite number) gets the first-run 1.0: a
   // player's 0 is mute and stays mute.
-  if (!prefs.has_float(PPS::SoundHandleVal) || !std::isfinite(prefs.get_float(PPS::SoundHandleVal))) {
+  if (!prefs.has_float(PPS::SoundHandleVal) ||
+      !std::isfinite(prefs.get_float(PPS::SoundHandleVal))) {
     prefs.set_float(PPS::SoundHandleVal, 1.0f);
     prefs.save();
   }

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
-#include "engine/scene/component.h"
 #include "engine/base/ref.h"
+#include "engine/scene/component.h"
 
 namespace game {
 

@@ -53,7 +53,8 @@ void UIGameover::on_enable() {
   if (hub && hub->DragCollider) hub->DragCollider->set_enabled(false);
   show(UnlockSkin, false);
   if (hub && hub->player)
-    if (auto* movement = hub->player->get_component<MosquitoMovement>()) movement->set_enabled(false);
+    if (auto* movement = hub->player->get_component<MosquitoMovement>())
+      movement->set_enabled(false);
 
   if (txt_result) txt_result->text = Gameover_result;
   if (txt_level) txt_level->text = "Level : " + std::to_string(prefs.get_int(PPS::LevelNumber));

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/component.h"
-#include "engine/ui/image.h"
-#include "engine/scene/node.h"
 #include "engine/base/ref.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 

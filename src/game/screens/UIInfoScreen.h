@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/ui/button.h"
+#include "engine/base/ref.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
-#include "engine/base/ref.h"
+#include "engine/ui/button.h"
 
 namespace game {
 

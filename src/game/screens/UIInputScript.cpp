@@ -1,17 +1,19 @@
 #include "game/screens/UIInputScript.h"
 
-#include "engine/ui/drag_area.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "engine/ui/drag_area.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/mosquito/CameraFollower.h"
 #include "game/mosquito/MosquitoMovement.h"
-#include "game/services/AppInstallationChecker.h"
 #include "game/screens/VibrationToggle.h"
+#include "game/services/AppInstallationChecker.h"
 
 namespace game {
 
-void UIInputScript::on_enable() { ShowVibrationPicture(world().prefs(), btnVibret, sprt_off, sprt_on); }
+void UIInputScript::on_enable() {
+  ShowVibrationPicture(world().prefs(), btnVibret, sprt_off, sprt_on);
+}
 
 void UIInputScript::Tap() {
   AllObjectInstance& hub = *AllObjectInstance::instance;

@@ -1,8 +1,8 @@
 #include "game/screens/VibrationToggle.h"
 
-#include "engine/ui/image.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/ui/image.h"
 #include "game/core/PPS.h"
 #include "game/screens/SettlingScript.h"
 #include "game/screens/UIInputScript.h"
@@ -27,8 +27,8 @@ void ShowVibrationPicture(engine::PrefStore& prefs, const engine::Ref<engine::Bu
   }
 }
 
-void ToggleVibration(engine::PrefStore& prefs, const engine::Ref<engine::Button>& button, const engine::Sprite& off,
-                     const engine::Sprite& on) {
+void ToggleVibration(engine::PrefStore& prefs, const engine::Ref<engine::Button>& button,
+                     const engine::Sprite& off, const engine::Sprite& on) {
   const int setting = prefs.get_int(PPS::VibrationSetting);
   if (setting == 0) {
     SetPicture(button, on);
@@ -43,7 +43,8 @@ void ToggleVibration(engine::PrefStore& prefs, const engine::Ref<engine::Button>
 void RefreshVibrationPictures(engine::World& world) {
   engine::PrefStore& prefs = world.prefs();
   for (UIInputScript* menu : world.components_of_type<UIInputScript>())
-    if (menu->active_and_enabled() && menu->btnVibret) ShowVibrationPicture(prefs, menu->btnVibret, menu->sprt_off, menu->sprt_on);
+    if (menu->active_and_enabled() && menu->btnVibret)
+      ShowVibrationPicture(prefs, menu->btnVibret, menu->sprt_off, menu->sprt_on);
   for (SettlingScript* settings : world.components_of_type<SettlingScript>())
     if (settings->active_and_enabled() && settings->btnVibret)
       ShowVibrationPicture(prefs, settings->btnVibret, settings->sprt_off, settings->sprt_on);

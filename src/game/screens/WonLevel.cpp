@@ -8,7 +8,9 @@
 
 namespace game {
 
-void MarkLevelWon(engine::PrefStore& prefs) { prefs.set_int(PPS::LevelWon, prefs.get_int(PPS::LevelNumber)); }
+void MarkLevelWon(engine::PrefStore& prefs) {
+  prefs.set_int(PPS::LevelWon, prefs.get_int(PPS::LevelNumber));
+}
 
 void GoOnToNextLevel(engine::PrefStore& prefs, bool grow_bar) {
   if (grow_bar) {
@@ -28,7 +30,8 @@ bool SettleWonLevel(engine::PrefStore& prefs) {
   // A mark for another level is stale (the level was changed by other means): nothing to settle.
   const bool pending = won == prefs.get_int(PPS::LevelNumber);
   if (pending) {
-    engine::log_line("Level " + std::to_string(won) + " was won and left on its result screen: going on to the next");
+    engine::log_line("Level " + std::to_string(won) +
+                     " was won and left on its result screen: going on to the next");
     GoOnToNextLevel(prefs, true);
   } else {
     prefs.delete_key(PPS::LevelWon);

@@ -36,7 +36,9 @@ void AdsManagerScript::start() {
 
 platform::MainAdNetwork* AdsManagerScript::network(const char* operation) const {
   auto* sdk = world().service<platform::MainAdNetwork>();
-  if (!sdk) engine::log_line(std::string("AdsManagerScript: ") + operation + ": the main ad network is not available");
+  if (!sdk)
+    engine::log_line(std::string("AdsManagerScript: ") + operation +
+                     ": the main ad network is not available");
   return sdk;
 }
 
@@ -49,8 +51,8 @@ platform::AdRequest AdsManagerScript::CreateAdRequest() const { return platform:
 
 void AdsManagerScript::RequestBanner() {
   auto& prefs = world().prefs();
-  if (prefs.get_string(IDValueStorage::Ads_Status) != "on" && prefs.get_string(IDValueStorage::Main_Banner).empty() &&
-      VideoAdsScript::videoAds) {
+  if (prefs.get_string(IDValueStorage::Ads_Status) != "on" &&
+      prefs.get_string(IDValueStorage::Main_Banner).empty() && VideoAdsScript::videoAds) {
     VideoAdsScript::videoAds->ShowBannerAds_Video();
     return;
   }
@@ -58,8 +60,8 @@ void AdsManagerScript::RequestBanner() {
   prefs.save();
   auto* sdk = network("RequestBanner");
   if (!sdk) return;
-  bannerView = sdk->create_banner_view(prefs.get_string(IDValueStorage::Main_Banner), platform::AdSize::SmartBanner,
-                                       platform::AdPosition::Bottom);
+  bannerView = sdk->create_banner_view(prefs.get_string(IDValueStorage::Main_Banner),
+                                       platform::AdSize::SmartBanner, platform::AdPosition::Bottom);
   engine::Ref<AdsManagerScript> self(this);
   bannerView->on_loaded = [] { engine::log_line("HandleAdLoaded event received"); };
   bannerView->on_failed_to_load = [self](const std::string&) {
@@ -84,7 +86,8 @@ void AdsManagerScript::HideBannerAds() {
 void AdsManagerScript::RequestInterstitial() {
   auto* sdk = network("RequestInterstitial");
   if (!sdk) return;
-  interstitial = sdk->create_interstitial(world().prefs().get_string(IDValueStorage::Main_Interstitial));
+  interstitial =
+      sdk->create_interstitial(world().prefs().get_string(IDValueStorage::Main_Interstitial));
   interstitial->on_loaded = [] { engine::log_line("HandleInterstitialLoaded event received"); };
   interstitial->on_failed_to_load = [](const std::string&) {};
   interstitial->on_opening = [] { engine::log_line("HandleInterstitialOpened event received"); };
@@ -111,8 +114,8 @@ void AdsManagerScript::RequestRewardBasedVideo() {
 
 void AdsManagerScript::ShowInterstitial() {
   auto& prefs = world().prefs();
-  if (prefs.get_string(IDValueStorage::Ads_Status) == "on" && !prefs.get_string(IDValueStorage::Main_Interstitial).empty() &&
-      online()) {
+  if (prefs.get_string(IDValueStorage::Ads_Status) == "on" &&
+      !prefs.get_string(IDValueStorage::Main_Interstitial).empty() && online()) {
     if (interstitial && interstitial->is_loaded()) interstitial->show();
   } else if (VideoAdsScript::videoAds) {
     VideoAdsScript::videoAds->ShowInterstitialAds_Video();
@@ -122,8 +125,8 @@ void AdsManagerScript::ShowInterstitial() {
 
 void AdsManagerScript::ShowRewardedAd() {
   auto& prefs = world().prefs();
-  if (prefs.get_string(IDValueStorage::Ads_Status) == "on" && !prefs.get_string(IDValueStorage::Main_Rewarded).empty() &&
-      online()) {
+  if (prefs.get_string(IDValueStorage::Ads_Status) == "on" &&
+      !prefs.get_string(IDValueStorage::Main_Rewarded).empty() && online()) {
     if (rewardedAd && rewardedAd->is_loaded()) rewardedAd->show();
   } else if (VideoAdsScript::videoAds) {
     VideoAdsScript::videoAds->ShowRewardedAds_Video();
@@ -133,8 +136,8 @@ void AdsManagerScript::ShowRewardedAd() {
 
 void AdsManagerScript::HandleUserEarnedReward(const platform::Reward& reward) {
   if (UIGameover::instance) UIGameover::instance->ClaimSkin();
-  engine::log_line("HandleRewardedAdRewarded event received for " + engine::format_float(static_cast<float>(reward.amount)) + " " +
-                   reward.type);
+  engine::log_line("HandleRewardedAdRewarded event received for " +
+                   engine::format_float(static_cast<float>(reward.amount)) + " " + reward.type);
 }
 
 }  // namespace game

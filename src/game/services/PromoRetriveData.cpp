@@ -18,158 +18,163 @@ const char* kBundleKeys[3] = {"bundle_1", "bundle_2", "bundle_3"};
 
 // The reply's JSON object, or nothing with the reason.
 std::optional<json> reply_object(std::string_view body, std::string* error) {
-    auto parsed = platform::parse_json(body, error);
-    if (!parsed) return std::nullopt;
-    if (!parsed->is_object()) {
-        if (error) *error = std::string("the reply is not a JSON object but ") + parsed->type_name();
-        return std::nullopt;
-    }
-    return parsed;
+  auto parsed = platform::parse_json(body, error);
+  if (!parsed) return std::nullopt;
+  if (!parsed->is_object()) {
+    if (error) *error = std::string("the reply is not a JSON object but ") + parsed->type_name();
+    return std::nullopt;
+  }
+  return parsed;
 }
 
 const json* array_member(const json& object, const char* name, std::string* error) {
-    const auto it = object.find(name);
-    if (it == object.end() || !it->is_array()) {
-        if (error) *error = std::string("\"") + name + "\" is missing or not an array";
-        return nullptr;
-    }
-    return &*it;
+  const auto it = object.find(name);
+  if (it == object.end() || !it->is_array()) {
+    if (error) *error = std::string("\"") + name + "\" is missing or not an array";
+    return nullptr;
+  }
+  return &*it;
 }
 
 bool string_member(const json& object, const char* name, std::string& to, std::string* error) {
-    const auto it = object.is_object() ? object.find(name) : object.end();
-    if (!object.is_object() || it == object.end() || !it->is_string()) {
-        if (error) *error = std::string("\"") + name + "\" is missing or not a string";
-        return false;
-    }
-    to = it->get<std::string>();
-    return true;
+  const auto it = object.is_object() ? object.find(name) : object.end();
+  if (!object.is_object() || it == object.end() || !it->is_string()) {
+    if (error) *error = std::string("\"") + name + "\" is missing or not a string";
+    return false;
+  }
+  to = it->get<std::string>();
+  return true;
 }
 
 }  // namespace
 
 std::optional<PromoListReply> ParsePromoList(std::string_view body, std::string* error) {
-    const auto j = reply_object(body, error);
-    if (!j) return std::nullopt;
-    PromoListReply reply;
-    if (platform::text_form(*j, "status") == "0") {
-        reply.status_zero = true;
-        return reply;
-    }
-    const json* games = array_member(*j, "top_games", error);
-    if (!games) return std::nullopt;
-    for (const json& entry : *games) {
-        PromoGameIds ids;
-        if (!string_member(entry, "id1", ids.id1, error) || !string_member(entry, "id2", ids.id2, error) ||
-            !string_member(entry, "id3", ids.id3, error))
-            return std::nullopt;
-        reply.top_games.push_back(std::move(ids));
-    }
+  const auto j = reply_object(body, error);
+  if (!j) return std::nullopt;
+  PromoListReply reply;
+  if (platform::text_form(*j, "status") == "0") {
+    reply.status_zero = true;
     return reply;
+  }
+  const json* games = array_member(*j, "top_games", error);
+  if (!games) return std::nullopt;
+  for (const json& entry : *games) {
+    PromoGameIds ids;
+    if (!string_member(entry, "id1", ids.id1, error) ||
+        !string_member(entry, "id2", ids.id2, error) ||
+        !string_member(entry, "id3", ids.id3, error))
+      return std::nullopt;
+    reply.top_games.push_back(std::move(ids));
+  }
+  return reply;
 }
 
 std::optional<PromoDetailReply> ParsePromoDetail(std::string_view body, std::string* error) {
-    const auto j = reply_object(body, error);
-    if (!j) return std::nullopt;
-    PromoDetailReply reply;
-    if (platform::text_form(*j, "status") == "0") {
-        reply.status_zero = true;
-        return reply;
-    }
-    const json* details = array_member(*j, "ads_detail", error);
-    if (!details) return std::nullopt;
-    for (const json& entry : *details) {
-        std::string package;
-        if (!string_member(entry, "pkgName", package, error) || !string_member(entry, "gameBnr", reply.gameBnr, error))
-            return std::nullopt;
-    }
+  const auto j = reply_object(body, error);
+  if (!j) return std::nullopt;
+  PromoDetailReply reply;
+  if (platform::text_form(*j, "status") == "0") {
+    reply.status_zero = true;
     return reply;
+  }
+  const json* details = array_member(*j, "ads_detail", error);
+  if (!details) return std::nullopt;
+  for (const json& entry : *details) {
+    std::string package;
+    if (!string_member(entry, "pkgName", package, error) ||
+        !string_member(entry, "gameBnr", reply.gameBnr, error))
+      return std::nullopt;
+  }
+  return reply;
 }
 
 void PromoRetriveData::on_enable() {
-    const engine::Vec2 screen = world().screen_size();
-    engine::log_line(std::string("VORNE start retrieving data, orientation ") +
-                     (screen.x >= screen.y ? "Landscape" : "Portrait"));
-    Banner_Img.clear();
-    start_routine(GetTopID());
+  const engine::Vec2 screen = world().screen_size();
+  engine::log_line(std::string("VORNE start retrieving data, orientation ") +
+                   (screen.x >= screen.y ? "Landscape" : "Portrait"));
+  Banner_Img.clear();
+  start_routine(GetTopID());
 }
 
 engine::Routine PromoRetriveData::GetTopID() {
-    auto* http = world().service<platform::HttpClient>();
-    if (!http) co_return;
-    const platform::HttpResponse response = co_await http->get(ServerLink_GetID);
-    const std::string& body = response.body;
-    const bool not_found = body.find("Not Found") != std::string::npos;
-    engine::log_line(std::string(":::::::::::    ") + (not_found ? "True" : "False"));
-    if (!response.success && !response.error.empty()) engine::log_line("VORNE list request: " + response.error);
-    if (not_found || body.find("404 Not Found") != std::string::npos || body.empty()) co_return;
-    std::string problem;
-    const auto list = ParsePromoList(body, &problem);
-    if (!list) {
-        engine::log_line("VORNE list reply cannot be used: " + problem);
-        co_return;
+  auto* http = world().service<platform::HttpClient>();
+  if (!http) co_return;
+  const platform::HttpResponse response = co_await http->get(ServerLink_GetID);
+  const std::string& body = response.body;
+  const bool not_found = body.find("Not Found") != std::string::npos;
+  engine::log_line(std::string(":::::::::::    ") + (not_found ? "True" : "False"));
+  if (!response.success && !response.error.empty())
+    engine::log_line("VORNE list request: " + response.error);
+  if (not_found || body.find("404 Not Found") != std::string::npos || body.empty()) co_return;
+  std::string problem;
+  const auto list = ParsePromoList(body, &problem);
+  if (!list) {
+    engine::log_line("VORNE list reply cannot be used: " + problem);
+    co_return;
+  }
+  if (list->status_zero) co_return;
+  auto& prefs = world().prefs();
+  for (const PromoGameIds& ids : list->top_games) {
+    engine::log_line(platform::printable(ids.id1, 120) + "   " + platform::printable(ids.id2, 120) +
+                     "   " + platform::printable(ids.id3, 120));
+    const std::string* members[3] = {&ids.id1, &ids.id2, &ids.id3};
+    for (int n = 0; n < 3; ++n) {
+      const std::string stored = prefs.get_string(kBundleKeys[n]);
+      if (stored.empty() || stored != *members[n]) {
+        prefs.set_string(kBundleKeys[n], *members[n]);
+        prefs.save();
+      }
+      start_routine(GetID_Data(prefs.get_string(kBundleKeys[n])));
     }
-    if (list->status_zero) co_return;
-    auto& prefs = world().prefs();
-    for (const PromoGameIds& ids : list->top_games) {
-        engine::log_line(platform::printable(ids.id1, 120) + "   " + platform::printable(ids.id2, 120) + "   " +
-                         platform::printable(ids.id3, 120));
-        const std::string* members[3] = {&ids.id1, &ids.id2, &ids.id3};
-        for (int n = 0; n < 3; ++n) {
-            const std::string stored = prefs.get_string(kBundleKeys[n]);
-            if (stored.empty() || stored != *members[n]) {
-                prefs.set_string(kBundleKeys[n], *members[n]);
-                prefs.save();
-            }
-            start_routine(GetID_Data(prefs.get_string(kBundleKeys[n])));
-        }
-    }
+  }
 }
 
 engine::Routine PromoRetriveData::GetID_Data(std::string id) {
-    auto* http = world().service<platform::HttpClient>();
-    if (!http) co_return;
-    const platform::HttpResponse response = co_await http->get(ServerLink_GetData + platform::url_escape(id));
-    std::string problem;
-    const auto detail = ParsePromoDetail(response.body, &problem);
-    if (!detail) {
-        engine::log_line("VORNE banner reply for " + platform::printable(id, 120) + " cannot be used: " +
-                         (response.success ? problem : response.error));
-        co_return;
-    }
-    if (detail->status_zero) co_return;
-    AddPicture(id, detail->gameBnr);
+  auto* http = world().service<platform::HttpClient>();
+  if (!http) co_return;
+  const platform::HttpResponse response =
+      co_await http->get(ServerLink_GetData + platform::url_escape(id));
+  std::string problem;
+  const auto detail = ParsePromoDetail(response.body, &problem);
+  if (!detail) {
+    engine::log_line("VORNE banner reply for " + platform::printable(id, 120) +
+                     " cannot be used: " + (response.success ? problem : response.error));
+    co_return;
+  }
+  if (detail->status_zero) co_return;
+  AddPicture(id, detail->gameBnr);
 }
 
 void PromoRetriveData::AddPicture(const std::string& id, const std::string& base64) {
-    const std::string who = platform::printable(id, 120);
-    const auto bytes = platform::base64_decode(base64);
-    if (!bytes || bytes->empty()) {
-        engine::log_line("VORNE banner picture for " + who + " is not Base64 text");
-        return;
-    }
-    auto* decoder = world().service<platform::ImageDecoder>();
-    if (!decoder) {
-        engine::log_line("VORNE no picture decoder for the banner of " + who);
-        return;
-    }
-    std::string problem;
-    auto image = decoder->decode(*bytes, &problem);
-    if (!image) {
-        engine::log_line("VORNE banner picture for " + who + " cannot be used: " + problem);
-        return;
-    }
-    static unsigned long serial = 0;
-    BannerTexture texture{id, {"banner/" + std::to_string(++serial)}, image->width, image->height};
-    if (!world().pictures().put(texture.sprite.name, image->width, image->height, std::move(image->rgba))) {
-        engine::log_line("VORNE banner picture for " + who + " cannot be kept");
-        return;
-    }
-    Banner_Img.push_back(std::move(texture));
-    if (Banner_Img.size() >= 3) {
-        engine::log_line("GetData 3 times");
-        isLoadData = true;
-    }
+  const std::string who = platform::printable(id, 120);
+  const auto bytes = platform::base64_decode(base64);
+  if (!bytes || bytes->empty()) {
+    engine::log_line("VORNE banner picture for " + who + " is not Base64 text");
+    return;
+  }
+  auto* decoder = world().service<platform::ImageDecoder>();
+  if (!decoder) {
+    engine::log_line("VORNE no picture decoder for the banner of " + who);
+    return;
+  }
+  std::string problem;
+  auto image = decoder->decode(*bytes, &problem);
+  if (!image) {
+    engine::log_line("VORNE banner picture for " + who + " cannot be used: " + problem);
+    return;
+  }
+  static unsigned long serial = 0;
+  BannerTexture texture{id, {"banner/" + std::to_string(++serial)}, image->width, image->height};
+  if (!world().pictures().put(texture.sprite.name, image->width, image->height,
+                              std::move(image->rgba))) {
+    engine::log_line("VORNE banner picture for " + who + " cannot be kept");
+    return;
+  }
+  Banner_Img.push_back(std::move(texture));
+  if (Banner_Img.size() >= 3) {
+    engine::log_line("GetData 3 times");
+    isLoadData = true;
+  }
 }
 
 }  // namespace game

@@ -13,52 +13,53 @@ namespace game {
 // A downloaded banner picture: named with the game identifier it was downloaded for, drawn
 // through the run-time picture of `sprite`.
 struct BannerTexture {
-    std::string name;
-    engine::Sprite sprite;
-    int width = 0;
-    int height = 0;
+  std::string name;
+  engine::Sprite sprite;
+  int width = 0;
+  int height = 0;
 };
 
 // The three promoted games of one "top_games" entry.
 struct PromoGameIds {
-    std::string id1;
-    std::string id2;
-    std::string id3;
+  std::string id1;
+  std::string id2;
+  std::string id3;
 };
 
 // What a list or detail reply says. status_zero: "status" reads "0", so nothing is done.
 struct PromoListReply {
-    bool status_zero = false;
-    std::vector<PromoGameIds> top_games;
+  bool status_zero = false;
+  std::vector<PromoGameIds> top_games;
 };
 struct PromoDetailReply {
-    bool status_zero = false;
-    // "gameBnr" of the last "ads_detail" object; empty when the list is empty.
-    std::string gameBnr;
+  bool status_zero = false;
+  // "gameBnr" of the last "ads_detail" object; empty when the list is empty.
+  std::string gameBnr;
 };
 
 // Nothing, with the reason in `error`, for a body that is not JSON, lacks a member or has one of
 // another kind.
 std::optional<PromoListReply> ParsePromoList(std::string_view body, std::string* error = nullptr);
-std::optional<PromoDetailReply> ParsePromoDetail(std::string_view body, std::string* error = nullptr);
+std::optional<PromoDetailReply> ParsePromoDetail(std::string_view body,
+                                                 std::string* error = nullptr);
 
 // Downloads the identifiers of the promoted games (stored under "bundle_1" to "bundle_3") and one
 // banner picture for each. Each on_enable empties Banner_Img and starts the downloads again.
 class PromoRetriveData : public engine::Component {
-public:
-    std::string ServerLink_GetID;
-    std::string ServerLink_GetData;
+ public:
+  std::string ServerLink_GetID;
+  std::string ServerLink_GetData;
 
-    inline static std::vector<BannerTexture> Banner_Img;
-    inline static bool isLoadData = false;
+  inline static std::vector<BannerTexture> Banner_Img;
+  inline static bool isLoadData = false;
 
-protected:
-    void on_enable() override;
+ protected:
+  void on_enable() override;
 
-private:
-    engine::Routine GetTopID();
-    engine::Routine GetID_Data(std::string id);
-    void AddPicture(const std::string& id, const std::string& base64);
+ private:
+  engine::Routine GetTopID();
+  engine::Routine GetID_Data(std::string id);
+  void AddPicture(const std::string& id, const std::string& base64);
 };
 
 }  // namespace game

@@ -14,26 +14,26 @@ namespace game {
 // node. A single instance on a node that survives scene loads; a later copy destroys its node.
 // awake claims the instance, start runs the chain; both continuations resume on the main thread.
 class RemoteConfigLink : public engine::Component {
-public:
-    static engine::Ref<RemoteConfigLink> instance;
+ public:
+  static engine::Ref<RemoteConfigLink> instance;
 
-    bool istest = false;
-    std::string Serverlink = platform::Settings{}.ad_id_server;
-    platform::DependencyStatus dependencyStatus = platform::DependencyStatus::UnavailableNoEndpoint;
-    platform::RemoteConfig* remotconfig = nullptr;
+  bool istest = false;
+  std::string Serverlink = platform::Settings{}.ad_id_server;
+  platform::DependencyStatus dependencyStatus = platform::DependencyStatus::UnavailableNoEndpoint;
+  platform::RemoteConfig* remotconfig = nullptr;
 
-protected:
-    void awake() override;
-    void start() override;
+ protected:
+  void awake() override;
+  void start() override;
 
-private:
-    engine::Routine CheckDependencies(platform::RemoteConfig* client);
-    void InitializeRemoteConfig(platform::RemoteConfig* client);
-    void FetchDataAsync();
-    engine::Routine AwaitFetch(engine::Pending<platform::FetchTask> task);
-    void FetchComplete(const platform::FetchTask& task);
-    void DisplayData();
-    void SwitchOnAdsIDGet();
+ private:
+  engine::Routine CheckDependencies(platform::RemoteConfig* client);
+  void InitializeRemoteConfig(platform::RemoteConfig* client);
+  void FetchDataAsync();
+  engine::Routine AwaitFetch(engine::Pending<platform::FetchTask> task);
+  void FetchComplete(const platform::FetchTask& task);
+  void DisplayData();
+  void SwitchOnAdsIDGet();
 };
 
 }  // namespace game

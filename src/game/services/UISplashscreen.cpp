@@ -38,7 +38,8 @@ platform::AdRequest UISplashscreen::CreateAdRequest() const { return platform::A
 void UISplashscreen::RequestInterstitial() {
   auto* sdk = world().service<platform::MainAdNetwork>();
   if (!sdk) return;
-  interstitial = sdk->create_interstitial(world().prefs().get_string(IDValueStorage::Main_Interstitial_Splash));
+  interstitial = sdk->create_interstitial(
+      world().prefs().get_string(IDValueStorage::Main_Interstitial_Splash));
   engine::Ref<UISplashscreen> self(this);
   interstitial->on_loaded = [] { engine::log_line("HandleInterstitialLoaded event received"); };
   interstitial->on_failed_to_load = [](const std::string&) {};

@@ -28,7 +28,9 @@ void VideoAdsScript::start() {
   if (IsLoadBannerStart) start_routine(ShowBannerWhenReady());
 }
 
-platform::SecondAdNetwork* VideoAdsScript::network() const { return world().service<platform::SecondAdNetwork>(); }
+platform::SecondAdNetwork* VideoAdsScript::network() const {
+  return world().service<platform::SecondAdNetwork>();
+}
 
 void VideoAdsScript::ShowBannerAds_Video() { start_routine(ShowBannerWhenReady()); }
 

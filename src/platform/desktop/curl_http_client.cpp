@@ -69,7 +69,8 @@ struct CurlHttpClient::Impl {
     if (!is_web_address(url)) {
       // Refused before curl sees it: only http and https are ever fetched.
       HttpResponse r;
-      r.error = url.empty() ? "no address to request" : "not an http or https address: " + printable(url, 120);
+      r.error = url.empty() ? "no address to request"
+                            : "not an http or https address: " + printable(url, 120);
       t.pending.fulfil(std::move(r));
       transfers.pop_back();
       return pending;
@@ -139,9 +140,12 @@ CurlHttpClient::~CurlHttpClient() {
   if (impl_->multi) curl_multi_cleanup(impl_->multi);
 }
 
-engine::Pending<HttpResponse> CurlHttpClient::get(const std::string& url) { return impl_->start(url, nullptr); }
+engine::Pending<HttpResponse> CurlHttpClient::get(const std::string& url) {
+  return impl_->start(url, nullptr);
+}
 
-engine::Pending<HttpResponse> CurlHttpClient::post_form(const std::string& url, const FormFields& fields) {
+engine::Pending<HttpResponse> CurlHttpClient::post_form(const std::string& url,
+                                                        const FormFields& fields) {
   const std::string form = form_encode(fields);
   return impl_->start(url, &form);
 }

@@ -18,7 +18,8 @@ class CurlHttpClient : public HttpClient {
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
   engine::Pending<HttpResponse> get(const std::string& url) override;
-  engine::Pending<HttpResponse> post_form(const std::string& url, const FormFields& fields) override;
+  engine::Pending<HttpResponse> post_form(const std::string& url,
+                                          const FormFields& fields) override;
 
   void poll();
   std::size_t running() const;

@@ -43,11 +43,15 @@ std::string printable(const std::string& text) {
 
 }  // namespace
 
-DesktopDevice::DesktopDevice(std::string package_id, std::optional<bool> online_override, Hooks hooks)
-    : package_id_(std::move(package_id)), online_override_(online_override), hooks_(std::move(hooks)) {}
+DesktopDevice::DesktopDevice(std::string package_id, std::optional<bool> online_override,
+                             Hooks hooks)
+    : package_id_(std::move(package_id)),
+      online_override_(online_override),
+      hooks_(std::move(hooks)) {}
 
 Reachability DesktopDevice::reachability() const {
-  if (online_override_) return *online_override_ ? Reachability::ViaLocalArea : Reachability::NotReachable;
+  if (online_override_)
+    return *online_override_ ? Reachability::ViaLocalArea : Reachability::NotReachable;
   const auto now = std::chrono::steady_clock::now();
   if (!cached_online_ || now - cached_at_ > std::chrono::seconds(1)) {
     cached_online_ = interfaces_online();
@@ -88,7 +92,8 @@ bool DesktopDevice::acceptable_url(const std::string& url) {
   });
   if (!clean) return false;
   const std::size_t host_end = url.find_first_of("/?#", host_start);
-  const std::string host = url.substr(host_start, host_end == std::string::npos ? std::string::npos : host_end - host_start);
+  const std::string host = url.substr(
+      host_start, host_end == std::string::npos ? std::string::npos : host_end - host_start);
   return !host.empty() && host.front() != '@' && host.front() != ':';
 }
 

@@ -17,7 +17,8 @@ bool absolute(const std::string& path) { return !path.empty() && path.front() ==
 
 }  // namespace
 
-FreedesktopPackageManager::FreedesktopPackageManager(const std::string& xdg_data_home, const std::string& home,
+FreedesktopPackageManager::FreedesktopPackageManager(const std::string& xdg_data_home,
+                                                     const std::string& home,
                                                      const std::string& xdg_data_dirs) {
   // The XDG base directory rules say a relative path in these variables is to be ignored.
   if (absolute(xdg_data_home))
@@ -35,7 +36,8 @@ FreedesktopPackageManager::FreedesktopPackageManager(const std::string& xdg_data
 }
 
 FreedesktopPackageManager FreedesktopPackageManager::from_environment() {
-  return FreedesktopPackageManager(env_or_empty("XDG_DATA_HOME"), env_or_empty("HOME"), env_or_empty("XDG_DATA_DIRS"));
+  return FreedesktopPackageManager(env_or_empty("XDG_DATA_HOME"), env_or_empty("HOME"),
+                                   env_or_empty("XDG_DATA_DIRS"));
 }
 
 bool FreedesktopPackageManager::plain_identifier(const std::string& id) {
@@ -51,7 +53,8 @@ bool FreedesktopPackageManager::has_launch_intent(const std::string& package_id)
   if (!plain_identifier(package_id)) return false;
   std::error_code ec;
   for (const std::string& dir : dirs_)
-    if (std::filesystem::is_regular_file(dir + "/applications/" + package_id + ".desktop", ec)) return true;
+    if (std::filesystem::is_regular_file(dir + "/applications/" + package_id + ".desktop", ec))
+      return true;
   return false;
 }
 

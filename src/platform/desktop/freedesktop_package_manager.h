@@ -13,7 +13,8 @@ namespace platform {
 class FreedesktopPackageManager : public PackageManager {
  public:
   // The folders that hold applications/, from the environment's values (empty: unset).
-  FreedesktopPackageManager(const std::string& xdg_data_home, const std::string& home, const std::string& xdg_data_dirs);
+  FreedesktopPackageManager(const std::string& xdg_data_home, const std::string& home,
+                            const std::string& xdg_data_dirs);
   static FreedesktopPackageManager from_environment();
 
   bool has_launch_intent(const std::string& package_id) const override;

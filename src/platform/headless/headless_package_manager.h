@@ -1,8 +1,8 @@
 #pragma once
 
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/package_manager.h"
 

@@ -20,7 +20,9 @@ void AdCountdown::update() {
   if (closed_) return;
   elapsed_ += world().time().unscaled_delta();
   const double left = std::max(0.0, seconds - elapsed_);
-  if (bar) bar->set_fill_amount(seconds > 0.0 ? static_cast<float>(std::min(1.0, elapsed_ / seconds)) : 1.0f);
+  if (bar)
+    bar->set_fill_amount(seconds > 0.0 ? static_cast<float>(std::min(1.0, elapsed_ / seconds))
+                                       : 1.0f);
   if (!ended_ && left <= 0.0) {
     ended_ = true;
     if (label) label->text = "Reward earned!";
@@ -32,7 +34,8 @@ void AdCountdown::update() {
   }
   if (!script) return;
   if (*script == ScriptedResult::Skipped && !ended_ && elapsed_ >= seconds * 0.5) close();
-  if (*script == ScriptedResult::Finished && ended_ && elapsed_ >= seconds + kEndCardSeconds) close();
+  if (*script == ScriptedResult::Finished && ended_ && elapsed_ >= seconds + kEndCardSeconds)
+    close();
 }
 
 void AdCountdown::close() {

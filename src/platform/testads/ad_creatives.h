@@ -35,12 +35,14 @@ struct AdBrand {
 engine::Node& build_banner(AdStage& stage, const AdBrand& brand, std::function<void()> on_click);
 
 // on_close runs once, after the creative is gone.
-engine::Node& build_interstitial(AdStage& stage, const AdBrand& brand, std::function<void()> on_close);
+engine::Node& build_interstitial(AdStage& stage, const AdBrand& brand,
+                                 std::function<void()> on_close);
 
 // The video counts down `seconds` of real time; on_end runs when it reaches its end, on_close
 // (with whether the end was reached) once the creative is gone. A scripted result plays the
 // viewer's part: "finished" closes itself just after the end, "skipped" halfway.
-engine::Node& build_rewarded(AdStage& stage, const AdBrand& brand, double seconds, std::optional<ScriptedResult> script,
-                             std::function<void()> on_end, std::function<void(bool reached_end)> on_close);
+engine::Node& build_rewarded(AdStage& stage, const AdBrand& brand, double seconds,
+                             std::optional<ScriptedResult> script, std::function<void()> on_end,
+                             std::function<void(bool reached_end)> on_close);
 
 }  // namespace platform::testads

@@ -64,7 +64,8 @@ struct Reader {
       else if (text == "failed")
         to.push_back(ScriptedResult::Failed);
       else {
-        error = "\"" + where + "\" holds " + printable(r.dump(), 40) + ", not \"finished\", \"skipped\" or \"failed\"";
+        error = "\"" + where + "\" holds " + printable(r.dump(), 40) +
+                ", not \"finished\", \"skipped\" or \"failed\"";
         return false;
       }
     }
@@ -109,7 +110,9 @@ struct Reader {
     return true;
   }
 
-  bool network(const json& v, const std::string& where, const std::map<std::string, std::function<bool(const json&, const std::string&)>>& members) {
+  bool network(
+      const json& v, const std::string& where,
+      const std::map<std::string, std::function<bool(const json&, const std::string&)>>& members) {
     if (!object(v, where)) return false;
     for (const auto& [name, value] : v.items()) {
       const auto it = members.find(name);
@@ -133,27 +136,33 @@ AdSimulationResult parse_ad_simulation(const json& ads) {
     return result;
   }
   Reader r{{}, &result.warnings};
-  auto script_of = [&r](AdScript& s) { return [&r, &s](const json& v, const std::string& at) { return r.script(v, at, s); }; };
-  auto text_of = [&r](std::string& s) { return [&r, &s](const json& v, const std::string& at) { return r.text(v, at, s); }; };
-  const bool ok = r.network(ads, "ads",
-                            {{"main", [&](const json& v, const std::string& at) {
-                                return r.network(v, at,
-                                                 {{"banner", script_of(sim.main.banner)},
-                                                  {"interstitial", script_of(sim.main.interstitial)},
-                                                  {"rewarded", script_of(sim.main.rewarded)}});
-                              }},
-                             {"second", [&](const json& v, const std::string& at) {
-                                SecondNetworkScript& s = sim.second;
-                                return r.network(v, at,
-                                                 {{"default", script_of(s.default_ad)},
-                                                  {"banner", script_of(s.banner)},
-                                                  {"interstitial", script_of(s.interstitial)},
-                                                  {"rewarded", script_of(s.rewarded)},
-                                                  {"default_placement", text_of(s.default_placement)},
-                                                  {"banner_placement", text_of(s.banner_placement)},
-                                                  {"interstitial_placement", text_of(s.interstitial_placement)},
-                                                  {"rewarded_placement", text_of(s.rewarded_placement)}});
-                              }}});
+  auto script_of = [&r](AdScript& s) {
+    return [&r, &s](const json& v, const std::string& at) { return r.script(v, at, s); };
+  };
+  auto text_of = [&r](std::string& s) {
+    return [&r, &s](const json& v, const std::string& at) { return r.text(v, at, s); };
+  };
+  const bool ok =
+      r.network(ads, "ads",
+                {{"main",
+                  [&](const json& v, const std::string& at) {
+                    return r.network(v, at,
+                                     {{"banner", script_of(sim.main.banner)},
+                                      {"interstitial", script_of(sim.main.interstitial)},
+                                      {"rewarded", script_of(sim.main.rewarded)}});
+                  }},
+                 {"second", [&](const json& v, const std::string& at) {
+                    SecondNetworkScript& s = sim.second;
+                    return r.network(v, at,
+                                     {{"default", script_of(s.default_ad)},
+                                      {"banner", script_of(s.banner)},
+                                      {"interstitial", script_of(s.interstitial)},
+                                      {"rewarded", script_of(s.rewarded)},
+                                      {"default_placement", text_of(s.default_placement)},
+                                      {"banner_placement", text_of(s.banner_placement)},
+                                      {"interstitial_placement", text_of(s.interstitial_placement)},
+                                      {"rewarded_placement", text_of(s.rewarded_placement)}});
+                  }}});
   if (!ok) {
     result.error = r.error;
     return result;

@@ -5,7 +5,10 @@
 namespace platform::testads {
 
 TestAdServices::TestAdServices(engine::World& world, const AdSimulation& simulation)
-    : world_(world), stage_(world), main_(stage_, simulation.main), second_(stage_, simulation.second) {
+    : world_(world),
+      stage_(world),
+      main_(stage_, simulation.main),
+      second_(stage_, simulation.second) {
   world_.provide<MainAdNetwork>(&main_);
   world_.provide<SecondAdNetwork>(&second_);
 }

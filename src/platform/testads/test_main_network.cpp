@@ -31,7 +31,8 @@ struct TestMainNetwork::State {
   State(AdStage& s, MainNetworkScript sc) : stage(s), script(std::move(sc)), clock(s) {}
 
   void keep(std::shared_ptr<void> ad) {
-    if (std::none_of(kept.begin(), kept.end(), [&](const std::shared_ptr<void>& k) { return k == ad; }))
+    if (std::none_of(kept.begin(), kept.end(),
+                     [&](const std::shared_ptr<void>& k) { return k == ad; }))
       kept.push_back(std::move(ad));
   }
   void drop(const void* ad) {
@@ -53,7 +54,8 @@ using State = TestMainNetwork::State;
 
 class TestBanner : public BannerView, public std::enable_shared_from_this<TestBanner> {
  public:
-  TestBanner(std::weak_ptr<State> state, std::string unit) : state_(std::move(state)), unit_(std::move(unit)) {}
+  TestBanner(std::weak_ptr<State> state, std::string unit)
+      : state_(std::move(state)), unit_(std::move(unit)) {}
 
   void load(const AdRequest&) override {
     auto s = state_.lock();
@@ -61,7 +63,8 @@ class TestBanner : public BannerView, public std::enable_shared_from_this<TestBa
     ++s->loads;
     const std::string problem = s->load_problem(s->script.banner, ++s->banner_loads, unit_);
     s->keep(shared_from_this());
-    s->clock.after(s->script.banner.load_delay, [self = shared_from_this(), problem] { self->finish_load(problem); });
+    s->clock.after(s->script.banner.load_delay,
+                   [self = shared_from_this(), problem] { self->finish_load(problem); });
   }
 
   void hide() override {
@@ -120,18 +123,22 @@ class TestBanner : public BannerView, public std::enable_shared_from_this<TestBa
 
 enum class Stage { Idle, Loading, Loaded, Showing, Used };
 
-class TestInterstitial : public InterstitialAd, public std::enable_shared_from_this<TestInterstitial> {
+class TestInterstitial : public InterstitialAd,
+                         public std::enable_shared_from_this<TestInterstitial> {
  public:
-  TestInterstitial(std::weak_ptr<State> state, std::string unit) : state_(std::move(state)), unit_(std::move(unit)) {}
+  TestInterstitial(std::weak_ptr<State> state, std::string unit)
+      : state_(std::move(state)), unit_(std::move(unit)) {}
 
   void load(const AdRequest&) override {
     auto s = state_.lock();
     if (!s || stage_ == Stage::Showing) return;
     ++s->loads;
     stage_ = Stage::Loading;
-    const std::string problem = s->load_problem(s->script.interstitial, ++s->interstitial_loads, unit_);
+    const std::string problem =
+        s->load_problem(s->script.interstitial, ++s->interstitial_loads, unit_);
     s->keep(shared_from_this());
-    s->clock.after(s->script.interstitial.load_delay, [self = shared_from_this(), problem] { self->finish_load(problem); });
+    s->clock.after(s->script.interstitial.load_delay,
+                   [self = shared_from_this(), problem] { self->finish_load(problem); });
   }
 
   bool is_loaded() const override { return stage_ == Stage::Loaded; }
@@ -151,7 +158,8 @@ class TestInterstitial : public InterstitialAd, public std::enable_shared_from_t
     stage_ = Stage::Showing;
     s->keep(shared_from_this());
     s->stage.hold_pause();
-    build_interstitial(s->stage, {kNetworkName, unit_}, [self = shared_from_this()] { self->closed(); });
+    build_interstitial(s->stage, {kNetworkName, unit_},
+                       [self = shared_from_this()] { self->closed(); });
     s->stage.deliver("interstitial opening", [&] {
       if (on_opening) on_opening();
     });
@@ -195,7 +203,8 @@ class TestInterstitial : public InterstitialAd, public std::enable_shared_from_t
 
 class TestRewarded : public RewardedAd, public std::enable_shared_from_this<TestRewarded> {
  public:
-  TestRewarded(std::weak_ptr<State> state, std::string unit) : state_(std::move(state)), unit_(std::move(unit)) {}
+  TestRewarded(std::weak_ptr<State> state, std::string unit)
+      : state_(std::move(state)), unit_(std::move(unit)) {}
 
   void load(const AdRequest&) override {
     auto s = state_.lock();
@@ -204,7 +213,8 @@ class TestRewarded : public RewardedAd, public std::enable_shared_from_this<Test
     stage_ = Stage::Loading;
     const std::string problem = s->load_problem(s->script.rewarded, ++s->rewarded_loads, unit_);
     s->keep(shared_from_this());
-    s->clock.after(s->script.rewarded.load_delay, [self = shared_from_this(), problem] { self->finish_load(problem); });
+    s->clock.after(s->script.rewarded.load_delay,
+                   [self = shared_from_this(), problem] { self->finish_load(problem); });
   }
 
   bool is_loaded() const override { return stage_ == Stage::Loaded; }
@@ -233,8 +243,9 @@ class TestRewarded : public RewardedAd, public std::enable_shared_from_this<Test
     s->keep(shared_from_this());
     s->stage.hold_pause();
     auto self = shared_from_this();
-    build_rewarded(s->stage, {kNetworkName, unit_}, script.video_seconds, result, [self] { self->earned(); },
-                   [self](bool) { self->closed(); });
+    build_rewarded(
+        s->stage, {kNetworkName, unit_}, script.video_seconds, result, [self] { self->earned(); },
+        [self](bool) { self->closed(); });
     s->stage.deliver("rewarded opening", [&] {
       if (on_opening) on_opening();
     });
@@ -298,7 +309,8 @@ void TestMainNetwork::initialize(std::function<void()> on_complete) {
   });
 }
 
-std::shared_ptr<BannerView> TestMainNetwork::create_banner_view(const std::string& unit_id, AdSize, AdPosition) {
+std::shared_ptr<BannerView> TestMainNetwork::create_banner_view(const std::string& unit_id, AdSize,
+                                                                AdPosition) {
   return std::make_shared<TestBanner>(state_, unit_id);
 }
 

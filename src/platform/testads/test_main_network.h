@@ -21,7 +21,8 @@ class TestMainNetwork : public MainAdNetwork {
   ~TestMainNetwork() override;
 
   void initialize(std::function<void()> on_complete) override;
-  std::shared_ptr<BannerView> create_banner_view(const std::string& unit_id, AdSize size, AdPosition position) override;
+  std::shared_ptr<BannerView> create_banner_view(const std::string& unit_id, AdSize size,
+                                                 AdPosition position) override;
   std::shared_ptr<InterstitialAd> create_interstitial(const std::string& unit_id) override;
   std::shared_ptr<RewardedAd> create_rewarded_ad(const std::string& unit_id) override;
 

@@ -95,8 +95,10 @@ void TestSecondNetwork::initialize(const std::string& game_id, bool test_mode) {
   if (state_->initialized) return;
   state_->initialized = true;
   state_->game_id = game_id;
-  engine::log_line("test ads: second network initialised for game " + game_id + (test_mode ? " in test mode" : ""));
-  for (std::size_t i = 0; i < state_->placements.size(); ++i) state_->load(i, state_->placements[i].script->load_delay);
+  engine::log_line("test ads: second network initialised for game " + game_id +
+                   (test_mode ? " in test mode" : ""));
+  for (std::size_t i = 0; i < state_->placements.size(); ++i)
+    state_->load(i, state_->placements[i].script->load_delay);
 }
 
 bool TestSecondNetwork::is_ready() const { return is_ready(state_->script.default_placement); }
@@ -124,7 +126,8 @@ void TestSecondNetwork::show(const std::string& placement, const ShowOptions& op
   p->ready = false;
   const AdScript& script = *p->script;
   std::optional<ScriptedResult> result;
-  if (p->kind == Kind::Rewarded && p->next_result < script.results.size()) result = script.results[p->next_result++];
+  if (p->kind == Kind::Rewarded && p->next_result < script.results.size())
+    result = script.results[p->next_result++];
   if (++p->shows <= script.fail_shows || result == ScriptedResult::Failed) {
     engine::log_line("test ads: the placement " + placement + " failed to show (scripted)");
     s.reload(placement);
@@ -145,9 +148,12 @@ void TestSecondNetwork::show(const std::string& placement, const ShowOptions& op
   };
   if (p->kind == Kind::Rewarded)
     build_rewarded(s.stage, {kNetworkName, placement}, script.video_seconds, result, nullptr,
-                   [finish](bool reached_end) { finish(reached_end ? ShowResult::Finished : ShowResult::Skipped); });
+                   [finish](bool reached_end) {
+                     finish(reached_end ? ShowResult::Finished : ShowResult::Skipped);
+                   });
   else
-    build_interstitial(s.stage, {kNetworkName, placement}, [finish] { finish(ShowResult::Finished); });
+    build_interstitial(s.stage, {kNetworkName, placement},
+                       [finish] { finish(ShowResult::Finished); });
 }
 
 void TestSecondNetwork::set_banner_position(BannerPosition) {}
@@ -156,7 +162,8 @@ void TestSecondNetwork::show_banner(const std::string& placement) {
   State& s = *state_;
   const Placement* p = s.find(placement);
   if (!s.initialized || !p || p->kind != Kind::Banner || !p->ready) {
-    engine::log_line("test ads: the banner placement " + placement + " is not ready; nothing shown");
+    engine::log_line("test ads: the banner placement " + placement +
+                     " is not ready; nothing shown");
     return;
   }
   ++s.banner_shows;

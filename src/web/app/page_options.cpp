@@ -10,7 +10,8 @@ template <class T>
 std::optional<T> number(const std::string& text, T low, T high) {
   T value{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return std::nullopt;
   return value;
 }
 
@@ -30,18 +31,31 @@ PageOptions parse_page_options(const std::string& query, std::vector<std::string
     const std::string value = eq == std::string::npos ? "" : pair.substr(eq + 1);
     bool used = true;
     if (name == "seed") {
-      if (auto v = number<std::uint64_t>(value, 0, UINT64_MAX)) options.seed = *v; else used = false;
+      if (auto v = number<std::uint64_t>(value, 0, UINT64_MAX))
+        options.seed = *v;
+      else
+        used = false;
     } else if (name == "autoplay") {
-      if (auto v = number<int>(value, 1, 1000)) options.autoplay = *v; else used = false;
+      if (auto v = number<int>(value, 1, 1000))
+        options.autoplay = *v;
+      else
+        used = false;
     } else if (name == "speed") {
-      if (auto v = number<int>(value, 1, 16)) options.speed = *v; else used = false;
+      if (auto v = number<int>(value, 1, 16))
+        options.speed = *v;
+      else
+        used = false;
     } else if (name == "online") {
-      if (value == "1" || value == "0") options.online = value == "1"; else used = false;
+      if (value == "1" || value == "0")
+        options.online = value == "1";
+      else
+        used = false;
     } else {
       if (problems) problems->push_back("unknown page option '" + name + "' ignored");
       continue;
     }
-    if (!used && problems) problems->push_back("page option " + name + "=" + value + " cannot be used; ignored");
+    if (!used && problems)
+      problems->push_back("page option " + name + "=" + value + " cannot be used; ignored");
   }
   return options;
 }

@@ -45,7 +45,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mosquito_probe(const char* name) {
   }
   if (probe_request && probe_request->ready()) {
     const platform::HttpResponse& r = probe_request->result();
-    out["fetch"] = {{"success", r.success}, {"status", r.status}, {"body", r.body}, {"error", r.error}};
+    out["fetch"] = {
+        {"success", r.success}, {"status", r.status}, {"body", r.body}, {"error", r.error}};
   }
   reply = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return reply.c_str();

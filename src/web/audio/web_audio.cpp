@@ -15,12 +15,13 @@ namespace {
 EM_JS(int, js_audio_open, (), {
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return 0;
-  const audio = {context: new Context(), buffers: {}, voices: {}};
+  const audio = {context : new Context(), buffers : {}, voices : {}};
   Module.mosquitoAudio = audio;
-  const unlock = () => {
-    if (audio.context.state === "suspended" && !audio.paused) audio.context.resume();
+  const unlock = () = > {
+    if (audio.context.state == = "suspended" && !audio.paused) audio.context.resume();
   };
-  for (const kind of ["pointerdown", "touchend", "keydown"]) window.addEventListener(kind, unlock, true);
+  for (const kind of["pointerdown", "touchend", "keydown"])
+    window.addEventListener(kind, unlock, true);
   return 1;
 });
 
@@ -43,8 +44,8 @@ EM_JS(void, js_audio_play, (int voice, const char* clip, int loop, float volume)
   const gain = audio.context.createGain();
   gain.gain.value = volume;
   node.connect(gain).connect(audio.context.destination);
-  const v = {node: node, gain: gain, ended: false};
-  node.onended = () => { v.ended = true; };
+  const v = {node : node, gain : gain, ended : false};
+  node.onended = () = > { v.ended = true; };
   audio.voices[voice] = v;
   audio.started = (audio.started || 0) + 1;
   node.start();
@@ -116,7 +117,8 @@ void WebAudio::play(const engine::AudioSource& source) {
     return;
   }
   const int voice = next_voice_++;
-  js_audio_play(voice, source.clip.c_str(), source.loop ? 1 : 0, std::clamp(source.volume(), 0.0f, 1.0f));
+  js_audio_play(voice, source.clip.c_str(), source.loop ? 1 : 0,
+                std::clamp(source.volume(), 0.0f, 1.0f));
   voices_[voice] = Voice{engine::Ref<const engine::AudioSource>(&source), source.loop};
 }
 

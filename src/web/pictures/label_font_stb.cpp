@@ -19,7 +19,11 @@ std::vector<std::vector<int>> lines_of(const std::string& text) {
   std::vector<std::vector<int>> lines(1);
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    int length = c < 0x80           ? 1
+                 : (c >> 5) == 0x6  ? 2
+                 : (c >> 4) == 0xe  ? 3
+                 : (c >> 3) == 0x1e ? 4
+                                    : 0;
     int cp = 0xfffd;
     if (length > 0 && i + static_cast<std::size_t>(length) <= text.size()) {
       cp = length == 1 ? c : c & (0x7f >> length);
@@ -91,8 +95,8 @@ bool LabelFont::open(const std::string& path, std::string* error) {
   return true;
 }
 
-bool LabelFont::render(const std::string& text, int pixel_size, int outline, engine::TextAlign align,
-                       LabelBitmap& out) {
+bool LabelFont::render(const std::string& text, int pixel_size, int outline,
+                       engine::TextAlign align, LabelBitmap& out) {
   if (!impl_->open || pixel_size <= 0) return false;
   const stbtt_fontinfo& font = impl_->info;
   const float scale = stbtt_ScaleForMappingEmToPixels(&font, static_cast<float>(pixel_size));
@@ -110,7 +114,8 @@ bool LabelFont::render(const std::string& text, int pixel_size, int outline, eng
       int advance = 0, bearing = 0;
       stbtt_GetCodepointHMetrics(&font, line[i], &advance, &bearing);
       x += static_cast<float>(advance) * scale;
-      if (i + 1 < line.size()) x += static_cast<float>(stbtt_GetCodepointKernAdvance(&font, line[i], line[i + 1])) * scale;
+      if (i + 1 < line.size())
+        x += static_cast<float>(stbtt_GetCodepointKernAdvance(&font, line[i], line[i + 1])) * scale;
     }
     widths.push_back(x);
   }
@@ -131,11 +136,13 @@ bool LabelFont::render(const std::string& text, int pixel_size, int outline, eng
     for (std::size_t i = 0; i < line.size(); ++i) {
       const float shift = x - std::floor(x);
       int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-      stbtt_GetCodepointBitmapBoxSubpixel(&font, line[i], scale, scale, shift, 0.0f, &x0, &y0, &x1, &y1);
+      stbtt_GetCodepointBitmapBoxSubpixel(&font, line[i], scale, scale, shift, 0.0f, &x0, &y0, &x1,
+                                          &y1);
       const int gw = x1 - x0, gh = y1 - y0;
       if (gw > 0 && gh > 0) {
         std::vector<unsigned char> glyph(static_cast<std::size_t>(gw * gh));
-        stbtt_MakeCodepointBitmapSubpixel(&font, glyph.data(), gw, gh, gw, scale, scale, shift, 0.0f, line[i]);
+        stbtt_MakeCodepointBitmapSubpixel(&font, glyph.data(), gw, gh, gw, scale, scale, shift,
+                                          0.0f, line[i]);
         const int left = static_cast<int>(std::floor(x)) + x0;
         const int top = base_y + y0;
         for (int gy = 0; gy < gh; ++gy)
@@ -143,13 +150,15 @@ bool LabelFont::render(const std::string& text, int pixel_size, int outline, eng
             const int tx = left + gx, ty = top + gy;
             if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
             std::uint8_t& o = coverage[static_cast<std::size_t>(ty * w + tx)];
-            o = static_cast<std::uint8_t>(std::min(255, o + glyph[static_cast<std::size_t>(gy * gw + gx)]));
+            o = static_cast<std::uint8_t>(
+                std::min(255, o + glyph[static_cast<std::size_t>(gy * gw + gx)]));
           }
       }
       int advance = 0, bearing = 0;
       stbtt_GetCodepointHMetrics(&font, line[i], &advance, &bearing);
       x += static_cast<float>(advance) * scale;
-      if (i + 1 < line.size()) x += static_cast<float>(stbtt_GetCodepointKernAdvance(&font, line[i], line[i + 1])) * scale;
+      if (i + 1 < line.size())
+        x += static_cast<float>(stbtt_GetCodepointKernAdvance(&font, line[i], line[i + 1])) * scale;
     }
   }
   // The ring is drawn under the glyphs, so a filled grown shape looks the same as a stroke.

@@ -18,7 +18,8 @@ bool read_png_sprite(const std::filesystem::path& path, SpriteImage& out) {
   out.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   for (std::size_t i = 0; i < out.rgba.size(); i += 4) {
     const unsigned a = pixels[i + 3];
-    for (int k = 0; k < 3; ++k) out.rgba[i + k] = static_cast<std::uint8_t>((pixels[i + k] * a + 127) / 255);
+    for (int k = 0; k < 3; ++k)
+      out.rgba[i + k] = static_cast<std::uint8_t>((pixels[i + k] * a + 127) / 255);
     out.rgba[i + 3] = static_cast<std::uint8_t>(a);
   }
   stbi_image_free(pixels);

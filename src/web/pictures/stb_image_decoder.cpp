@@ -6,15 +6,19 @@
 
 namespace web {
 
-std::optional<platform::DecodedImage> StbImageDecoder::decode(std::span<const std::uint8_t> bytes, std::string* error) {
+std::optional<platform::DecodedImage> StbImageDecoder::decode(std::span<const std::uint8_t> bytes,
+                                                              std::string* error) {
   const std::optional<platform::ImageHeader> header = platform::read_image_header(bytes);
   if (!header) {
     if (error) *error = "not a PNG or JPEG picture";
     return std::nullopt;
   }
-  if (header->width <= 0 || header->height <= 0 || header->width > kMaxSide || header->height > kMaxSide) {
-    if (error) *error = "a picture of " + std::to_string(header->width) + "x" + std::to_string(header->height) +
-                        " pixels is larger than " + std::to_string(kMaxSide) + " on a side";
+  if (header->width <= 0 || header->height <= 0 || header->width > kMaxSide ||
+      header->height > kMaxSide) {
+    if (error)
+      *error = "a picture of " + std::to_string(header->width) + "x" +
+               std::to_string(header->height) + " pixels is larger than " +
+               std::to_string(kMaxSide) + " on a side";
     return std::nullopt;
   }
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
@@ -22,7 +26,8 @@ std::optional<platform::DecodedImage> StbImageDecoder::decode(std::span<const st
     return std::nullopt;
   }
   int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  stbi_uc* pixels =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!pixels) {
     if (error) *error = std::string("the picture cannot be decoded: ") + stbi_failure_reason();
     return std::nullopt;

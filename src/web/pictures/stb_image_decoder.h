@@ -8,7 +8,8 @@ namespace web {
 
 class StbImageDecoder final : public platform::ImageDecoder {
  public:
-  std::optional<platform::DecodedImage> decode(std::span<const std::uint8_t> bytes, std::string* error) override;
+  std::optional<platform::DecodedImage> decode(std::span<const std::uint8_t> bytes,
+                                               std::string* error) override;
 };
 
 }  // namespace web

@@ -18,13 +18,13 @@ std::unordered_map<int, FetchHttpClient*>& clients() {
 // Reads the body a chunk at a time and gives up past the cap, as the desktop does.
 EM_JS(void, js_fetch, (int client, int request, const char* url, const char* form, int cap), {
   const target = UTF8ToString(url);
-  const options = {method: "GET", redirect: "follow"};
+  const options = {method : "GET", redirect : "follow"};
   if (form) {
     options.method = "POST";
-    options.headers = {"Content-Type": "application/x-www-form-urlencoded"};
+    options.headers = {"Content-Type" : "application/x-www-form-urlencoded"};
     options.body = UTF8ToString(form);
   }
-  const done = (status, bytes, error) => {
+  const done = (status, bytes, error) = > {
     const b = _malloc(bytes.length + 1);
     HEAPU8.set(bytes, b);
     const n = lengthBytesUTF8(error) + 1;
@@ -34,35 +34,41 @@ EM_JS(void, js_fetch, (int client, int request, const char* url, const char* for
     _free(b);
     _free(e);
   };
-  fetch(target, options).then(async (response) => {
-    const reader = response.body ? response.body.getReader() : null;
-    const parts = [];
-    let length = 0;
-    while (reader) {
-      const {done: end, value} = await reader.read();
-      if (end) break;
-      length += value.length;
-      if (length > cap) {
-        reader.cancel();
-        done(0, new Uint8Array(0), "the reply is larger than " + cap + " bytes");
-        return;
-      }
-      parts.push(value);
-    }
-    const bytes = new Uint8Array(length);
-    let at = 0;
-    for (const p of parts) {
-      bytes.set(p, at);
-      at += p.length;
-    }
-    done(response.status, bytes, "");
-  }).catch((e) => done(0, new Uint8Array(0), String(e && e.message ? e.message : e) || "the request failed"));
+  fetch(target, options)
+      .then(async(response) = >
+                              {
+                                const reader = response.body ? response.body.getReader() : null;
+                                const parts = [];
+                                let length = 0;
+                                while (reader) {
+                                  const {done : end, value} = await reader.read();
+                                  if (end) break;
+                                  length += value.length;
+                                  if (length > cap) {
+                                    reader.cancel();
+                                    done(0, new Uint8Array(0),
+                                         "the reply is larger than " + cap + " bytes");
+                                    return;
+                                  }
+                                  parts.push(value);
+                                }
+                                const bytes = new Uint8Array(length);
+                                let at = 0;
+                                for (const p of parts) {
+                                  bytes.set(p, at);
+                                  at += p.length;
+                                }
+                                done(response.status, bytes, "");
+                              })
+      .catch((e) = > done(0, new Uint8Array(0),
+                          String(e && e.message ? e.message : e) || "the request failed"));
 });
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void mosquito_fetch_arrived(int client, int request, int status, const char* body,
-                                                             int body_length, const char* error) {
+extern "C" EMSCRIPTEN_KEEPALIVE void mosquito_fetch_arrived(int client, int request, int status,
+                                                            const char* body, int body_length,
+                                                            const char* error) {
   FetchHttpClient::arrived(client, request, status, body, body_length, error);
 }
 
@@ -77,8 +83,8 @@ FetchHttpClient::~FetchHttpClient() {
   clients().erase(id_);
 }
 
-void FetchHttpClient::arrived(int client, int request, int status, const char* body, int body_length,
-                              const char* error) {
+void FetchHttpClient::arrived(int client, int request, int status, const char* body,
+                              int body_length, const char* error) {
   const auto it = clients().find(client);
   if (it == clients().end()) return;
   platform::HttpResponse r;
@@ -86,15 +92,18 @@ void FetchHttpClient::arrived(int client, int request, int status, const char* b
   r.error = error ? error : "";
   if (status > 0) r.body.assign(body, static_cast<std::size_t>(body_length));
   r.success = status > 0 && status < 400 && r.error.empty();
-  if (status > 0 && !r.success && r.error.empty()) r.error = "HTTP status " + std::to_string(status);
+  if (status > 0 && !r.success && r.error.empty())
+    r.error = "HTTP status " + std::to_string(status);
   it->second->arrived_[request] = std::move(r);
 }
 
-engine::Pending<platform::HttpResponse> FetchHttpClient::start(const std::string& url, const std::string* form) {
+engine::Pending<platform::HttpResponse> FetchHttpClient::start(const std::string& url,
+                                                               const std::string* form) {
   engine::Pending<platform::HttpResponse> pending;
   if (!platform::is_web_address(url)) {
     platform::HttpResponse r;
-    r.error = url.empty() ? "no address to request" : "not an http or https address: " + platform::printable(url, 120);
+    r.error = url.empty() ? "no address to request"
+                          : "not an http or https address: " + platform::printable(url, 120);
     pending.fulfil(std::move(r));
     return pending;
   }
@@ -104,10 +113,12 @@ engine::Pending<platform::HttpResponse> FetchHttpClient::start(const std::string
   return pending;
 }
 
-engine::Pending<platform::HttpResponse> FetchHttpClient::get(const std::string& url) { return start(url, nullptr); }
+engine::Pending<platform::HttpResponse> FetchHttpClient::get(const std::string& url) {
+  return start(url, nullptr);
+}
 
-engine::Pending<platform::HttpResponse> FetchHttpClient::post_form(const std::string& url,
-                                                                   const platform::FormFields& fields) {
+engine::Pending<platform::HttpResponse> FetchHttpClient::post_form(
+    const std::string& url, const platform::FormFields& fields) {
   const std::string body = platform::form_encode(fields);
   return start(url, &body);
 }

@@ -21,14 +21,16 @@ class FetchHttpClient final : public platform::HttpClient {
   FetchHttpClient& operator=(const FetchHttpClient&) = delete;
 
   engine::Pending<platform::HttpResponse> get(const std::string& url) override;
-  engine::Pending<platform::HttpResponse> post_form(const std::string& url, const platform::FormFields& fields) override;
+  engine::Pending<platform::HttpResponse> post_form(const std::string& url,
+                                                    const platform::FormFields& fields) override;
 
   // Fulfils the requests whose reply has arrived.
   void poll();
   std::size_t running() const { return waiting_.size(); }
 
   // Called from JavaScript when a fetch ends (status 0 with error text: no reply).
-  static void arrived(int client, int request, int status, const char* body, int body_length, const char* error);
+  static void arrived(int client, int request, int status, const char* body, int body_length,
+                      const char* error);
 
  private:
   engine::Pending<platform::HttpResponse> start(const std::string& url, const std::string* form);

@@ -13,7 +13,7 @@ namespace {
 EM_JS(int, js_reachability, (), {
   if (!navigator.onLine) return 0;
   const c = navigator.connection;
-  return c && c.type === "cellular" ? 1 : 2;
+  return c && c.type == = "cellular" ? 1 : 2;
 });
 
 // As long as the desktop's controller rumble.
@@ -39,11 +39,15 @@ WebDevice::WebDevice(std::string package_id, std::optional<bool> online_override
 
 platform::Reachability WebDevice::reachability() const {
   if (online_override_)
-    return *online_override_ ? platform::Reachability::ViaLocalArea : platform::Reachability::NotReachable;
+    return *online_override_ ? platform::Reachability::ViaLocalArea
+                             : platform::Reachability::NotReachable;
   switch (js_reachability()) {
-    case 0: return platform::Reachability::NotReachable;
-    case 1: return platform::Reachability::ViaCarrierData;
-    default: return platform::Reachability::ViaLocalArea;
+    case 0:
+      return platform::Reachability::NotReachable;
+    case 1:
+      return platform::Reachability::ViaCarrierData;
+    default:
+      return platform::Reachability::ViaLocalArea;
   }
 }
 
@@ -51,7 +55,8 @@ void WebDevice::vibrate() { js_vibrate(); }
 
 bool WebDevice::open_url(const std::string& url) {
   if (!platform::is_web_address(url)) {
-    engine::log_line("not opening " + platform::printable(url) + ": only http and https addresses are opened");
+    engine::log_line("not opening " + platform::printable(url) +
+                     ": only http and https addresses are opened");
     return false;
   }
   if (js_open_url(url.c_str())) return true;

@@ -39,7 +39,8 @@ std::optional<engine::PrefValue> decode(const json& entry, std::string* reason) 
   if (type == "int") {
     if (value.is_number_integer()) {
       const auto wide = value.get<std::int64_t>();
-      if (wide >= std::numeric_limits<std::int32_t>::min() && wide <= std::numeric_limits<std::int32_t>::max())
+      if (wide >= std::numeric_limits<std::int32_t>::min() &&
+          wide <= std::numeric_limits<std::int32_t>::max())
         return static_cast<std::int32_t>(wide);
     }
     *reason = "an int entry without a 32-bit integer";
@@ -66,7 +67,8 @@ std::string serialise(const engine::PrefValues& values) {
   json prefs = json::object();
   for (const auto& [key, value] : values) prefs[key] = encode(value);
   // Text that is not UTF-8 cannot be JSON; such bytes become U+FFFD rather than failing the save.
-  return json{{"format", kFormat}, {"prefs", std::move(prefs)}}.dump(-1, ' ', false, json::error_handler_t::replace);
+  return json{{"format", kFormat}, {"prefs", std::move(prefs)}}.dump(
+      -1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -75,7 +77,7 @@ std::string serialise(const engine::PrefValues& values) {
 EM_JS(char*, js_storage_get, (const char* key), {
   try {
     const v = window.localStorage.getItem(UTF8ToString(key));
-    if (v === null) return 0;
+    if (v == = null) return 0;
     const n = lengthBytesUTF8(v) + 1;
     const p = _malloc(n);
     stringToUTF8(v, p, n);
@@ -113,7 +115,8 @@ std::optional<std::string> BrowserLocalStorage::get(const std::string& key) {
   return out;
 }
 
-bool BrowserLocalStorage::set(const std::string& key, const std::string& value, std::string* error) {
+bool BrowserLocalStorage::set(const std::string& key, const std::string& value,
+                              std::string* error) {
   char* problem = js_storage_set(key.c_str(), value.c_str());
   if (!problem) return true;
   if (error) *error = problem;
@@ -129,7 +132,8 @@ LocalStorageBackend::LocalStorageBackend(KeyValueStorage& storage, std::string k
 std::string LocalStorageBackend::aside_key(const std::string& what) {
   const std::string base = key_ + "." + what + "-" + engine::aside_stamp();
   std::string candidate = base;
-  for (int n = 2; storage_.get(candidate) && n < 1000; ++n) candidate = base + "-" + std::to_string(n);
+  for (int n = 2; storage_.get(candidate) && n < 1000; ++n)
+    candidate = base + "-" + std::to_string(n);
   return candidate;
 }
 
@@ -140,19 +144,21 @@ engine::PrefRows LocalStorageBackend::load() {
   if (!text) return rows;
 
   const json doc = json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || doc.value("format", 0) != kFormat || !doc.contains("prefs") ||
-      !doc["prefs"].is_object()) {
+  if (doc.is_discarded() || !doc.is_object() || doc.value("format", 0) != kFormat ||
+      !doc.contains("prefs") || !doc["prefs"].is_object()) {
     const std::string aside = aside_key("corrupt");
     std::string error;
     if (storage_.set(aside, *text, &error)) {
       storage_.remove(key_);
       moved_aside_to_ = aside;
-      engine::log_line("Preference store " + location_ + " is not a readable store; moved aside to " + aside +
+      engine::log_line("Preference store " + location_ +
+                       " is not a readable store; moved aside to " + aside +
                        " and a fresh store begins");
     } else {
       // Kept where it is: the first save replaces it, but nothing is thrown away unasked before.
-      engine::log_line("Preference store " + location_ + " is not a readable store and cannot be moved aside (" +
-                       error + "); a fresh store begins");
+      engine::log_line("Preference store " + location_ +
+                       " is not a readable store and cannot be moved aside (" + error +
+                       "); a fresh store begins");
     }
     return rows;
   }
@@ -173,12 +179,14 @@ engine::PrefRows LocalStorageBackend::load() {
     std::string error;
     const std::string aside = aside_key("damaged");
     if (!storage_.set(aside, damaged.dump(-1, ' ', false, json::error_handler_t::replace), &error))
-      engine::log_line("Preference store " + location_ + ": damaged entries cannot be set aside (" + error + ")");
+      engine::log_line("Preference store " + location_ + ": damaged entries cannot be set aside (" +
+                       error + ")");
   }
   return rows;
 }
 
-bool LocalStorageBackend::write(const std::vector<engine::PrefChange>& changes, std::string* error) {
+bool LocalStorageBackend::write(const std::vector<engine::PrefChange>& changes,
+                                std::string* error) {
   engine::PrefValues next = values_;
   for (const engine::PrefChange& change : changes) {
     if (change.value)

@@ -59,12 +59,12 @@ EM_JS(void, js_run_finished, (), {
 // "turn your phone" cover (the same media query as page.css), so no level is lost unseen.
 EM_JS(void, js_watch_visibility, (), {
   const upright = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
-  const tell = () => _mosquito_visibility(document.hidden || upright.matches ? 1 : 0);
+  const tell = () = > _mosquito_visibility(document.hidden || upright.matches ? 1 : 0);
   document.addEventListener("visibilitychange", tell);
   if (upright.addEventListener) upright.addEventListener("change", tell);
-  window.addEventListener("pagehide", () => _mosquito_visibility(1));
+  window.addEventListener("pagehide", () = > _mosquito_visibility(1));
   window.addEventListener("pageshow", tell);
-  window.addEventListener("blur", () => _mosquito_visibility(2));
+  window.addEventListener("blur", () = > _mosquito_visibility(2));
   tell();
 });
 
@@ -103,7 +103,8 @@ void frame() {
   world.input().set_axis_scale(pointer_axis_scale(static_cast<float>(h.width)));
 
   const double now = emscripten_get_now() / 1000.0;
-  float dt = h.frames == 0 ? kFrame : std::clamp(static_cast<float>(now - h.last), 0.0f, kLongestFrame);
+  float dt =
+      h.frames == 0 ? kFrame : std::clamp(static_cast<float>(now - h.last), 0.0f, kLongestFrame);
   h.last = now;
   const int steps = std::max(1, h.options.speed);
   if (steps > 1) dt = kFrame;
@@ -159,7 +160,8 @@ bool start(engine::World& world, const HostOptions& options) {
   attributes.depth = true;
   attributes.stencil = false;
   attributes.antialias = false;
-  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+      emscripten_webgl_create_context("#canvas", &attributes);
   if (context <= 0) {
     engine::log_line("this browser has no WebGL 2, so the game cannot be drawn");
     return false;

@@ -16,6 +16,8 @@ void listen_for_pointer(engine::Input& input);
 void release_pointer();
 
 // Axis units per drawable pixel, as on the desktop: a drag across half the width turns 90 degrees.
-inline float pointer_axis_scale(float drawable_width) { return drawable_width > 0.0f ? 1080.0f / drawable_width : 0.0f; }
+inline float pointer_axis_scale(float drawable_width) {
+  return drawable_width > 0.0f ? 1080.0f / drawable_width : 0.0f;
+}
 
 }  // namespace web
