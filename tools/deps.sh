@@ -57,3 +57,12 @@ MOSQUITO_WEB_TEST_PACKAGES=(chromium)
 
 # fuzz/run only: clang and its libFuzzer and sanitizer runtimes.
 MOSQUITO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# ./test only: the formatter whose output the tree must match.
+MOSQUITO_TEST_PACKAGES=(clang-format)
+
+# Lists the tracked C++ files that differ from .clang-format; prints nothing when the tree is clean.
+mosquito_format_drift() {
+  git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run 2>&1 |
+    sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning:.*/\1/p' | sort -u
+}
