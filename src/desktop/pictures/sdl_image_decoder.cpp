@@ -21,6 +21,8 @@ std::optional<platform::DecodedImage> SdlImageDecoder::decode(std::span<const st
                 std::to_string(header->height) + " pixels, more than " + std::to_string(kMaxSide) +
                 " on a side");
   if (bytes.size() > INT_MAX) return fail("the picture file is too large");
+  if (!platform::image_is_whole(bytes, header->format))
+    return fail("the picture file is cut short");
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return fail(SDL_GetError());
   SDL_Surface* loaded =
