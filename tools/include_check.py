@@ -3,8 +3,9 @@
 
 1. Layers: a file includes only its own layer and the layers below it.
 2. Folders: inside a layer, the folder graph of header includes has no loop, and neither has the
-   graph of all includes, except inside `game/`, whose components call one another through the
-   statics their design shares, so only its headers must form no loop.
+   graph of all includes, except inside `engine/`, whose world owns the subsystems that call back
+   into it, and `game/`, whose components call one another through the statics their design
+   shares: there only the headers must form no loop.
 
 Prints each breach and exits 1; prints nothing and exits 0 when the tree keeps the rules.
 """
@@ -27,7 +28,7 @@ BELOW = {
 }
 # A front end's own app folder wires the game together, as app/ does for the desktop.
 WIRING = {"web/app": BELOW["app"] | {"web"}}
-LOOPS_ALLOWED_IN_SOURCES = {"game"}
+LOOPS_ALLOWED_IN_SOURCES = {"engine", "game"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
