@@ -1,14 +1,20 @@
 // Frames of the real scenes while every remote service answers a byte a second: the chain's
-// requests are all running and no frame waits for them.
+// requests are all running and no frame waits for them. And frames while the services answer with
+// too much: thirty big pictures, a list of 20,000 games, a gzip bomb.
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "content/scenes/scenes.h"
+#include "desktop/pictures/sdl_image_decoder.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "figures.h"
 #include "platform/desktop/curl_http_client.h"
+#include "platform/desktop/thread_work.h"
 #include "platform/headless/headless_device.h"
 #include "platform/headless/headless_package_manager.h"
 #include "platform/http_remote_config.h"
@@ -65,8 +71,79 @@ void FramesAgainstATricklingServer(benchmark::State& state) {
   engine::log_to_stderr(true);
 }
 
+// The game online against a server in one hostile arrangement, for `seconds` of frames; returns
+// the worst frame in milliseconds.
+double WorstFrameAgainst(const std::vector<std::pair<standin::Endpoint, std::string>>& modes,
+                         double seconds) {
+  standin::StandInServer server;
+  for (const auto& [endpoint, mode] : modes) server.set_mode(endpoint, mode);
+  platform::Settings settings;
+  settings.remote_config_url = server.base() + "/remote-config";
+  settings.promo_list_url = server.base() + "/promo/top_games";
+  settings.promo_detail_url = server.base() + "/promo/detail?id=";
+  settings.remote_config_test = false;
+  settings.ad_id_test = false;
+  engine::World world;
+  platform::HeadlessDevice device;
+  device.reach = platform::Reachability::ViaLocalArea;
+  platform::CurlHttpClient http;
+  platform::HttpRemoteConfig remote(&http, settings.remote_config_url);
+  platform::HeadlessPackageManager packages;
+  desktop::SdlImageDecoder decoder;
+  platform::ThreadWork background;
+  world.provide<platform::Device>(&device);
+  world.provide<platform::Settings>(&settings);
+  world.provide<platform::HttpClient>(&http);
+  world.provide<platform::RemoteConfig>(&remote);
+  world.provide<platform::PackageManager>(&packages);
+  world.provide<platform::ImageDecoder>(&decoder);
+  world.provide<platform::BackgroundWork>(&background);
+  const std::size_t poller = world.add_poller([&] {
+    http.poll();
+    remote.poll();
+    background.poll();
+  });
+  content::register_scenes(world);
+  world.load_scene_now(content::first_scene());
+  double worst_ms = 0.0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    const auto start = std::chrono::steady_clock::now();
+    world.frame(engine::World::kHeadlessFrame);
+    worst_ms =
+        std::max(worst_ms,
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+  }
+  world.remove_poller(poller);
+  for (engine::Node* root : world.roots()) root->destroy();
+  world.frame(engine::World::kHeadlessFrame);
+  return worst_ms;
+}
+
+void FramesAgainstAHostileServer(benchmark::State& state) {
+  using standin::Endpoint;
+  engine::log_to_stderr(false);
+  for (auto _ : state) {
+    const double pictures = WorstFrameAgainst(
+        {{Endpoint::PromoList, "thirty"}, {Endpoint::PromoDetail, "bigimage"}}, 6.0);
+    const double list = WorstFrameAgainst({{Endpoint::PromoList, "huge"}}, 4.0);
+    const double bomb = WorstFrameAgainst({{Endpoint::AdId, "gzipbomb"},
+                                           {Endpoint::RemoteConfig, "normal"},
+                                           {Endpoint::PromoList, "gzipbomb"},
+                                           {Endpoint::PromoDetail, "gzipbomb"}},
+                                          3.0);
+    state.counters["big_pictures_ms"] = pictures;
+    state.counters["huge_list_ms"] = list;
+    state.counters["gzip_bomb_ms"] = bomb;
+    bench::record("services_hostile_worst_frame_ms", std::max({pictures, list, bomb}), "ms");
+  }
+  engine::log_to_stderr(true);
+}
+
 }  // namespace
 
 BENCHMARK(FramesAgainstATricklingServer)->UseRealTime()->MinTime(2.0);
+BENCHMARK(FramesAgainstAHostileServer)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv) { return bench::run(argc, argv); }
