@@ -192,7 +192,7 @@ CurlHttpClient::~CurlHttpClient() {
     curl_multi_wakeup(impl_->multi);
     impl_->worker.join();
   }
-  poll();
+  while (!impl_->finished.empty()) poll();
   for (auto& [id, pending] : impl_->waiting)
     pending.fulfil(HttpResponse{false, 0, {}, "the program ended before the reply"});
   impl_->waiting.clear();
@@ -235,10 +235,19 @@ engine::Pending<HttpResponse> CurlHttpClient::post_form(const std::string& url,
 }
 
 void CurlHttpClient::poll() {
+  // Each awaiting routine copies its reply; past kPollBytes of bodies the rest wait a frame, so a
+  // burst of large replies is spread out. One reply always goes, however large.
   std::vector<std::pair<int, HttpResponse>> done;
   {
     std::lock_guard<std::mutex> guard(impl_->lock);
-    done.swap(impl_->finished);
+    std::size_t bytes = 0;
+    std::size_t n = 0;
+    while (n < impl_->finished.size() && (n == 0 || bytes < kPollBytes))
+      bytes += impl_->finished[n++].second.body.size();
+    done.assign(std::make_move_iterator(impl_->finished.begin()),
+                std::make_move_iterator(impl_->finished.begin() + static_cast<std::ptrdiff_t>(n)));
+    impl_->finished.erase(impl_->finished.begin(),
+                          impl_->finished.begin() + static_cast<std::ptrdiff_t>(n));
   }
   for (auto& [id, response] : done) {
     const auto it = impl_->waiting.find(id);

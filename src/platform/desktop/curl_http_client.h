@@ -15,6 +15,9 @@ namespace platform {
 // still running and answers it, so none outlives the program.
 class CurlHttpClient : public HttpClient {
  public:
+  // Bodies handed over by one poll (at least one reply).
+  static constexpr std::size_t kPollBytes = 1u << 20;
+
   explicit CurlHttpClient(std::size_t body_cap = kBodyCap);
   ~CurlHttpClient() override;
   CurlHttpClient(const CurlHttpClient&) = delete;
