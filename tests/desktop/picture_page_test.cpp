@@ -72,4 +72,18 @@ TEST(PicturePageLayout, EveryPictureIsPlacedShrunkOnlyWhenTheyDoNotFitWhole) {
   }
 }
 
+TEST(PicturePageLayout, PicturesGrowBackToFullSizeOnceOthersLeave) {
+  engine::RuntimePictures pictures;
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(pictures.put("big/" + std::to_string(i), 2048, 2048, solid(2048, 2048, 90)));
+  desktop::PicturePage page;
+  page.sync(pictures);
+  ASSERT_EQ(page.divisor(), 4);
+  for (int i = 1; i < 4; ++i) pictures.remove("big/" + std::to_string(i));
+  page.sync(pictures);
+  EXPECT_EQ(page.divisor(), 1);
+  EXPECT_NE(page.find("big/0"), nullptr);
+  EXPECT_EQ(page.find("big/1"), nullptr) << "a picture that left has no place";
+}
+
 }  // namespace

@@ -145,6 +145,18 @@ TEST(FailedPromotionRequests, TheirBodiesAreNeverReadAsReplies) {
   }
 }
 
+TEST(FailedPromotionRequests, AnUnusableListSaysWhyInTheLog) {
+  for (const std::string mode : {"notjson", "missing", "wrongkinds"}) {
+    SCOPED_TRACE(mode);
+    ServicesWorld s;
+    s.server.set_mode(Endpoint::PromoList, mode);
+    engine::LogCapture log;
+    s.load_cross_promotion();
+    ASSERT_TRUE(s.run_until([&] { return log.contains("VORNE list reply cannot be used: "); }));
+    EXPECT_EQ(s.server.requests(Endpoint::PromoDetail), 0);
+  }
+}
+
 TEST(PromotionListCap, OnlyTheLastObjectsOfALongListStartDownloads) {
   const std::size_t cap = PromoRetriveData::kMaxListObjects;
   ServicesWorld s;
