@@ -8,6 +8,10 @@
 
 namespace desktop {
 
+// SDL_image readies its PNG and JPEG loaders on first use; done here, that first use is never on
+// a worker racing the main thread.
+SdlImageDecoder::SdlImageDecoder() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+
 std::optional<platform::DecodedImage> SdlImageDecoder::decode(std::span<const std::uint8_t> bytes,
                                                               std::string* error) {
   const auto fail = [error](std::string why) -> std::optional<platform::DecodedImage> {
