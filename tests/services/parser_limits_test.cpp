@@ -1,10 +1,12 @@
-// The outside-input readers at their limits: nesting depth on both sides of the bound.
+// The outside-input readers at their limits: nesting depth on both sides of the bound, and every
+// address member of the settings against addresses that are not the web's.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/json_text.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -45,6 +47,30 @@ TEST(JsonDepth, TheLastAllowedLevelParsesAndTheNextIsRefusedWhateverItHolds) {
         << c.what << ": " << error;
     if (!c.parses) {
       EXPECT_NE(error.find("deeper than " + std::to_string(kMax)), std::string::npos) << c.what;
+    }
+  }
+}
+
+TEST(SettingsFile, EveryAddressMemberTakesOnlyWebAddresses) {
+  const char* const kAddressMembers[] = {"remote_config_url", "ad_id_server", "promo_list_url",
+                                         "promo_detail_url", "store_base"};
+  const char* const kBad[] = {
+      "file:///etc",  "javascript:alert(1)", "http://",   "https://",    "https:///store",
+      "http://?id=",  "ftp://h/x",           "//h/x",     "h/x",         "data:text/html,x",
+      "http://h/a b", "https://h/\x01",      "http:/h/x", " http://h/x", "httpx://h/x",
+  };
+  for (const char* member : kAddressMembers) {
+    for (const char* bad : kBad) {
+      const std::string text =
+          std::string(R"({")") + member + R"(":)" + nlohmann::json(bad).dump() + "}";
+      const auto r = platform::parse_settings(text);
+      EXPECT_FALSE(r.settings) << text;
+      EXPECT_NE(r.error.find(member), std::string::npos) << text << ": " << r.error;
+    }
+    for (const char* good : {"https://h", "HTTP://H:8080/x?id=", "http://127.0.0.1:1/a", ""}) {
+      const std::string text = std::string(R"({")") + member + R"(":")" + good + R"("})";
+      const auto r = platform::parse_settings(text);
+      EXPECT_TRUE(r.settings) << text << ": " << r.error;
     }
   }
 }
