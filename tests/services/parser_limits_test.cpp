@@ -1,10 +1,14 @@
-// The outside-input readers at their limits: nesting depth on both sides of the bound, and every
-// address member of the settings against addresses that are not the web's.
+// The outside-input readers at their limits: nesting depth on both sides of the bound, every
+// address member of the settings against addresses that are not the web's, and picture headers
+// laid out in the orders real encoders use.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/image_decoder.h"
 #include "platform/json_text.h"
 #include "platform/settings.h"
 
@@ -71,6 +75,39 @@ TEST(SettingsFile, EveryAddressMemberTakesOnlyWebAddresses) {
       const std::string text = std::string(R"({")") + member + R"(":")" + good + R"("})";
       const auto r = platform::parse_settings(text);
       EXPECT_TRUE(r.settings) << text << ": " << r.error;
+    }
+  }
+}
+
+// SOI, one segment of the given marker (a Huffman table's shape: a class byte, sixteen counts and
+// one symbol), then a frame header of the given marker for 600 x 300 pixels.
+std::vector<std::uint8_t> jpeg_with_segment_first(std::uint8_t segment, std::uint8_t frame) {
+  std::vector<std::uint8_t> b = {0xff, 0xd8, 0xff, segment, 0x00, 0x14, 0x00};
+  for (int i = 0; i < 16; ++i) b.push_back(i == 0 ? 1 : 0);
+  b.push_back(0x00);
+  const std::uint8_t sof[] = {0xff, frame, 0x00, 0x11, 0x08, 0x01, 0x2c, 0x02, 0x58, 0x03,
+                              0x01, 0x22,  0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01};
+  b.insert(b.end(), std::begin(sof), std::end(sof));
+  return b;
+}
+
+TEST(JpegHeader, TablesAndOtherSegmentsBeforeTheFrameAreSteppedOverForEveryFrameKind) {
+  // Every start-of-frame marker (baseline, extended, progressive, lossless, their arithmetic and
+  // differential kinds), and every segment that may come before one, the three markers of the
+  // frame range that are no frame among them.
+  const std::uint8_t kFrames[] = {0xc0, 0xc1, 0xc2, 0xc3, 0xc5, 0xc6, 0xc7,
+                                  0xc9, 0xca, 0xcb, 0xcd, 0xce, 0xcf};
+  const std::uint8_t kBefore[] = {0xc4, 0xc8, 0xcc, 0xdb, 0xdd, 0xe0, 0xe1, 0xee, 0xfe};
+  for (const std::uint8_t frame : kFrames) {
+    for (const std::uint8_t before : kBefore) {
+      const auto bytes = jpeg_with_segment_first(before, frame);
+      const auto header = platform::read_image_header(bytes);
+      SCOPED_TRACE(testing::Message()
+                   << std::hex << "segment " << int{before} << ", frame " << int{frame});
+      ASSERT_TRUE(header);
+      EXPECT_EQ(header->format, platform::ImageHeader::Format::Jpeg);
+      EXPECT_EQ(header->width, 600);
+      EXPECT_EQ(header->height, 300);
     }
   }
 }
