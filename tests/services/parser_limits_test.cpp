@@ -1,10 +1,14 @@
 // The outside-input readers at their limits: nesting depth on both sides of the bound, every
 // address member of the settings against addresses that are not the web's, and picture headers
-// laid out in the orders real encoders use.
+// laid out in the orders real encoders use; the settings file at its size cap.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -110,6 +114,33 @@ TEST(JpegHeader, TablesAndOtherSegmentsBeforeTheFrameAreSteppedOverForEveryFrame
       EXPECT_EQ(header->height, 300);
     }
   }
+}
+
+// A settings file of exactly the cap loads (its closing brace is its last byte, so a short read
+// breaks it) and one byte more is refused.
+TEST(SettingsFile, AFileOfExactlyTheCapLoadsAndOneByteMoreIsRefused) {
+  constexpr std::size_t kCap = std::size_t{1} << 20;
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("mosquito-settings-cap-" + std::to_string(::getpid()) + ".json"))
+                               .string();
+  const std::string head = R"({"package_id":"a.b")";
+  for (const std::size_t size : {kCap, kCap + 1}) {
+    SCOPED_TRACE(size);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << head << std::string(size - head.size() - 1, ' ') << '}';
+    }
+    ASSERT_EQ(std::filesystem::file_size(path), size);
+    const auto r = platform::load_settings_file(path);
+    if (size == kCap) {
+      ASSERT_TRUE(r.settings) << r.error;
+      EXPECT_EQ(r.settings->package_id, "a.b");
+    } else {
+      EXPECT_FALSE(r.settings);
+      EXPECT_NE(r.error.find("larger than 1 MiB"), std::string::npos) << r.error;
+    }
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace
