@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "desktop/render/renderer.h"
+#include "render/renderer.h"
 #include "desktop/window/gl_window.h"
 #include "engine/scene/world.h"
 #include "figures.h"

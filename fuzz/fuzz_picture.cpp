@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "desktop/pictures/sdl_image_decoder.h"
+#include "platform/desktop/sdl_image_decoder.h"
 #include "platform/base64.h"
 #include "platform/image_decoder.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/render/renderer.h"
+#include "render/renderer.h"
 #include "desktop/window/gl_window.h"
 #include "engine/scene/world.h"
 

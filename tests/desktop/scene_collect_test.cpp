@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "desktop/render/scene_collect.h"
+#include "render/scene/scene_collect.h"
 #include "engine/scene/mesh_renderer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/pictures/sprite_painter.h"
+#include "render/pictures/sprite_painter.h"
 #include "engine/base/log.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/button.h"

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "content/scenes/service_nodes.h"
-#include "desktop/pictures/sdl_image_decoder.h"
+#include "platform/desktop/sdl_image_decoder.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "platform/desktop/curl_http_client.h"

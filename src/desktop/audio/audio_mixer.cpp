@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "desktop/audio/sound_synth.h"
+#include "render/sound/sound_synth.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
 

@@ -7,7 +7,7 @@
 #include <future>
 
 #include "desktop/audio/audio_mixer.h"
-#include "desktop/render/renderer.h"
+#include "render/renderer.h"
 #include "desktop/window/controllers.h"
 #include "desktop/window/gl_window.h"
 #include "desktop/window/pointer_input.h"

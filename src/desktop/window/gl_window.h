@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "desktop/render/gl_program.h"
+#include "render/gl/gl_program.h"
 #include "engine/base/math.h"
 
 struct SDL_Window;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "desktop/audio/sound_synth.h"
+#include "render/sound/sound_synth.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
 

@@ -1,6 +1,6 @@
 #include <stb/stb_image.h>
 
-#include "desktop/pictures/png_sprite.h"
+#include "render/pictures/png_sprite.h"
 #include "engine/base/log.h"
 
 namespace desktop {

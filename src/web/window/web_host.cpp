@@ -7,11 +7,11 @@
 #include <exception>
 #include <memory>
 
-#include "desktop/render/renderer.h"
+#include "render/renderer.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "web/audio/web_audio.h"
-#include "web/platform/web_device.h"
+#include "platform/web/web_device.h"
 #include "web/window/web_pointer.h"
 
 namespace web {

@@ -1,4 +1,4 @@
-#include "desktop/pictures/sdl_image_decoder.h"
+#include "platform/desktop/sdl_image_decoder.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

@@ -1,4 +1,4 @@
-#include "desktop/audio/sound_synth.h"
+#include "render/sound/sound_synth.h"
 
 #include <algorithm>
 #include <cmath>

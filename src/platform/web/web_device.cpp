@@ -1,4 +1,4 @@
-#include "web/platform/web_device.h"
+#include "platform/web/web_device.h"
 
 #include <emscripten.h>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "desktop/pictures/sprite_atlas.h"
+#include "render/pictures/sprite_atlas.h"
 #include "engine/base/math.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"

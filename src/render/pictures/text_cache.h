@@ -4,14 +4,14 @@
 // alignment, and reused while they keep being drawn. When the page fills up it is cleared at the
 // start of the next frame and the labels in use are rendered again.
 
-#include "desktop/render/gl_api.h"
+#include "render/gl/gl_api.h"
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 
-#include "desktop/pictures/label_font.h"
-#include "desktop/pictures/shelf_packer.h"
+#include "render/pictures/label_font.h"
+#include "render/pictures/shelf_packer.h"
 #include "engine/base/math.h"
 #include "engine/ui/text.h"
 

@@ -1,4 +1,4 @@
-#include "desktop/render/scene_collect.h"
+#include "render/scene/scene_collect.h"
 
 #include <algorithm>
 #include <cmath>

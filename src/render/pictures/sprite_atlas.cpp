@@ -1,13 +1,13 @@
-#include "desktop/pictures/sprite_atlas.h"
+#include "render/pictures/sprite_atlas.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
-#include "desktop/pictures/png_sprite.h"
-#include "desktop/pictures/shelf_packer.h"
-#include "desktop/pictures/sprite_painter.h"
+#include "render/pictures/png_sprite.h"
+#include "render/pictures/shelf_packer.h"
+#include "render/pictures/sprite_painter.h"
 #include "engine/base/log.h"
 
 namespace desktop {

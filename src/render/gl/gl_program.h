@@ -3,7 +3,7 @@
 // Shader programs written in the common subset of GLSL 3.30 core and GLSL ES 3.00: the sources
 // carry no version line; the one for the running context is put in front at load.
 
-#include "desktop/render/gl_api.h"
+#include "render/gl/gl_api.h"
 
 #include <string>
 

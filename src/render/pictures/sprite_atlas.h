@@ -3,7 +3,7 @@
 // Every sprite in one texture: the painted ones, and PNGs from a folder (assets/sprites), whose
 // file name without ".png" is the sprite's name; a PNG replaces a painted sprite of that name.
 
-#include "desktop/render/gl_api.h"
+#include "render/gl/gl_api.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "desktop/pictures/sprite_painter.h"
+#include "render/pictures/sprite_painter.h"
 #include "engine/base/math.h"
 
 namespace desktop {

@@ -1,9 +1,9 @@
-#include "desktop/pictures/picture_page.h"
+#include "render/pictures/picture_page.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "desktop/pictures/shelf_packer.h"
+#include "render/pictures/shelf_packer.h"
 #include "engine/base/log.h"
 #include "engine/ui/runtime_pictures.h"
 

@@ -4,14 +4,14 @@
 // whenever the set changes. Pictures that no longer fit leave the page oldest first, with a log
 // line.
 
-#include "desktop/render/gl_api.h"
+#include "render/gl/gl_api.h"
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "desktop/pictures/sprite_atlas.h"
+#include "render/pictures/sprite_atlas.h"
 
 namespace engine {
 class RuntimePictures;

@@ -1,10 +1,10 @@
-#include "desktop/render/scene_renderer.h"
+#include "render/scene/scene_renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "desktop/render/scene_collect.h"
+#include "render/scene/scene_collect.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"

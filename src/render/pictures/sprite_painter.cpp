@@ -1,4 +1,4 @@
-#include "desktop/pictures/sprite_painter.h"
+#include "render/pictures/sprite_painter.h"
 
 #include <algorithm>
 #include <cmath>

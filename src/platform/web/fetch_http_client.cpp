@@ -1,4 +1,4 @@
-#include "web/platform/fetch_http_client.h"
+#include "platform/web/fetch_http_client.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/render/ui_renderer.h"
+#include "render/ui/ui_renderer.h"
 
 #include <algorithm>
 #include <cmath>

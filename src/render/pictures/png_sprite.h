@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "desktop/pictures/sprite_painter.h"
+#include "render/pictures/sprite_painter.h"
 
 namespace desktop {
 

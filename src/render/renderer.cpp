@@ -1,4 +1,4 @@
-#include "desktop/render/renderer.h"
+#include "render/renderer.h"
 
 #include <filesystem>
 

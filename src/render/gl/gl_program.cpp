@@ -1,4 +1,4 @@
-#include "desktop/render/gl_program.h"
+#include "render/gl/gl_program.h"
 
 #include <cstdio>
 #include <set>

@@ -1,4 +1,4 @@
-#include "desktop/render/mesh_data.h"
+#include "render/scene/mesh_data.h"
 
 #include <cmath>
 

@@ -5,15 +5,15 @@
 // blob shadows and the see-through meshes. Meshes outside the view are skipped, and round ones
 // small on screen are drawn coarser: a software rasteriser pays for every vertex.
 
-#include "desktop/render/gl_api.h"
+#include "render/gl/gl_api.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "desktop/render/gl_program.h"
-#include "desktop/render/mesh_data.h"
-#include "desktop/window/frame_stats.h"
+#include "render/gl/gl_program.h"
+#include "render/scene/mesh_data.h"
+#include "render/gl/frame_stats.h"
 #include "engine/base/math.h"
 
 namespace engine {

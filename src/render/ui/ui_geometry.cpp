@@ -1,4 +1,4 @@
-#include "desktop/render/ui_geometry.h"
+#include "render/ui/ui_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "desktop/pictures/text_cache.h"
+#include "render/pictures/text_cache.h"
 
 #include <algorithm>
 #include <filesystem>

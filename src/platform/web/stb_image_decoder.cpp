@@ -1,4 +1,4 @@
-#include "web/pictures/stb_image_decoder.h"
+#include "platform/web/stb_image_decoder.h"
 
 #include <stb/stb_image.h>
 

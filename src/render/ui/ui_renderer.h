@@ -4,16 +4,16 @@
 // order (images, labels, buttons' looks, sliders, the off-screen indicators), built into one
 // vertex stream over the sprite and text textures and sent in a single draw call.
 
-#include "desktop/render/gl_api.h"
+#include "render/gl/gl_api.h"
 
 #include <string>
 
-#include "desktop/pictures/picture_page.h"
-#include "desktop/pictures/sprite_atlas.h"
-#include "desktop/pictures/text_cache.h"
-#include "desktop/render/gl_program.h"
-#include "desktop/render/ui_geometry.h"
-#include "desktop/window/frame_stats.h"
+#include "render/pictures/picture_page.h"
+#include "render/pictures/sprite_atlas.h"
+#include "render/pictures/text_cache.h"
+#include "render/gl/gl_program.h"
+#include "render/ui/ui_geometry.h"
+#include "render/gl/frame_stats.h"
 
 namespace engine {
 class World;

@@ -1,4 +1,4 @@
-#include "desktop/pictures/shelf_packer.h"
+#include "render/pictures/shelf_packer.h"
 
 #include <algorithm>
 
