@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "render/gl/frame_stats.h"
 #include "render/gl/gl_program.h"
 #include "render/scene/scene_renderer.h"
 #include "render/ui/ui_renderer.h"
-#include "render/gl/frame_stats.h"
 
 namespace engine {
 class World;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "render/pictures/shelf_packer.h"
 #include "engine/base/log.h"
 #include "engine/ui/runtime_pictures.h"
+#include "render/pictures/shelf_packer.h"
 
 namespace desktop {
 

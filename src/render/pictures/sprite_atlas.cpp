@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "render/pictures/png_sprite.h"
 #include "render/pictures/shelf_packer.h"
 #include "render/pictures/sprite_painter.h"
-#include "engine/base/log.h"
 
 namespace desktop {
 

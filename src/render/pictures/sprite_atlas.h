@@ -12,8 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "render/pictures/sprite_painter.h"
 #include "engine/base/math.h"
+#include "render/pictures/sprite_painter.h"
 
 namespace desktop {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "render/pictures/label_font.h"
-#include "render/pictures/shelf_packer.h"
 #include "engine/base/math.h"
 #include "engine/ui/text.h"
+#include "render/pictures/label_font.h"
+#include "render/pictures/shelf_packer.h"
 
 namespace desktop {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numeric>
 
-#include "render/scene/scene_collect.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "render/scene/scene_collect.h"
 
 namespace desktop {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/math.h"
+#include "render/gl/frame_stats.h"
 #include "render/gl/gl_program.h"
 #include "render/scene/mesh_data.h"
-#include "render/gl/frame_stats.h"
-#include "engine/base/math.h"
 
 namespace engine {
 class World;

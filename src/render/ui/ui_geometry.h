@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/pictures/sprite_atlas.h"
 #include "engine/base/math.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
+#include "render/pictures/sprite_atlas.h"
 
 namespace desktop {
 

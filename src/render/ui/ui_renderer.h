@@ -8,12 +8,12 @@
 
 #include <string>
 
+#include "render/gl/frame_stats.h"
+#include "render/gl/gl_program.h"
 #include "render/pictures/picture_page.h"
 #include "render/pictures/sprite_atlas.h"
 #include "render/pictures/text_cache.h"
-#include "render/gl/gl_program.h"
 #include "render/ui/ui_geometry.h"
-#include "render/gl/frame_stats.h"
 
 namespace engine {
 class World;
