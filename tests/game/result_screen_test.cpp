@@ -14,7 +14,7 @@
 #include "game/services/AdsManagerScript.h"
 #include "platform/headless/headless_device.h"
 #include "support/game_statics.h"
-#include "support/hub_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ class ResultScreen : public ::testing::Test {
 
     world.provide<platform::Device>(&device);
     world.register_scene("GameScene", [this](engine::World& w) {
-      hub = hub_fixture::make_hub(w);
+      hub = scene_fixture::make_hub(w);
       panel = make_result_panel(w, *hub.gameover_screen);
       ++builds;
     });
@@ -177,7 +177,7 @@ class ResultScreen : public ::testing::Test {
 
   platform::HeadlessDevice device;
   engine::World world;
-  hub_fixture::ScreensHub hub;
+  scene_fixture::ScreensHub hub;
   ResultPanel panel;
   int builds = 0;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-// A small game scene for the bite loop: the shared hub (hub_fixture.h), the mosquito (flight, bite
-// logic, skins, character controller, trigger sphere), humans laid out as the game lays them out,
-// and one obstacle, all driven by the real frame loop. Header-only; any game test may use it.
+// A small game scene for the bite loop: the shared hub (scene_fixture.h), the mosquito (flight,
+// bite logic, skins, character controller, trigger sphere), humans laid out as the game lays them
+// out, and one obstacle, all driven by the real frame loop. Header-only; any game test may use it.
 
 #include <gtest/gtest.h>
 
@@ -47,16 +47,9 @@
 #include "game/services/AdsManagerScript.h"
 #include "platform/headless/headless_device.h"
 #include "support/game_statics.h"
-#include "support/hub_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace bite_test {
-
-inline engine::ClipRef MakeClip(const std::string& name, float length) {
-  auto clip = std::make_shared<engine::AnimationClip>();
-  clip->name = name;
-  clip->length = length;
-  return clip;
-}
 
 // What a test chooses about one human before the scene is built.
 struct HumanSetup {
@@ -71,21 +64,7 @@ struct HumanSetup {
   bool sleeping = false;
 };
 
-struct Human {
-  engine::Node* node = nullptr;
-  game::HumanAnimationScript* animation = nullptr;
-  game::HumanBloodCapacity* blood = nullptr;
-  engine::ClipPlayer* clips = nullptr;
-  engine::Node* body = nullptr;  // child 0, the body variants
-  engine::Node* body_variant = nullptr;
-  engine::Node* skeleton = nullptr;
-  engine::Node* target = nullptr;
-  engine::TargetMarker* marker = nullptr;
-  engine::Node* skin = nullptr;
-  engine::BoxCollider* skin_collider = nullptr;
-  engine::Ref<engine::Node> face_camera;
-  engine::Node* head = nullptr;  // TargetParent
-};
+using scene_fixture::Human;
 
 // What a test chooses about the scene before it is built.
 struct SceneSetup {
@@ -105,7 +84,7 @@ struct SceneSetup {
   bool write_progress = true;
 };
 
-class BiteScene : public hub_fixture::Hub {
+class BiteScene : public scene_fixture::Hub {
  public:
   engine::World world;
   platform::HeadlessDevice device;
@@ -198,12 +177,12 @@ class BiteScene : public hub_fixture::Hub {
   void BuildNodes(engine::World& w) {
     using engine::Node;
     // The hub comes first: it must be active before everything that reads its instance.
-    hub_fixture::build_hub(w, *this);
+    scene_fixture::build_hub(w, *this);
     menu = &hub_node->add_component<game::UIInputScript>();
-    menu->btnVibret = &hub_fixture::widget<engine::Button>(w, *start_screen, "btnVibret");
+    menu->btnVibret = &scene_fixture::widget<engine::Button>(w, *start_screen, "btnVibret");
     hub->SpeedCoinArray = setup.speed_steps;
 
-    hub_fixture::build_camera(w, *this);
+    scene_fixture::build_camera(w, *this);
     camera_rig->set_position({0.0f, 0.0f, -40.0f});
     camera_node->set_local_position({0.0f, 1.0f, -3.0f});
 
@@ -237,51 +216,24 @@ class BiteScene : public hub_fixture::Hub {
     obstacle->set_position(setup.obstacle_position);
     obstacle->add_component<engine::BoxCollider>().size = engine::Vec3{2.0f};
 
-    hub_fixture::set_player(*this, *mosquito);
+    scene_fixture::set_player(*this, *mosquito);
     hub->mosquito_property = property;
   }
 
   Human BuildHuman(engine::World& w, engine::Node& population, const HumanSetup& h) {
-    Human out;
-    out.node = &w.create_node("Human" + std::to_string(h.number), &population);
+    scene_fixture::HumanLook look;
+    look.clips = h.clips;
+    look.variants = {"BodyA"};
+    look.skin_trigger = false;
+    look.skin_size = engine::Vec3{1.0f};
+    Human out = scene_fixture::build_human(w, population, "Human" + std::to_string(h.number), look);
     out.node->set_position(h.position);
-    out.clips = &out.node->add_component<engine::ClipPlayer>();
-    out.animation = &out.node->add_component<game::HumanAnimationScript>();
-    out.blood = &out.node->add_component<game::HumanBloodCapacity>();
     out.blood->human_blood_capacity = h.capacity;
     out.blood->totalBlood = h.capacity;
     out.blood->human_no = h.number;
-    for (const auto& [name, length] : h.clips) {
-      auto clip = MakeClip(name, length);
-      out.clips->add_clip(clip);
-      out.animation->clips_ani.push_back(clip);
-    }
     out.animation->isSitting = h.sitting;
     out.animation->isWalking = h.walking;
     out.animation->isSleeping = h.sleeping;
-
-    out.body = &w.create_node("Body", out.node);
-    auto& bodies = out.body->add_component<game::RandomBodyScript>();
-    out.body_variant = &w.create_node("BodyA", out.body);
-    out.skeleton = &w.create_node("man-skeleton", out.body);
-    bodies.Body = {out.body_variant, out.skeleton};
-
-    out.head = &w.create_node("Head", out.node);
-    out.head->set_local_position({0.0f, 1.7f, 0.0f});
-    out.animation->TargetParent = out.head;
-
-    out.target = &w.create_node("TargetHuman", out.node);
-    out.marker = &out.target->add_component<engine::TargetMarker>();
-
-    out.skin = &w.create_node("SkinCollider", out.node);
-    out.skin->set_tag("skin");
-    out.skin->set_local_position({0.0f, 1.0f, 0.0f});
-    out.skin_collider = &out.skin->add_component<engine::BoxCollider>();
-
-    engine::Node& face = w.create_node("FaceCamera", out.node);
-    face.set_local_position({0.0f, 0.5f, 0.3f});
-    face.add_component<game::FaceCameraPosition>();
-    out.face_camera = &face;
     return out;
   }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// A small game scene built the way the real one is: the shared hub root first (hub_fixture.h; it
+// A small game scene built the way the real one is: the shared hub root first (scene_fixture.h; it
 // registers `instance` and hides the mosquito), then the mosquito and the following camera, then
 // the level environment with its rooms inactive under Env_Parent, so that showing a room is what
 // starts its population, after the level has written the progress keys. Each room holds
@@ -43,7 +43,7 @@
 #include "game/screens/SoundManagerScript.h"
 #include "game/screens/UIInfoScreen.h"
 #include "game/screens/UIInputScript.h"
-#include "support/hub_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace level_scene {
 
@@ -69,7 +69,7 @@ struct Room {
   game::RandomObstaclsScript* obstacles = nullptr;
 };
 
-struct LevelScene : hub_fixture::Hub {
+struct LevelScene : scene_fixture::Hub {
   engine::Node* settings = nullptr;
   game::UIInputScript* input = nullptr;
   game::SettlingScript* settling = nullptr;
@@ -91,45 +91,11 @@ struct LevelScene : hub_fixture::Hub {
 inline const engine::Sprite kVibrationOff{"vibration_off"};
 inline const engine::Sprite kVibrationOn{"vibration_on"};
 
-inline engine::ClipRef make_clip(const std::string& name, float length) {
-  auto clip = std::make_shared<engine::AnimationClip>();
-  clip->name = name;
-  clip->length = length;
-  return clip;
-}
+using scene_fixture::make_clip;
 
-// One human in the layout the game relies on: child 0 holds the body variants (the skeleton last,
-// so never drawn), then "TargetHuman", "SkinCollider" (tagged "skin") and "FaceCamera".
+// One human as the population tests need it (the shared layout, two body variants).
 inline engine::Node& build_human(engine::World& w, engine::Node& parent, const std::string& name) {
-  engine::Node& human = w.create_node(name, &parent);
-  engine::Node& body = w.create_node("Body", &human);
-  auto& bodies = body.add_component<game::RandomBodyScript>();
-  for (const char* variant : {"BodyA", "BodyB", "man-skeleton"})
-    bodies.Body.emplace_back(w.create_node(variant, &body));
-
-  engine::Node& target = w.create_node("TargetHuman", &human);
-  target.add_component<engine::TargetMarker>();
-  engine::Node& skin = w.create_node("SkinCollider", &human);
-  skin.set_tag("skin");
-  skin.set_local_position({0.0f, 1.0f, 0.0f});
-  auto& box = skin.add_component<engine::BoxCollider>();
-  box.is_trigger = true;
-  box.size = {0.6f, 1.8f, 0.4f};
-  engine::Node& face = w.create_node("FaceCamera", &human);
-  face.add_component<game::FaceCameraPosition>();
-  engine::Node& head = w.create_node("Head", &human);
-  head.set_local_position({0.0f, 1.7f, 0.0f});
-
-  auto& clips = human.add_component<engine::ClipPlayer>();
-  auto& animation = human.add_component<game::HumanAnimationScript>();
-  for (auto clip : {make_clip("Idle", 2.0f), make_clip("Death", 1.5f),
-                    make_clip("M_SleepingFall", 1.5f), make_clip("Smash", 1.0f)}) {
-    clips.add_clip(clip);
-    animation.clips_ani.push_back(clip);
-  }
-  animation.TargetParent = head;
-  human.add_component<game::HumanBloodCapacity>();
-  return human;
+  return *scene_fixture::build_human(w, parent, name).node;
 }
 
 // The population of a room: the node is its own humanparent; group g of size n gets n humans of
@@ -187,7 +153,7 @@ void bind(engine::Button& control, T& component, Fn handler) {
 // The shared hub, with the menu handlers bound to their buttons as the game's screens bind them
 // and the sound manager's sources.
 inline void build_hub(engine::World& w, LevelScene& s, const Options& options) {
-  hub_fixture::build_hub(w, s, options.target_icons);
+  scene_fixture::build_hub(w, s, options.target_icons);
   game::AllObjectInstance& hub = *s.hub;
 
   // start screen
@@ -260,9 +226,9 @@ inline void build_player(engine::World& w, LevelScene& s) {
   hub.mosquito_property = property;
   s.bite = &s.player->add_component<game::GameOver>();
 
-  hub_fixture::build_camera(w, s);
+  scene_fixture::build_camera(w, s);
   s.camera_node->set_local_position({0.0f, 1.0f, -2.0f});
-  hub_fixture::set_player(s, *s.player);
+  scene_fixture::set_player(s, *s.player);
 }
 
 inline Room build_room(engine::World& w, engine::Node* parent, const std::string& name,

@@ -1,15 +1,22 @@
 #pragma once
 
-// The game hub with every field it touches bound, shared by every scene the game tests build: the
-// hub root holding the canvas with the five panels, the play screen's display, the effects and
-// the sounds, and the following camera as a root of its own. A new screen or hub field is added
-// here once. Panels fill the screen and small widgets sit in a corner, so that a press in the
-// middle of the screen lands on the steering area.
+// The parts every scene of the game tests shares, each built in one place: the game hub with every
+// field it touches bound (the hub root holding the canvas with the five panels, the play screen's
+// display, the effects and the sounds), the following camera as a root of its own, and a human in
+// the layout the game relies on. A new screen, hub field or human part is added here once. Panels
+// fill the screen and small widgets sit in a corner, so that a press in the middle of the screen
+// lands on the steering area.
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/animation/animation_clip.h"
+#include "engine/animation/clip_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
@@ -18,15 +25,20 @@
 #include "engine/ui/drag_area.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/target_marker.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/CameraShake.h"
+#include "game/humans/FaceCameraPosition.h"
+#include "game/humans/HumanAnimationScript.h"
+#include "game/humans/HumanBloodCapacity.h"
+#include "game/humans/RandomBodyScript.h"
 #include "game/mosquito/CameraFollower.h"
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/mosquito/PlayerRotateCollider.h"
 
-namespace hub_fixture {
+namespace scene_fixture {
 
 struct Hub {
   // hub
@@ -204,4 +216,84 @@ inline ScreensHub make_hub(engine::World& w) {
   return h;
 }
 
-}  // namespace hub_fixture
+inline engine::ClipRef make_clip(const std::string& name, float length) {
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->name = name;
+  clip->length = length;
+  return clip;
+}
+
+// What the scenes choose about a human's build.
+struct HumanLook {
+  // Idle clips first; the last entry is the smash clip.
+  std::vector<std::pair<std::string, float>> clips{
+      {"Idle", 2.0f}, {"Death", 1.5f}, {"M_SleepingFall", 1.5f}, {"Smash", 1.0f}};
+  // The body variants; the skeleton comes after them, so it is never drawn at first.
+  std::vector<std::string> variants{"BodyA", "BodyB"};
+  bool skin_trigger = true;
+  engine::Vec3 skin_size{0.6f, 1.8f, 0.4f};
+};
+
+struct Human {
+  engine::Node* node = nullptr;
+  game::HumanAnimationScript* animation = nullptr;
+  game::HumanBloodCapacity* blood = nullptr;
+  engine::ClipPlayer* clips = nullptr;
+  engine::Node* body = nullptr;  // child 0, the body variants
+  engine::Node* body_variant = nullptr;
+  engine::Node* skeleton = nullptr;
+  engine::Node* target = nullptr;
+  engine::TargetMarker* marker = nullptr;
+  engine::Node* skin = nullptr;
+  engine::BoxCollider* skin_collider = nullptr;
+  engine::Ref<engine::Node> face_camera;
+  engine::Node* head = nullptr;  // TargetParent
+};
+
+// One human in the layout the game relies on: child 0 holds the body variants (the skeleton
+// last), then "TargetHuman", "SkinCollider" (tagged "skin"), "FaceCamera" and the head.
+inline Human build_human(engine::World& w, engine::Node& parent, const std::string& name,
+                         const HumanLook& look = {}) {
+  Human out;
+  out.node = &w.create_node(name, &parent);
+  out.clips = &out.node->add_component<engine::ClipPlayer>();
+  out.animation = &out.node->add_component<game::HumanAnimationScript>();
+  out.blood = &out.node->add_component<game::HumanBloodCapacity>();
+  for (const auto& [clip_name, length] : look.clips) {
+    auto clip = make_clip(clip_name, length);
+    out.clips->add_clip(clip);
+    out.animation->clips_ani.push_back(clip);
+  }
+
+  out.body = &w.create_node("Body", out.node);
+  auto& bodies = out.body->add_component<game::RandomBodyScript>();
+  for (const std::string& variant : look.variants) {
+    engine::Node& v = w.create_node(variant, out.body);
+    if (!out.body_variant) out.body_variant = &v;
+    bodies.Body.emplace_back(v);
+  }
+  out.skeleton = &w.create_node("man-skeleton", out.body);
+  bodies.Body.emplace_back(out.skeleton);
+
+  out.target = &w.create_node("TargetHuman", out.node);
+  out.marker = &out.target->add_component<engine::TargetMarker>();
+
+  out.skin = &w.create_node("SkinCollider", out.node);
+  out.skin->set_tag("skin");
+  out.skin->set_local_position({0.0f, 1.0f, 0.0f});
+  out.skin_collider = &out.skin->add_component<engine::BoxCollider>();
+  out.skin_collider->is_trigger = look.skin_trigger;
+  out.skin_collider->size = look.skin_size;
+
+  engine::Node& face = w.create_node("FaceCamera", out.node);
+  face.set_local_position({0.0f, 0.5f, 0.3f});
+  face.add_component<game::FaceCameraPosition>();
+  out.face_camera = &face;
+
+  out.head = &w.create_node("Head", out.node);
+  out.head->set_local_position({0.0f, 1.7f, 0.0f});
+  out.animation->TargetParent = out.head;
+  return out;
+}
+
+}  // namespace scene_fixture
