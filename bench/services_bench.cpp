@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "content/scenes/scenes.h"
-#include "desktop/pictures/sdl_image_decoder.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "figures.h"
 #include "platform/desktop/curl_http_client.h"
+#include "platform/desktop/sdl_image_decoder.h"
 #include "platform/desktop/thread_work.h"
 #include "platform/headless/headless_device.h"
 #include "platform/headless/headless_package_manager.h"

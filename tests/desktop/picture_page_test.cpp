@@ -1,7 +1,7 @@
 // The page of run-time pictures holds every picture it is given: large ones whole, many large
 // ones shrunk alike, so no banner is ever drawn blank.
 
-#include "desktop/pictures/picture_page.h"
+#include "render/pictures/picture_page.h"
 
 #include <gtest/gtest.h>
 

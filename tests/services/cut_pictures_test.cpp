@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/pictures/sdl_image_decoder.h"
+#include "platform/desktop/sdl_image_decoder.h"
 #include "png_writer.h"
 
 namespace {
