@@ -183,7 +183,7 @@ int run(engine::World& world, const Options& options) {
 
       drawable = window.drawable_size();
       world.set_screen_size(drawable);
-      world.input().set_axis_scale(pointer_axis_scale(drawable.x));
+      world.input().set_axis_scale(engine::pointer_axis_scale(drawable));
       if (!options.screenshot.empty() && options.frames >= 0 && frames + 1 >= options.frames)
         capture = true;
 
