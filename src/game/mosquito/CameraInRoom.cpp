@@ -25,17 +25,20 @@ void CameraInRoom::late_update() {
   if (glm::all(glm::greaterThanEqual(rest, lo)) && glm::all(glm::lessThanEqual(rest, hi))) return;
 
   // From the followed node (held inside too: it may fly closer to a wall than the margin) towards
-  // the rest place, as far as the inside reaches.
+  // the rest place, as far as the inside reaches. A surface the followed node is already held
+  // against does not shorten the way: along a wall the camera trails as usual, pressed to it.
   const engine::Vec3 from =
       Target ? glm::clamp(room.inverse_transform_point(Target->position()), lo, hi)
              : glm::clamp(rest, lo, hi);
   const engine::Vec3 way = rest - from;
   float reach = 1.0f;
   for (int axis = 0; axis < 3; ++axis) {
-    if (rest[axis] > hi[axis]) reach = std::min(reach, (hi[axis] - from[axis]) / way[axis]);
-    if (rest[axis] < lo[axis]) reach = std::min(reach, (lo[axis] - from[axis]) / way[axis]);
+    if (rest[axis] > hi[axis] && from[axis] < hi[axis])
+      reach = std::min(reach, (hi[axis] - from[axis]) / way[axis]);
+    if (rest[axis] < lo[axis] && from[axis] > lo[axis])
+      reach = std::min(reach, (lo[axis] - from[axis]) / way[axis]);
   }
-  const engine::Vec3 inside = glm::clamp(from + way * std::max(reach, 0.0f), lo, hi);
+  const engine::Vec3 inside = glm::clamp(from + way * reach, lo, hi);
   node().set_position(room.transform_point(inside));
 }
 
