@@ -110,7 +110,7 @@ void frame() {
   fit_canvas(h);
   engine::World& world = *h.world;
   world.set_screen_size({static_cast<float>(h.width), static_cast<float>(h.height)});
-  world.input().set_axis_scale(pointer_axis_scale(static_cast<float>(h.width)));
+  world.input().set_axis_scale(engine::pointer_axis_scale(world.screen_size()));
 
   const double now = emscripten_get_now() / 1000.0;
   float dt =
