@@ -13,6 +13,7 @@
 
 #include "content/kit/ui_kit.h"
 #include "content/scenes/service_nodes.h"
+#include "engine/store/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/drag_area.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/indicator_overlay.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/services/AppInstallationChecker.h"
 #include "platform/testads/ad_creatives.h"
 #include "platform/testads/ad_stage.h"
