@@ -151,11 +151,11 @@ void build_start_screen(SceneBuild& s) {
 
   // The speed-up: lightning, the speed level on two lines, the price in coins.
   engine::Button& speed = button(w, start, names::kSpeedUp, kBottomRight, {-24.0f, kBottomRowY},
-                                 {340.0f, 110.0f}, ButtonStyle{});
+                                 {360.0f, 110.0f}, ButtonStyle{});
   image(w, speed.node(), "Lightning", "lightning", colour::kWhite, kLeft, {14.0f, 0.0f},
         {70.0f, 70.0f});
   hub.txt_levelspeedup = &label(w, speed.node(), "txtSpeedLevel", "SPEED\nLEVEL X1", 26.0f,
-                                colour::kWhite, kLeft, {88.0f, 0.0f}, {150.0f, 80.0f}, true);
+                                colour::kWhite, kLeft, {84.0f, 0.0f}, {140.0f, 80.0f}, true);
   image(w, speed.node(), "PriceCoin", "coin", colour::kWhite, kRight, {-86.0f, 0.0f},
         {38.0f, 38.0f});
   hub.txt_speedupCoin = &label(w, speed.node(), "txtSpeedCoin", "$20", 32.0f, colour::kGold, kRight,
