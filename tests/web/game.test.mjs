@@ -327,6 +327,8 @@ describe("the look", () => {
     });
     const {context, page} = await freshTab("?seed=1", noAds);
     try {
+      // The page takes the screen's shape: a 16:9 one lays the start screen out as the window does.
+      await page.setViewport({...phone, width: 640, height: 360});
       await toStartScreen(page);
       await pause(500);
       const web = await canvasShot(page, join(shots, "web-start-compare.png"));
