@@ -259,16 +259,32 @@ TEST_P(ScreenLayout, TheResultScreenOfAWinWithTheSkinOfferAndOfALossKeepClearToo
 TEST_P(ScreenLayout, TheSkinAndInfoScreensAndTheCrossPromotionKeepClearToo) {
   show(hub().skin_screen->name());
   check("skin");
+  // The cells in reading order: skin 1 top left, 2 top right, 3 bottom left, 4 bottom right.
+  Vec2 at[4];
+  for (int i = 0; i < 4; ++i)
+    at[i] = g.find("btnSkin" + std::to_string(i + 1))
+                ->get_component<engine::UiRect>()
+                ->screen_rect()
+                .centre();
+  EXPECT_TRUE(at[0].x < at[1].x && at[2].x < at[3].x && at[0].y < at[2].y && at[1].y < at[3].y);
   show(hub().info_screen->name());
   check("info");
-  show(hub().start_screen->name());
+  // The cross-promotion node is made before the game scene, as the loading scene makes it, and
+  // its overlay still shows over the screens.
   g.world.build([](engine::World& w) { content::build_cross_promotion_node(w); });
-  g.world.run_frames(1);
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  g.world.run_frames(2);
   auto* checker = game::AppInstallationChecker::instance.get();
   ASSERT_NE(checker, nullptr);
   checker->Banner_UI->set_active(true);
   g.world.run_frames(1);
   check("cross-promotion");
+  const engine::Node* skins = g.find(names::kSkins);
+  ASSERT_NE(skins, nullptr);
+  const engine::Node* hit =
+      g.world.ui().hit_test(skins->get_component<engine::UiRect>()->screen_rect().centre());
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(within(*hit, *checker->Banner_UI)) << "a press reaches " << path_of(*hit);
 }
 
 // The arrows to targets off screen keep inside a frame that leaves out the HUD and the banner.
