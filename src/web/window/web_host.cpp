@@ -80,17 +80,17 @@ EM_JS(void, js_watch_visibility, (), {
 
 // The page's safe-area insets in CSS px (left, top, right, bottom), as #safe-area's padding holds
 // them; a test may set Module.safeAreaInsets to stand in for a phone's notch.
+// clang-format off
 EM_JS(void, js_safe_area, (float* out), {
   let v = Module.safeAreaInsets;
   if (!v) {
     const probe = document.getElementById("safe-area");
     const style = probe ? getComputedStyle(probe) : null;
-    v = [ "Left", "Top", "Right", "Bottom" ].map(function(side) {
-      return style ? parseFloat(style["padding" + side]) || 0 : 0;
-    });
+    v = ["Left", "Top", "Right", "Bottom"].map((side) => (style ? parseFloat(style["padding" + side]) || 0 : 0));
   }
   for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = Math.max(0, Number(v[i]) || 0);
 });
+// clang-format on
 
 // The canvas's drawable size from its size on the page and the screen's density, and the safe
 // area in the same pixels.
