@@ -76,6 +76,13 @@ EM_JS(void, js_watch_visibility, (), {
 });
 // clang-format on
 
+// A save waiting for storage to take it again is tried now: the page may not come back.
+// clang-format off
+EM_JS(void, js_store_flush, (), {
+  if (window.mosquitoStore) window.mosquitoStore.flush();
+});
+// clang-format on
+
 // The canvas's drawable size from its size on the page and the screen's density.
 void fit_canvas(Host& h) {
   double css_w = 0.0, css_h = 0.0;
@@ -145,6 +152,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mosquito_visibility(int state) {
   // 2: the page lost focus but is still shown.
   release_pointer();
   save_progress(*host->world, host->frames, true);
+  js_store_flush();
   if (state == 2) return;
   const bool hidden = state == 1;
   if (hidden == host->hidden) return;
