@@ -10,6 +10,8 @@
 #include "desktop/render/renderer.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/input.h"
 #include "web/audio/web_audio.h"
 #include "web/platform/web_device.h"
 #include "web/window/web_pointer.h"
