@@ -35,9 +35,11 @@ const hashes = {};
 for (const f of files) hashes[f] = createHash("sha256").update(readFileSync(join(out, f))).digest("hex");
 const version = createHash("sha256").update(JSON.stringify(hashes)).digest("hex").slice(0, 16);
 const worker = readFileSync(join(web, "package/sw.js"), "utf8");
-const placeholder = 'const build = {version: "unbuilt", files: {}};';
-if (!worker.includes(placeholder)) throw new Error("sw.js has no " + placeholder);
-writeFileSync(join(out, "sw.js"), worker.replace(placeholder, `const build = ${JSON.stringify({version, files: hashes})};`));
+// The first "const build = {...};" of sw.js, however it is laid out, is replaced.
+const placeholder = /const build = \{[^;]*\};/;
+if (!placeholder.test(worker)) throw new Error("sw.js has no const build = {...};");
+writeFileSync(join(out, "sw.js"),
+              worker.replace(placeholder, `const build = ${JSON.stringify({version, files: hashes})};`));
 
 for (const f of [...files, "sw.js"]) {
   const bytes = readFileSync(join(out, f));
