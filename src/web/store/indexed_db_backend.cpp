@@ -7,6 +7,8 @@
 
 #include "engine/base/log.h"
 #include "engine/store/aside_stamp.h"
+#include "platform/json_members.h"
+#include "platform/json_text.h"
 #include "web/store/local_storage_backend.h"
 #include "web/store/pref_entry.h"
 
@@ -45,18 +47,27 @@ bool send(const json& changes, const json& aside, bool carried) {
 
 OpenedDatabase parse_opened_database(const std::string& json_text) {
   OpenedDatabase opened;
-  const json doc = json::parse(json_text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    opened.problem = "the page did not open the database";
+  std::string error;
+  const std::optional<json> doc =
+      platform::parse_json_object(json_text, &error, "the page's store reply");
+  if (!doc) {
+    opened.problem = "the page did not open the database (" + error + ")";
     return opened;
   }
-  opened.ok = doc.value("ok", false);
-  opened.problem = doc.contains("problem") && doc["problem"].is_string()
-                       ? doc["problem"].get<std::string>()
-                       : std::string(opened.ok ? "" : "the database cannot be opened");
-  opened.legacy = doc.value("legacy", false);
-  if (doc.contains("rows") && doc["rows"].is_object())
-    for (const auto& [key, text] : doc["rows"].items())
+  bool ok = false;
+  const json* rows = nullptr;
+  const std::optional<platform::JsonProblem> wrong = platform::read_members(
+      *doc, {platform::json_flag("ok", ok), platform::json_text("problem", opened.problem),
+             platform::json_flag("legacy", opened.legacy), platform::json_object("rows", rows)});
+  if (wrong) {
+    opened.problem = "the page's store reply is unusable: " + wrong->must_be();
+    opened.legacy = false;
+    return opened;
+  }
+  opened.ok = ok;
+  if (!ok && opened.problem.empty()) opened.problem = "the database cannot be opened";
+  if (rows)
+    for (const auto& [key, text] : rows->items())
       if (text.is_string()) opened.rows[key] = text.get<std::string>();
   return opened;
 }
@@ -91,9 +102,8 @@ engine::PrefRows IndexedDbBackend::load() {
   const std::string stamp = engine::aside_stamp();
   for (const auto& [key, text] : opened_.rows) {
     std::string reason = "not JSON";
-    const json entry = json::parse(text, nullptr, false);
-    if (!entry.is_discarded()) {
-      if (std::optional<engine::PrefValue> value = decode_entry(entry, &reason)) {
+    if (const std::optional<json> entry = platform::parse_json(text)) {
+      if (std::optional<engine::PrefValue> value = decode_entry(*entry, &reason)) {
         rows.values[key] = std::move(*value);
         continue;
       }
