@@ -65,26 +65,22 @@ window.mosquitoStore = (function() {
     }
   }
 
-  function merge(into, batch) {
-    // A newer change of the same key wins over the one being put back.
-    for (const [k, v] of batch.rows)
-      if (!into.rows.has(k)) into.rows.set(k, v);
-    into.aside = batch.aside.concat(into.aside);
-    into.carried = into.carried || batch.carried;
-  }
-
+  // What failed goes out again with the saves made since, the newer change of a key winning.
   function failed(batch, reason) {
     inflight = null;
     state.failed++;
-    const waiting = next;
+    for (const [k, v] of next.rows) {
+      batch.rows.delete(k);
+      batch.rows.set(k, v);
+    }
+    batch.aside.push(...next.aside);
+    batch.carried = batch.carried || next.carried;
     next = batch;
-    merge(next, waiting);
     if (failing === null) {
       failing = reason;
       state.warnings++;
-      console.warn(
-          'Preference store indexedDB:' + name + ': save failed (' + reason +
-          '); progress is kept in memory and saved once storage takes it again');
+      console.warn("Preference store indexedDB:" + name + ": save failed (" + reason +
+                   "); progress is kept in memory and saved once storage takes it again");
     }
     retry = setTimeout(() => {
       retry = null;
