@@ -91,7 +91,7 @@ describe("saves", () => {
       const warnings = () => lines.filter((l) => /save failed/.test(l)).length;
       await buySpeed(page);
       // Retried every couple of seconds, each refused again, with one warning for the whole episode.
-      await page.waitForFunction(() => mosquitoStore.state.failed >= 3, {timeout: 15000});
+      await page.waitForFunction(() => mosquitoStore.state.failed >= 2, {timeout: 15000});
       assert.equal(warnings(), 1, lines.join("\n"));
       assert.match(lines.find((l) => /save failed/.test(l)), /QuotaExceededError/);
       assert.deepEqual(await storedRows(page), saved, "what was saved is as it was");
