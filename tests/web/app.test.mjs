@@ -2,11 +2,12 @@
 // neither install an app nor keep a service worker): installable, offline after one visit, paused
 // while hidden, one tab at a time.
 import assert from "node:assert/strict";
-import {mkdtempSync, rmSync} from "node:fs";
+import {createHash} from "node:crypto";
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
-import {centreOf, launch, pause, phone, prefInt, probe, serve, settled, storedRows, toStartScreen,
+import {buildDir, centreOf, launch, pause, phone, prefInt, probe, serve, settled, storedRows, toStartScreen,
         until} from "./harness.mjs";
 
 const coinsKey = "mosquito.total.coin.reward";
@@ -74,6 +75,68 @@ describe("the app", () => {
       server = await serve(port);
     } finally {
       await page.close();
+    }
+  });
+
+  test("a new version is taken whole at the next start, and one that does not match its list never at all",
+       {timeout: 120000}, async () => {
+    // A copy of the build that the test turns into later versions.
+    const dir = mkdtempSync(join(tmpdir(), "mosquito-versions-"));
+    cpSync(buildDir, dir, {recursive: true, filter: (f) => !/test-shots|CMakeFiles|host-headers|\.a$/.test(f)});
+    let own = await serve(0, dir);
+    const release = (file, text, listed = text) => {
+      writeFileSync(join(dir, file), text);
+      rmSync(join(dir, file + ".br"), {force: true});
+      rmSync(join(dir, file + ".gz"), {force: true});
+      const worker = readFileSync(join(dir, "sw.js"), "utf8");
+      const build = JSON.parse(/const build = (\{[^;]*\});/.exec(worker)[1]);
+      build.files[file] = createHash("sha256").update(listed).digest("hex");
+      build.version = createHash("sha256").update(JSON.stringify(build.files)).digest("hex").slice(0, 16);
+      writeFileSync(join(dir, "sw.js"), worker.replace(/const build = \{[^;]*\};/, `const build = ${JSON.stringify(build)};`));
+      for (const f of ["sw.js.br", "sw.js.gz"]) rmSync(join(dir, f), {force: true});
+    };
+    const start = async () => {
+      const page = await browser.newPage();
+      await page.goto(own.url, {waitUntil: "load"});
+      await firstFrame(page);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 30000});
+      return page;
+    };
+    // What the running version's page.css says, as the page sees it.
+    const mark = (page) => page.evaluate(() => fetch("page.css").then((r) => r.text()).then((t) => (/\/\* (v\d) \*\//.exec(t) || [, "v1"])[1]));
+    const waiting = (page) => page.waitForFunction(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      if (r) await r.update().catch(() => {});
+      return !!(r && r.waiting);
+    }, {timeout: 30000, polling: 500});
+    const css = readFileSync(join(dir, "page.css"), "utf8");
+    try {
+      let page = await start();
+      assert.equal(await mark(page), "v1");
+      release("page.css", css + "/* v2 */\n");
+      await waiting(page);
+      assert.equal(await mark(page), "v1", "the running version keeps its own files");
+      await page.close();
+      page = await start();
+      assert.equal(await mark(page), "v2", "the next start runs the new version");
+      assert.equal((await page.evaluate(() => caches.keys())).filter((k) => k.startsWith("mosquito-")).length, 1);
+
+      // The host sends v3's page.css while the list names other bytes: v3 is never taken.
+      release("page.css", css + "/* v3 */\n", "something else");
+      const refused = await page.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        await r.update().catch(() => {});
+        for (let i = 0; i < 50 && r.installing; ++i) await new Promise((ok) => setTimeout(ok, 100));
+        return !r.waiting;
+      });
+      assert.ok(refused, "a version whose files do not match is not installed");
+      await page.close();
+      page = await start();
+      assert.equal(await mark(page), "v2");
+      await page.close();
+    } finally {
+      await own.stop();
+      rmSync(dir, {recursive: true, force: true});
     }
   });
 

@@ -12,8 +12,9 @@ export const buildDir = process.env.MOSQUITO_WEB_BUILD || join(root, "build/web"
 export const phone = {width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true};
 
 // port 0 picks a free one; a test that stops its server and starts it again passes the old port.
-export async function serve(port = 0) {
-  const child = spawn(process.execPath, [join(root, "src/web/serve.mjs"), buildDir, String(port)],
+// dir: another copy of the build.
+export async function serve(port = 0, dir = buildDir) {
+  const child = spawn(process.execPath, [join(root, "src/web/serve.mjs"), dir, String(port)],
                       {stdio: ["ignore", "pipe", "inherit"]});
   const url = await new Promise((ok, fail) => {
     const timer = setTimeout(() => fail(new Error("the page server did not start")), 10000);
