@@ -78,6 +78,13 @@ EM_JS(void, js_watch_visibility, (), {
 });
 // clang-format on
 
+// A save waiting for storage to take it again is tried now: the page may not come back.
+// clang-format off
+EM_JS(void, js_store_flush, (), {
+  if (window.mosquitoStore) window.mosquitoStore.flush();
+});
+// clang-format on
+
 // The page's safe-area insets in CSS px (left, top, right, bottom), as #safe-area's padding holds
 // them; a test may set Module.safeAreaInsets to stand in for a phone's notch.
 // clang-format off
@@ -167,6 +174,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mosquito_visibility(int state) {
   // 2: the page lost focus but is still shown.
   release_pointer();
   save_progress(*host->world, host->frames, true);
+  js_store_flush();
   if (state == 2) return;
   const bool hidden = state == 1;
   if (hidden == host->hidden) return;
