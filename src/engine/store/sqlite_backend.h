@@ -41,6 +41,9 @@ class SqlitePrefBackend final : public PrefBackend {
   // Judges the opened file, reading only, then readies it for writing. On failure: the reason,
   // and whether the file is no store at all (to be moved aside) rather than unusable.
   bool attach(std::string* reason, bool* not_a_store);
+  // One try at writing the changes in a transaction: SQLITE_DONE, or the failure (rolled back,
+  // its message in last_error_).
+  int write_once(const std::vector<PrefChange>& changes);
 
   std::string path_;
   sqlite3* db_ = nullptr;
@@ -48,6 +51,7 @@ class SqlitePrefBackend final : public PrefBackend {
   std::optional<std::string> moved_aside_to_;
   // The rows read while judging the file, handed over by the first load().
   std::optional<PrefRows> first_load_;
+  std::string last_error_;
 };
 
 }  // namespace engine
