@@ -9,13 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "content/rooms/room_builder.h"
 #include "content/scenes/game_scene.h"
+#include "content/scenes/room_builder.h"
 #include "content/scenes/scenes.h"
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
+#include "engine/ui/input.h"
 #include "engine/ui/ui_rect.h"
 #include "figures.h"
 #include "game/core/AllObjectInstance.h"

@@ -5,8 +5,9 @@
 #include <functional>
 #include <limits>
 
-#include "content/rooms/room_builder.h"
+#include "content/scenes/room_builder.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 

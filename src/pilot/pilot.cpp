@@ -7,6 +7,8 @@
 
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/input.h"
 #include "game/core/PPS.h"
 #include "pilot/pilot_driver.h"
 #include "pilot/recording_components.h"

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/rooms/room_builder.h"
+#include "content/kit/tuning.h"
 #include "content/scenes/game_scene.h"
-#include "content/scenes/tuning.h"
+#include "content/scenes/room_builder.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/ui/input.h"
 #include "engine/ui/target_marker.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/AllObjectInstance.h"

@@ -1,6 +1,7 @@
 #include "pilot/recording_components.h"
 
 #include "engine/scene/world.h"
+#include "engine/ui/input.h"
 
 namespace pilot {
 

@@ -2,10 +2,11 @@
 
 #include <ostream>
 
-#include "content/rooms/room_builder.h"
 #include "content/scenes/game_scene.h"
+#include "content/scenes/room_builder.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "engine/ui/text.h"
 #include "game/core/PPS.h"
 

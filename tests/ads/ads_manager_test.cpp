@@ -2,6 +2,7 @@
 
 #include "ads_world.h"
 #include "engine/base/log.h"
+#include "engine/store/prefs.h"
 #include "game/services/AppInstallationChecker.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "engine/ui/text.h"
 #include "game/core/PPS.h"
 #include "game/screens/UIGameover.h"

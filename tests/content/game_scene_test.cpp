@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/rooms/room_builder.h"
+#include "content/kit/tuning.h"
 #include "content/rooms/room_library.h"
-#include "content/scenes/tuning.h"
+#include "content/scenes/room_builder.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/camera.h"
+#include "engine/store/prefs.h"
 #include "engine/ui/text.h"
 #include "game/humans/HumanMoveScript.h"
 #include "game/humans/LevelSettingScript.h"

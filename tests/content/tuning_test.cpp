@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "content/scenes/tuning.h"
+#include "content/kit/tuning.h"
 #include "engine/scene/time.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/scene/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/runtime_pictures.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "offscreen_gl.h"

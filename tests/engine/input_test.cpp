@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/scene/world.h"
+#include "engine/ui/input.h"
 
 namespace {
 

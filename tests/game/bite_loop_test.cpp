@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/store/prefs.h"
 #include "support/bite_scene.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/store/prefs.h"
+#include "engine/ui/input.h"
 #include "support/bite_scene.h"
 
 namespace {

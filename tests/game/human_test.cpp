@@ -7,6 +7,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/store/prefs.h"
 #include "support/bite_scene.h"
 
 namespace {

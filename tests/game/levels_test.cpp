@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/time.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "game/core/PPS.h"
 #include "game/humans/HumanMoveScript.h"
 #include "support/level_scene.h"

@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "game/core/PPS.h"
 #include "platform/headless/headless_device.h"
 #include "support/level_scene.h"

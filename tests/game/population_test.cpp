@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "game/core/PPS.h"
 #include "support/level_scene.h"
 

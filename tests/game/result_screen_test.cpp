@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
 #include "game/screens/UIGameover.h"

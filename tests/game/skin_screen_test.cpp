@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "game/core/PPS.h"
 #include "game/screens/SkinScreenScript.h"
 #include "support/screens_hub.h"

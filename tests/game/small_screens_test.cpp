@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/PPS.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "content/rooms/room_builder.h"
+#include "content/scenes/room_builder.h"
 #include "engine/store/prefs.h"
 #include "game/screens/WonLevel.h"
 #include "pilot/try_watcher.h"

@@ -6,8 +6,9 @@
 #include <functional>
 #include <sstream>
 
-#include "content/rooms/room_builder.h"
+#include "content/scenes/room_builder.h"
 #include "engine/physics/collider.h"
+#include "engine/store/prefs.h"
 #include "pilot/pilot.h"
 #include "pilot/try_watcher.h"
 #include "support/content_world.h"

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "content/scenes/tuning.h"
+#include "content/kit/tuning.h"
+#include "engine/store/prefs.h"
 #include "pilot/pilot.h"
 #include "support/content_world.h"
 #include "support/sanitizer_build.h"

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "engine/ui/input.h"
 #include "pilot/pilot.h"
 #include "support/content_world.h"
 

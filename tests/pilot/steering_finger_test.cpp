@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "content/rooms/room_builder.h"
+#include "content/scenes/room_builder.h"
 #include "engine/physics/collider.h"
 #include "engine/store/prefs.h"
+#include "engine/ui/input.h"
 #include "game/humans/HumanBloodCapacity.h"
 #include "pilot/try_watcher.h"
 #include "support/content_world.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/tuning.h"
+#include "content/kit/tuning.h"
 #include "pilot/pilot.h"
 #include "support/content_world.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/store/prefs.h"
 #include "game/services/AdsIDGet.h"
 #include "game/services/AdsManagerScript.h"
 #include "game/services/IDValueStorage.h"

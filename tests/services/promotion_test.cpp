@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/store/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/runtime_pictures.h"
 #include "game/services/AppInstallationChecker.h"
 #include "game/services/PromoRetriveData.h"
 #include "services_world.h"

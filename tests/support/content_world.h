@@ -12,6 +12,8 @@
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/input.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"

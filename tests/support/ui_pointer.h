@@ -7,6 +7,7 @@
 
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/ui/input.h"
 #include "engine/ui/ui_rect.h"
 
 namespace ui_pointer {

@@ -20,13 +20,14 @@
 #include <vector>
 
 #include "content/mosquito/mosquito_model.h"
-#include "content/rooms/room_builder.h"
 #include "content/rooms/room_file.h"
+#include "content/scenes/room_builder.h"
 #include "desktop/window/desktop_host.h"
 #include "engine/base/log.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "game/core/PPS.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "content/rooms/room_file.h"
 #include "engine/base/math.h"
 #include "engine/scene/mesh_renderer.h"
 
@@ -34,8 +33,5 @@ engine::Node& add_mesh(engine::World& w, engine::Node& parent, const std::string
 
 // Colours written as 0xRRGGBB.
 engine::Vec4 rgb(unsigned hex, float alpha = 1.0f);
-
-// A part of a piece, with its children, solid parts getting a box collider.
-engine::Node& build_part(engine::World& w, engine::Node& parent, const PartPlan& part);
 
 }  // namespace content

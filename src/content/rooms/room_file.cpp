@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/scenes/tuning.h"
+#include "content/kit/tuning.h"
 #include "engine/base/asset_folder.h"
 #include "engine/base/format.h"
 

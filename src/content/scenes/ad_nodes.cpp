@@ -1,7 +1,7 @@
 #include "content/scenes/ad_nodes.h"
 
+#include "content/kit/tuning.h"
 #include "content/kit/ui_kit.h"
-#include "content/scenes/tuning.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"

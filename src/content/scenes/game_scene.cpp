@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "content/kit/mesh_parts.h"
+#include "content/kit/tuning.h"
 #include "content/kit/ui_kit.h"
 #include "content/mosquito/mosquito_model.h"
-#include "content/rooms/room_builder.h"
-#include "content/scenes/tuning.h"
+#include "content/scenes/room_builder.h"
 #include "content/screens/screens.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/character_controller.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "content/kit/tuning.h"
 #include "content/kit/ui_kit.h"
 #include "content/scenes/ad_nodes.h"
 #include "content/scenes/game_scene.h"
 #include "content/scenes/service_nodes.h"
-#include "content/scenes/tuning.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"

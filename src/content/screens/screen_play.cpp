@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "content/kit/scene_names.h"
+#include "content/kit/tuning.h"
 #include "content/kit/ui_kit.h"
-#include "content/scenes/game_scene.h"
-#include "content/scenes/tuning.h"
 #include "content/screens/screens.h"
 #include "content/screens/swipe_hint.h"
 #include "engine/scene/node.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "content/kit/scene_names.h"
 #include "content/kit/ui_kit.h"
 #include "content/mosquito/mosquito_model.h"
-#include "content/scenes/game_scene.h"
 #include "content/screens/screens.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"

@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "content/kit/scene_names.h"
+#include "content/kit/spinner.h"
+#include "content/kit/tuning.h"
 #include "content/kit/ui_kit.h"
 #include "content/mosquito/mosquito_model.h"
-#include "content/scenes/game_scene.h"
-#include "content/scenes/tuning.h"
 #include "content/screens/camera_anchor.h"
 #include "content/screens/screens.h"
-#include "content/screens/spinner.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "game/screens/SkinScreenScript.h"

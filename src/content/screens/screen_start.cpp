@@ -2,9 +2,9 @@
 // the speed-up with its level and price at the bottom right; the coin balance at the top right.
 // The settings panel opens over it.
 
+#include "content/kit/scene_names.h"
+#include "content/kit/tuning.h"
 #include "content/kit/ui_kit.h"
-#include "content/scenes/game_scene.h"
-#include "content/scenes/tuning.h"
 #include "content/screens/pulse.h"
 #include "content/screens/screens.h"
 #include "engine/scene/node.h"

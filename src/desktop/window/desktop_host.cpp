@@ -49,179 +49,239 @@ std::string sound_folder(const std::string& sprite_folder) {
   return (std::filesystem::path(sprite_folder).parent_path() / "sounds").string();
 }
 
-}  // namespace
-
-int run(engine::World& world, const Options& options) {
-  // One pointer: SDL must not make mouse events out of touches or touches out of the mouse.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
-    engine::log_line(std::string("SDL: ") + SDL_GetError());
-    return 1;
+// SDL is started once per run and stopped however the run ends.
+class SdlSession {
+ public:
+  SdlSession() {
+    // One pointer: SDL must not make mouse events out of touches or touches out of the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    started_ = SDL_Init(SDL_INIT_EVENTS) == 0;
+    if (!started_) engine::log_line(std::string("SDL: ") + SDL_GetError());
   }
+  ~SdlSession() { SDL_Quit(); }
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+  bool started() const { return started_; }
 
-  int status = 0;
-  {
+ private:
+  bool started_ = false;
+};
+
+GlWindow::Config window_config(const Options& options, WindowMemory& memory) {
+  const WindowPlacement placement = memory.opening(
+      {options.width, options.height, std::nullopt, std::nullopt, false, options.fullscreen},
+      options.placement_from_command_line);
+  GlWindow::Config config;
+  config.width = placement.width;
+  config.height = placement.height;
+  config.x = placement.x;
+  config.y = placement.y;
+  config.maximized = placement.maximized;
+  config.fullscreen = placement.fullscreen;
+  return config;
+}
+
+// One windowed run: the window and what draws into it, the devices the world is given, and the
+// loop's own state. The world is handed back clean when the run ends.
+class WindowedRun {
+ public:
+  WindowedRun(engine::World& world, const Options& options)
+      : world_(world),
+        options_(options),
+        memory_(options.window_memory),
+        device_(options.package_id, options.online,
+                {[this] { controllers_.rumble(); },
+                 [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }}),
+        replaying_(static_cast<bool>(options.frame_dt)) {}
+
+  ~WindowedRun() {
+    world_.set_draw_hook(nullptr);
+    world_.provide<platform::Device>(nullptr);
+    world_.set_audio(nullptr);
+  }
+  WindowedRun(const WindowedRun&) = delete;
+  WindowedRun& operator=(const WindowedRun&) = delete;
+
+  // Opens the window and sets up drawing; false (logged) when either fails.
+  bool open() {
     // Painting the sprites needs no GL: it runs while the window and its context open.
-    const std::string sprites = default_sprite_folder();
+    sprites_ = default_sprite_folder();
     std::future<std::optional<SpriteSheet>> painting =
-        std::async(std::launch::async, [sprites] { return load_sprite_sheet(sprites); });
-    GlWindow window;
+        std::async(std::launch::async, [folder = sprites_] { return load_sprite_sheet(folder); });
     std::string error;
-    GlWindow::Config config;
-    WindowMemory memory(options.window_memory);
-    const WindowPlacement placement = memory.opening(
-        {options.width, options.height, std::nullopt, std::nullopt, false, options.fullscreen},
-        options.placement_from_command_line);
-    config.width = placement.width;
-    config.height = placement.height;
-    config.x = placement.x;
-    config.y = placement.y;
-    config.maximized = placement.maximized;
-    config.fullscreen = placement.fullscreen;
-    if (!window.open(config, &error)) {
+    if (!window_.open(window_config(options_, memory_), &error)) {
       engine::log_line("cannot open the window: " + error);
-      SDL_Quit();
-      return 1;
+      return false;
     }
-    Renderer renderer;
     std::optional<SpriteSheet> sheet = painting.get();
     if (!sheet) error = "the sprite atlas could not be made";
-    if (!sheet || !renderer.init(window.flavour(), std::move(*sheet), &error)) {
+    if (!sheet || !renderer_.init(window_.flavour(), std::move(*sheet), &error)) {
       engine::log_line("cannot set up drawing: " + error);
-      SDL_Quit();
-      return 1;
+      return false;
     }
-    // Sound opens once the first scene is on screen: finding the output device can take a
-    // tenth of a second, and the loading scene is silent.
-    AudioMixer mixer;
-    const auto open_sound = [&] {
-      std::string why;
-      if (mixer.open(sound_folder(sprites), &why))
-        world.set_audio(&mixer);
-      else
-        engine::log_line(why + "; the game runs without sound");
-    };
+    world_.provide<platform::Device>(&device_);
+    drawable_ = window_.drawable_size();
+    world_.set_draw_hook([this](engine::World& w) { draw(w); });
+    return true;
+  }
 
-    Controllers controllers;
-    platform::DesktopDevice device(
-        options.package_id, options.online,
-        {[&controllers] { controllers.rumble(); },
-         [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }});
-    world.provide<platform::Device>(&device);
-
-    PointerInput pointer;
-    engine::Vec2 drawable = window.drawable_size();
-    bool capture = false;
-    bool captured = false;
-    world.set_draw_hook([&](engine::World& w) {
-      renderer.render(w, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
-      if (!capture) return;
-      std::string why;
-      captured = save_screenshot(options.screenshot, static_cast<int>(drawable.x),
-                                 static_cast<int>(drawable.y), &why);
-      if (!captured)
-        engine::log_line("cannot write the screenshot " + options.screenshot + ": " + why);
-    });
-
-    bool quit = false;
-    bool minimised = false;
-    // A replay feeds the recorded pointer; the window's own goes nowhere.
-    const bool replaying = static_cast<bool>(options.frame_dt);
-    engine::Input unused_pointer;
-    engine::Input& pointer_target = replaying ? unused_pointer : world.input();
-    int frames = 0;
-    double last = now_seconds();
-    double deadline = last;
-    while (options.frames < 0 || frames < options.frames) {
-      // Pointer positions are turned into drawable pixels with the window's current size.
-      pointer.set_geometry(window.window_size(), window.drawable_size());
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        if (pointer.handle(e, pointer_target) || controllers.handle(e)) continue;
-        if (e.type == SDL_QUIT) quit = true;
-        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-          // Keys steer nothing in the game; the window keeps the ones it uses for itself.
-          if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
-          if (is_fullscreen_key(e.key)) window.toggle_fullscreen();
-        }
-        if (e.type == SDL_WINDOWEVENT) {
-          switch (e.window.event) {
-            case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN:
-              minimised = true;
-              pointer.release(pointer_target);
-              mixer.pause(true);
-              break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-              if (minimised) {
-                minimised = false;
-                mixer.pause(false);
-                // The time away is not game time.
-                last = deadline = now_seconds();
-              }
-              break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-              pointer.release(pointer_target);
-              break;
-            default:
-              break;
-          }
-        }
-      }
-      if (quit) {
-        if (options.screenshot.empty() || frames == 0 || captured) break;
+  // Runs frames until quit or the frame budget; the exit status.
+  int loop() {
+    last_ = deadline_ = now_seconds();
+    while (options_.frames < 0 || frames_ < options_.frames) {
+      pump_events();
+      if (quit_) {
+        if (options_.screenshot.empty() || frames_ == 0 || captured_) break;
         // The picture of the last frame is taken by drawing one more.
-        capture = true;
-      } else if (minimised) {
+        capture_ = true;
+      } else if (minimised_) {
         SDL_WaitEventTimeout(nullptr, 100);
         continue;
       }
-
-      drawable = window.drawable_size();
-      world.set_screen_size(drawable);
-      world.input().set_axis_scale(pointer_axis_scale(drawable.x));
-      if (!options.screenshot.empty() && options.frames >= 0 && frames + 1 >= options.frames)
-        capture = true;
-
-      const double start = now_seconds();
-      const float dt = replaying ? options.frame_dt()
-                       : frames == 0
-                           ? static_cast<float>(kFramePeriod)
-                           : std::clamp(static_cast<float>(start - last), 0.0f, kLongestFrame);
-      last = start;
-      world.frame(dt);
-      window.swap();
-      memory.observe(window.handle());
-      // The first scene is built at the end of the first frame and drawn in the second.
-      if (frames == 1) {
-        engine::log_line("the first frame is on screen");
-        open_sound();
-      }
-      mixer.update();
-      ++frames;
-      if (capture) break;
-      if (options.finished && options.finished()) quit = true;
-
-      // The cap holds even where vsync is off or runs faster than 60 Hz.
-      deadline = std::max(deadline + kFramePeriod, now_seconds() - kFramePeriod);
-      wait_until(deadline);
+      step();
+      if (capture_) break;
+      if (options_.finished && options_.finished()) quit_ = true;
+      pace();
     }
-
-    if (!options.screenshot.empty() && !captured) {
-      if (frames == 0) engine::log_line("no frame was drawn, so no screenshot was written");
-      status = 1;
+    memory_.save();
+    if (!options_.screenshot.empty() && !captured_) {
+      if (frames_ == 0) engine::log_line("no frame was drawn, so no screenshot was written");
+      return 1;
     }
-    memory.save();
-    world.set_draw_hook(nullptr);
-    world.provide<platform::Device>(nullptr);
-    world.set_audio(nullptr);
+    return 0;
   }
-  SDL_Quit();
-  return status;
+
+ private:
+  void draw(engine::World& w) {
+    const int width = static_cast<int>(drawable_.x);
+    const int height = static_cast<int>(drawable_.y);
+    renderer_.render(w, width, height);
+    if (!capture_) return;
+    std::string why;
+    captured_ = save_screenshot(options_.screenshot, width, height, &why);
+    if (!captured_)
+      engine::log_line("cannot write the screenshot " + options_.screenshot + ": " + why);
+  }
+
+  // A replay feeds the recorded pointer; the window's own goes nowhere.
+  engine::Input& pointer_target() { return replaying_ ? unused_pointer_ : world_.input(); }
+
+  void pump_events() {
+    // Pointer positions are turned into drawable pixels with the window's current size.
+    pointer_.set_geometry(window_.window_size(), window_.drawable_size());
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (pointer_.handle(e, pointer_target()) || controllers_.handle(e)) continue;
+      if (e.type == SDL_QUIT) quit_ = true;
+      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        // Keys steer nothing in the game; the window keeps the ones it uses for itself.
+        if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+        if (is_fullscreen_key(e.key)) window_.toggle_fullscreen();
+      }
+      if (e.type == SDL_WINDOWEVENT) window_event(e.window.event);
+    }
+  }
+
+  void window_event(Uint8 event) {
+    switch (event) {
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        minimised_ = true;
+        pointer_.release(pointer_target());
+        mixer_.pause(true);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        if (minimised_) {
+          minimised_ = false;
+          mixer_.pause(false);
+          // The time away is not game time.
+          last_ = deadline_ = now_seconds();
+        }
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        pointer_.release(pointer_target());
+        break;
+      default:
+        break;
+    }
+  }
+
+  // One game frame at the window's current size, shown.
+  void step() {
+    drawable_ = window_.drawable_size();
+    world_.set_screen_size(drawable_);
+    world_.input().set_axis_scale(pointer_axis_scale(drawable_.x));
+    if (!options_.screenshot.empty() && options_.frames >= 0 && frames_ + 1 >= options_.frames)
+      capture_ = true;
+
+    const double start = now_seconds();
+    const float dt = replaying_ ? options_.frame_dt()
+                     : frames_ == 0
+                         ? static_cast<float>(kFramePeriod)
+                         : std::clamp(static_cast<float>(start - last_), 0.0f, kLongestFrame);
+    last_ = start;
+    world_.frame(dt);
+    window_.swap();
+    memory_.observe(window_.handle());
+    // The first scene is built at the end of the first frame and drawn in the second.
+    if (frames_ == 1) {
+      engine::log_line("the first frame is on screen");
+      open_sound();
+    }
+    mixer_.update();
+    ++frames_;
+  }
+
+  // Sound opens once the first scene is on screen: finding the output device can take a tenth
+  // of a second, and the loading scene is silent.
+  void open_sound() {
+    std::string why;
+    if (mixer_.open(sound_folder(sprites_), &why))
+      world_.set_audio(&mixer_);
+    else
+      engine::log_line(why + "; the game runs without sound");
+  }
+
+  // The cap holds even where vsync is off or runs faster than 60 Hz.
+  void pace() {
+    deadline_ = std::max(deadline_ + kFramePeriod, now_seconds() - kFramePeriod);
+    wait_until(deadline_);
+  }
+
+  engine::World& world_;
+  const Options& options_;
+  std::string sprites_;
+  GlWindow window_;
+  Renderer renderer_;
+  AudioMixer mixer_;
+  WindowMemory memory_;
+  Controllers controllers_;
+  platform::DesktopDevice device_;
+  PointerInput pointer_;
+  engine::Input unused_pointer_;
+  const bool replaying_;
+  engine::Vec2 drawable_;
+  bool capture_ = false;
+  bool captured_ = false;
+  bool quit_ = false;
+  bool minimised_ = false;
+  int frames_ = 0;
+  double last_ = 0.0;
+  double deadline_ = 0.0;
+};
+
+}  // namespace
+
+int run(engine::World& world, const Options& options) {
+  const SdlSession sdl;
+  if (!sdl.started()) return 1;
+  WindowedRun windowed(world, options);
+  if (!windowed.open()) return 1;
+  return windowed.loop();
 }
 
 }  // namespace desktop

@@ -6,7 +6,12 @@
 #include <cstdlib>
 
 #include "engine/base/log.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/camera.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/input.h"
+#include "engine/ui/runtime_pictures.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -20,7 +25,12 @@ std::string type_name(const Component& c) {
 }
 }  // namespace
 
-World::World() : physics_(*this), ui_(*this) {}
+World::World()
+    : input_(std::make_unique<Input>()),
+      physics_(std::make_unique<Physics>(*this)),
+      ui_(std::make_unique<UiSystem>(*this)),
+      own_prefs_(std::make_unique<PrefStore>()),
+      pictures_(std::make_unique<RuntimePictures>()) {}
 
 World::~World() {
   phase_ = Phase::Sweep;
@@ -278,8 +288,8 @@ void World::frame(float unscaled_dt) {
   run_physics();
 
   phase_ = Phase::Pointer;
-  input_.begin_frame();
-  ui_.process_pointer();
+  input_->begin_frame();
+  ui_->process_pointer();
 
   phase_ = Phase::Update;
   run_moment(update_list_, Component::kUpdateBit, &Component::update, "update");
@@ -349,7 +359,7 @@ void World::run_physics() {
     if (physics_accumulator_ < 0.0) physics_accumulator_ = 0.0;
     ++steps;
     run_moment(fixed_list_, Component::kFixedBit, &Component::fixed_update, "fixed_update");
-    physics_.step();
+    physics_->step();
   }
   if (steps == max_steps && physics_accumulator_ >= step) physics_accumulator_ = 0.0;
 }

@@ -17,19 +17,19 @@
 #include <vector>
 
 #include "engine/base/random.h"
-#include "engine/physics/physics.h"
 #include "engine/scene/moment_list.h"
 #include "engine/scene/node.h"
 #include "engine/scene/time.h"
-#include "engine/store/prefs.h"
-#include "engine/ui/input.h"
-#include "engine/ui/runtime_pictures.h"
-#include "engine/ui/ui_system.h"
 
 namespace engine {
 
 class AudioDevice;
 class Camera;
+class Input;
+class Physics;
+class PrefStore;
+class RuntimePictures;
+class UiSystem;
 
 class World {
  public:
@@ -88,16 +88,17 @@ class World {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
-  Input& input() { return input_; }
-  Physics& physics() { return physics_; }
-  UiSystem& ui() { return ui_; }
+  // The subsystems are held by pointer so that this header needs only their names.
+  Input& input() { return *input_; }
+  Physics& physics() { return *physics_; }
+  UiSystem& ui() { return *ui_; }
   // The preference store; an in-memory one until set_prefs gives another (not owned).
-  PrefStore& prefs() { return prefs_ ? *prefs_ : own_prefs_; }
+  PrefStore& prefs() { return prefs_ ? *prefs_ : *own_prefs_; }
   void set_prefs(PrefStore* store) { prefs_ = store; }
   AudioDevice* audio() const { return audio_; }
   void set_audio(AudioDevice* device) { audio_ = device; }
   // Pictures made at run time, drawn by sprite name.
-  RuntimePictures& pictures() { return pictures_; }
+  RuntimePictures& pictures() { return *pictures_; }
   // Called at the start of every frame on the main thread, before pending starts, so services that
   // work in the background (HTTP) complete their requests there. The owner removes it before it
   // goes.
@@ -200,10 +201,10 @@ class World {
 
   Time time_;
   Random random_;
-  Input input_;
-  Physics physics_;
-  UiSystem ui_;
-  PrefStore own_prefs_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<Physics> physics_;
+  std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<PrefStore> own_prefs_;
   PrefStore* prefs_ = nullptr;
   AudioDevice* audio_ = nullptr;
   Vec2 screen_size_{1280.0f, 720.0f};
@@ -246,7 +247,7 @@ class World {
   int scene_loads_ = 0;
 
   std::function<void(World&)> draw_hook_;
-  RuntimePictures pictures_;
+  std::unique_ptr<RuntimePictures> pictures_;
   std::vector<std::pair<std::size_t, std::function<void()>>> pollers_;
   std::size_t next_poller_ = 1;
   Phase phase_ = Phase::Idle;

@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/drag_area.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_rect.h"
 

@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "game/core/PPS.h"
 #include "game/humans/HumanAnimationScript.h"
 

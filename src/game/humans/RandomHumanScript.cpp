@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/PPS.h"
 #include "game/humans/HumanBloodCapacity.h"

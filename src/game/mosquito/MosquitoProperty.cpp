@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "game/core/PPS.h"
 
 namespace game {

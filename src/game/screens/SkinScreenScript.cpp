@@ -1,6 +1,7 @@
 #include "game/screens/SkinScreenScript.h"
 
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "engine/ui/image.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/PPS.h"

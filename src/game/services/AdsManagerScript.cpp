@@ -4,6 +4,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "game/screens/UIGameover.h"
 #include "game/services/IDValueStorage.h"
 #include "game/services/VideoAdsScript.h"

@@ -2,6 +2,8 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/runtime_pictures.h"
 #include "platform/base64.h"
 #include "platform/http_client.h"
 #include "platform/image_decoder.h"

@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "game/services/AdsIDGet.h"
 #include "game/services/IDValueStorage.h"
 #include "platform/device.h"

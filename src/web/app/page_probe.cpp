@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "engine/ui/ui_rect.h"
 #include "platform/http_client.h"
 

@@ -25,6 +25,7 @@
 
 namespace {
 
+// clang-format off
 EM_JS(char*, js_page_query, (), {
   const q = window.location.search || "";
   const n = lengthBytesUTF8(q) + 1;
@@ -32,8 +33,10 @@ EM_JS(char*, js_page_query, (), {
   stringToUTF8(q, p, n);
   return p;
 });
+// clang-format on
 
 // settings.json beside the page, as page.js fetched it before the game started ("" when none).
+// clang-format off
 EM_JS(char*, js_settings_text, (), {
   const t = Module.settingsText || "";
   const n = lengthBytesUTF8(t) + 1;
@@ -41,10 +44,13 @@ EM_JS(char*, js_settings_text, (), {
   stringToUTF8(t, p, n);
   return p;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, js_show_problem, (const char* text), {
   if (Module.showProblem) Module.showProblem(UTF8ToString(text));
 });
+// clang-format on
 
 std::string taken(char* text) {
   std::string out(text ? text : "");

@@ -12,19 +12,21 @@ namespace web {
 
 namespace {
 
+// clang-format off
 EM_JS(int, js_audio_open, (), {
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return 0;
-  const audio = {context : new Context(), buffers : {}, voices : {}};
+  const audio = {context: new Context(), buffers: {}, voices: {}};
   Module.mosquitoAudio = audio;
-  const unlock = () = > {
-    if (audio.context.state == = "suspended" && !audio.paused) audio.context.resume();
+  const unlock = () => {
+    if (audio.context.state === "suspended" && !audio.paused) audio.context.resume();
   };
-  for (const kind of["pointerdown", "touchend", "keydown"])
-    window.addEventListener(kind, unlock, true);
+  for (const kind of ["pointerdown", "touchend", "keydown"]) window.addEventListener(kind, unlock, true);
   return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, js_audio_clip, (const char* name, const short* samples, int count, int rate), {
   const audio = Module.mosquitoAudio;
   const buffer = audio.context.createBuffer(1, Math.max(count, 1), rate);
@@ -33,7 +35,9 @@ EM_JS(void, js_audio_clip, (const char* name, const short* samples, int count, i
   for (let i = 0; i < count; ++i) data[i] = HEAP16[from + i] / 32768;
   audio.buffers[UTF8ToString(name)] = buffer;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, js_audio_play, (int voice, const char* clip, int loop, float volume), {
   const audio = Module.mosquitoAudio;
   const buffer = audio.buffers[UTF8ToString(clip)];
@@ -44,13 +48,15 @@ EM_JS(void, js_audio_play, (int voice, const char* clip, int loop, float volume)
   const gain = audio.context.createGain();
   gain.gain.value = volume;
   node.connect(gain).connect(audio.context.destination);
-  const v = {node : node, gain : gain, ended : false};
-  node.onended = () = > { v.ended = true; };
+  const v = {node: node, gain: gain, ended: false};
+  node.onended = () => { v.ended = true; };
   audio.voices[voice] = v;
   audio.started = (audio.started || 0) + 1;
   node.start();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, js_audio_stop, (int voice), {
   const audio = Module.mosquitoAudio;
   const v = audio.voices[voice];
@@ -62,17 +68,23 @@ EM_JS(void, js_audio_stop, (int voice), {
   v.node.disconnect();
   delete audio.voices[voice];
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, js_audio_volume, (int voice, float volume), {
   const v = Module.mosquitoAudio.voices[voice];
   if (v) v.gain.gain.value = volume;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, js_audio_ended, (int voice), {
   const v = Module.mosquitoAudio.voices[voice];
   return !v || v.ended ? 1 : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, js_audio_pause, (int paused), {
   const audio = Module.mosquitoAudio;
   audio.paused = !!paused;
@@ -81,12 +93,15 @@ EM_JS(void, js_audio_pause, (int paused), {
   else
     audio.context.resume();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, js_audio_close, (), {
   const audio = Module.mosquitoAudio;
   if (audio) audio.context.close();
   Module.mosquitoAudio = null;
 });
+// clang-format on
 
 }  // namespace
 

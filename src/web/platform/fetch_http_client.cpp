@@ -16,15 +16,16 @@ std::unordered_map<int, FetchHttpClient*>& clients() {
 }
 
 // Reads the body a chunk at a time and gives up past the cap, as the desktop does.
+// clang-format off
 EM_JS(void, js_fetch, (int client, int request, const char* url, const char* form, int cap), {
   const target = UTF8ToString(url);
-  const options = {method : "GET", redirect : "follow"};
+  const options = {method: "GET", redirect: "follow"};
   if (form) {
     options.method = "POST";
-    options.headers = {"Content-Type" : "application/x-www-form-urlencoded"};
+    options.headers = {"Content-Type": "application/x-www-form-urlencoded"};
     options.body = UTF8ToString(form);
   }
-  const done = (status, bytes, error) = > {
+  const done = (status, bytes, error) => {
     const b = _malloc(bytes.length + 1);
     HEAPU8.set(bytes, b);
     const n = lengthBytesUTF8(error) + 1;
@@ -34,35 +35,31 @@ EM_JS(void, js_fetch, (int client, int request, const char* url, const char* for
     _free(b);
     _free(e);
   };
-  fetch(target, options)
-      .then(async(response) = >
-                              {
-                                const reader = response.body ? response.body.getReader() : null;
-                                const parts = [];
-                                let length = 0;
-                                while (reader) {
-                                  const {done : end, value} = await reader.read();
-                                  if (end) break;
-                                  length += value.length;
-                                  if (length > cap) {
-                                    reader.cancel();
-                                    done(0, new Uint8Array(0),
-                                         "the reply is larger than " + cap + " bytes");
-                                    return;
-                                  }
-                                  parts.push(value);
-                                }
-                                const bytes = new Uint8Array(length);
-                                let at = 0;
-                                for (const p of parts) {
-                                  bytes.set(p, at);
-                                  at += p.length;
-                                }
-                                done(response.status, bytes, "");
-                              })
-      .catch((e) = > done(0, new Uint8Array(0),
-                          String(e && e.message ? e.message : e) || "the request failed"));
+  fetch(target, options).then(async (response) => {
+    const reader = response.body ? response.body.getReader() : null;
+    const parts = [];
+    let length = 0;
+    while (reader) {
+      const {done: end, value} = await reader.read();
+      if (end) break;
+      length += value.length;
+      if (length > cap) {
+        reader.cancel();
+        done(0, new Uint8Array(0), "the reply is larger than " + cap + " bytes");
+        return;
+      }
+      parts.push(value);
+    }
+    const bytes = new Uint8Array(length);
+    let at = 0;
+    for (const p of parts) {
+      bytes.set(p, at);
+      at += p.length;
+    }
+    done(response.status, bytes, "");
+  }).catch((e) => done(0, new Uint8Array(0), String(e && e.message ? e.message : e) || "the request failed"));
 });
+// clang-format on
 
 }  // namespace
 

@@ -10,18 +10,23 @@ namespace web {
 namespace {
 
 // 0: offline, 1: cellular, 2: anything else that is online.
+// clang-format off
 EM_JS(int, js_reachability, (), {
   if (!navigator.onLine) return 0;
   const c = navigator.connection;
-  return c && c.type == = "cellular" ? 1 : 2;
+  return c && c.type === "cellular" ? 1 : 2;
 });
+// clang-format on
 
 // As long as the desktop's controller rumble.
+// clang-format off
 EM_JS(void, js_vibrate, (), {
   if (navigator.vibrate) navigator.vibrate(180);
 });
+// clang-format on
 
 // The new tab gets no handle back to the game's page.
+// clang-format off
 EM_JS(int, js_open_url, (const char* url), {
   const w = window.open(UTF8ToString(url), "_blank");
   if (!w) return 0;
@@ -31,6 +36,7 @@ EM_JS(int, js_open_url, (const char* url), {
   }
   return 1;
 });
+// clang-format on
 
 }  // namespace
 

@@ -74,10 +74,11 @@ std::string serialise(const engine::PrefValues& values) {
 }  // namespace
 
 // Each returns text on the heap (the caller frees it) or null.
+// clang-format off
 EM_JS(char*, js_storage_get, (const char* key), {
   try {
     const v = window.localStorage.getItem(UTF8ToString(key));
-    if (v == = null) return 0;
+    if (v === null) return 0;
     const n = lengthBytesUTF8(v) + 1;
     const p = _malloc(n);
     stringToUTF8(v, p, n);
@@ -86,7 +87,9 @@ EM_JS(char*, js_storage_get, (const char* key), {
     return 0;
   }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, js_storage_set, (const char* key, const char* value), {
   try {
     window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -99,13 +102,16 @@ EM_JS(char*, js_storage_set, (const char* key, const char* value), {
     return p;
   }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, js_storage_remove, (const char* key), {
   try {
     window.localStorage.removeItem(UTF8ToString(key));
   } catch (e) {
   }
 });
+// clang-format on
 
 std::optional<std::string> BrowserLocalStorage::get(const std::string& key) {
   char* text = js_storage_get(key.c_str());

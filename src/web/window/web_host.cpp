@@ -10,6 +10,8 @@
 #include "desktop/render/renderer.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/input.h"
 #include "web/audio/web_audio.h"
 #include "web/platform/web_device.h"
 #include "web/window/web_pointer.h"
@@ -41,32 +43,40 @@ struct Host {
 
 Host* host = nullptr;
 
+// clang-format off
 EM_JS(void, js_first_frame, (), {
   Module.firstFrameMs = performance.now();
   if (Module.onFirstFrame) Module.onFirstFrame(Module.firstFrameMs);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, js_host_problem, (const char* text), {
   if (Module.showProblem) Module.showProblem(UTF8ToString(text));
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, js_run_finished, (), {
   Module.runFinished = true;
   if (Module.onRunFinished) Module.onRunFinished();
 });
+// clang-format on
 
 // The game stops while the page is hidden, and while a phone is held upright under the page's
 // "turn your phone" cover (the same media query as page.css), so no level is lost unseen.
+// clang-format off
 EM_JS(void, js_watch_visibility, (), {
   const upright = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
-  const tell = () = > _mosquito_visibility(document.hidden || upright.matches ? 1 : 0);
+  const tell = () => _mosquito_visibility(document.hidden || upright.matches ? 1 : 0);
   document.addEventListener("visibilitychange", tell);
   if (upright.addEventListener) upright.addEventListener("change", tell);
-  window.addEventListener("pagehide", () = > _mosquito_visibility(1));
+  window.addEventListener("pagehide", () => _mosquito_visibility(1));
   window.addEventListener("pageshow", tell);
-  window.addEventListener("blur", () = > _mosquito_visibility(2));
+  window.addEventListener("blur", () => _mosquito_visibility(2));
   tell();
 });
+// clang-format on
 
 // The canvas's drawable size from its size on the page and the screen's density.
 void fit_canvas(Host& h) {

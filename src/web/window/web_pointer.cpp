@@ -8,58 +8,58 @@ namespace {
 
 engine::Input* pointer_input = nullptr;
 
+// clang-format off
 EM_JS(void, js_listen_for_pointer, (), {
   const canvas = Module.canvas;
-  const state = {held : null, x : 0, y : 0};
+  const state = {held: null, x: 0, y: 0};
   Module.mosquitoPointer = state;
-  const at = (e) = > {
+  const at = (e) => {
     const r = canvas.getBoundingClientRect();
-    return [
-      (e.clientX - r.left) * canvas.width / Math.max(r.width, 1),
-      (e.clientY - r.top) * canvas.height / Math.max(r.height, 1)
-    ];
+    return [(e.clientX - r.left) * canvas.width / Math.max(r.width, 1),
+            (e.clientY - r.top) * canvas.height / Math.max(r.height, 1)];
   };
-  const send = (xy, down) = > {
+  const send = (xy, down) => {
     state.x = xy[0];
     state.y = xy[1];
     _mosquito_pointer(xy[0], xy[1], down ? 1 : 0);
   };
-  canvas.addEventListener(
-      "pointerdown", (e) = > {
-        e.preventDefault();
-        if (state.held != = null || (e.pointerType == = "mouse" && e.button != = 0)) return;
-        state.held = e.pointerId;
-        try {
-          canvas.setPointerCapture(e.pointerId);
-        } catch (err) {
-        }
-        send(at(e), true);
-      });
-  canvas.addEventListener(
-      "pointermove", (e) = > {
-        if (state.held == = e.pointerId)
-          send(at(e), true);
-        else if (state.held == = null&& e.pointerType == = "mouse")
-          send(at(e), false);
-      });
-  const lift = (e) = > {
-    if (state.held != = e.pointerId) return;
+  canvas.addEventListener("pointerdown", (e) => {
+    e.preventDefault();
+    if (state.held !== null || (e.pointerType === "mouse" && e.button !== 0)) return;
+    state.held = e.pointerId;
+    try {
+      canvas.setPointerCapture(e.pointerId);
+    } catch (err) {
+    }
+    send(at(e), true);
+  });
+  canvas.addEventListener("pointermove", (e) => {
+    if (state.held === e.pointerId)
+      send(at(e), true);
+    else if (state.held === null && e.pointerType === "mouse")
+      send(at(e), false);
+  });
+  const lift = (e) => {
+    if (state.held !== e.pointerId) return;
     state.held = null;
     send(at(e), false);
   };
   canvas.addEventListener("pointerup", lift);
   canvas.addEventListener("pointercancel", lift);
   // No scrolling, zooming or context menu over the game.
-  canvas.addEventListener("contextmenu", (e) = > e.preventDefault());
-  canvas.addEventListener("touchstart", (e) = > e.preventDefault(), {passive : false});
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+  canvas.addEventListener("touchstart", (e) => e.preventDefault(), {passive: false});
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, js_release_pointer, (), {
   const state = Module.mosquitoPointer;
-  if (!state || state.held == = null) return;
+  if (!state || state.held === null) return;
   state.held = null;
   _mosquito_pointer(state.x, state.y, 0);
 });
+// clang-format on
 
 }  // namespace
 

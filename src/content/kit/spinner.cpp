@@ -1,4 +1,4 @@
-#include "content/screens/spinner.h"
+#include "content/kit/spinner.h"
 
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"

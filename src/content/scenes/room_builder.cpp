@@ -1,11 +1,12 @@
-#include "content/rooms/room_builder.h"
+#include "content/scenes/room_builder.h"
 
 #include <cmath>
 #include <string>
 
 #include "content/humans/human_builder.h"
 #include "content/kit/mesh_parts.h"
-#include "content/scenes/tuning.h"
+#include "content/kit/tuning.h"
+#include "content/rooms/part_builder.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
