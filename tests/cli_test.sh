@@ -40,6 +40,7 @@ expected_schema="CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHE
 printf 'not a recording\n' >"$work/garbage.replay"
 printf '{"package_id": 5}\n' >"$work/wrong-kind.json"
 printf '{"package_id": \n' >"$work/not-json.json"
+mkfifo "$work/pipe.sqlite3"
 usage_errors=(
   "--no-such-option|--no-such-option"
   "--headless|--frames"
@@ -52,6 +53,9 @@ usage_errors=(
   "--headless --autoplay 0|--autoplay"
   "--headless --frames 1 --prefs $work/missing-dir/prefs.sqlite3|missing-dir"
   "--headless --frames 1 --prefs $work|$work"
+  "--headless --frames 1 --prefs /dev/null|/dev/null: is not a regular file"
+  "--headless --frames 1 --prefs /dev/full|/dev/full: is not a regular file"
+  "--headless --frames 1 --prefs $work/pipe.sqlite3|pipe.sqlite3: is not a regular file"
   "--headless --frames 1 --config $work/missing.json|missing.json"
   "--headless --frames 1 --config $work/wrong-kind.json|package_id"
   "--headless --frames 1 --config $work/not-json.json|not JSON"
@@ -77,6 +81,29 @@ for case in "${usage_errors[@]}"; do
   [[ -z "$(files_under "$work/env")" ]] || fail "'$args': wrote files: $(files_under "$work/env")"
 done
 [[ ! -e "$work/untouched.sqlite3" && ! -e "$work/same.sqlite3" ]] || fail "a refused run created its store"
+left=$(find "$work" /dev -maxdepth 1 \( -name 'pipe.sqlite3?*' -o -name 'null?*' -o -name 'full?*' \) 2>/dev/null)
+[[ -z "$left" ]] || fail "a refused store left files beside it: $left"
+
+# A second copy on a store that a running copy holds is refused before it touches the store;
+# once the first is gone (killed, here) the next copy plays on it.
+shared="$work/shared.sqlite3"
+HOME="$work" "$game" --headless --frames 100000000 --prefs "$shared" >/dev/null 2>&1 &
+first=$!
+for _ in $(seq 100); do [[ -s "$shared" ]] && break; sleep 0.1; done
+[[ -s "$shared" ]] || fail "the first copy made no store"
+before=$(cksum <"$shared")
+run_game --headless --frames 1 --prefs "$shared"
+lines=$(printf '%s' "$err" | grep -c '')
+[[ $status -eq 2 ]] || fail "second copy: exit status $status, expected 2"
+[[ $lines -eq 1 && "$err" == *"in use by another copy"* ]] || fail "second copy: not one clear line: $err"
+[[ "$(cksum <"$shared")" == "$before" ]] || fail "second copy changed the store"
+kill -9 "$first"
+wait "$first" 2>/dev/null
+run_game --headless --frames 1 --prefs "$shared"
+[[ $status -eq 0 ]] || fail "a copy after a killed one: exit status $status: $err"
+run_game --headless --frames 1 --prefs "$shared"
+[[ $status -eq 0 ]] || fail "a copy after an ended one: exit status $status: $err"
+[[ ! -e "$shared.lock" ]] || fail "an ended copy left its lock file"
 
 # A headless run with a chosen store.
 store="$work/chosen.sqlite3"

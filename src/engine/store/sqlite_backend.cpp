@@ -84,8 +84,7 @@ std::optional<std::string> move_aside(const std::string& path, std::string* erro
   return target;
 }
 
-// The reason path cannot hold a store at all, or empty when it can.
-std::string unusable_reason(const std::string& path) {
+std::string unusable_reason_of(const std::string& path) {
   if (path.empty()) return "no path given";
   std::error_code ec;
   const auto status = fs::status(path, ec);
@@ -347,6 +346,10 @@ OpenResult probe_write(sqlite3* db, SqlitePrefBackend::Statements& st) {
 }  // namespace
 
 SqlitePrefBackend::SqlitePrefBackend() = default;
+
+std::string SqlitePrefBackend::unusable_reason(const std::string& path) {
+  return unusable_reason_of(path);
+}
 
 SqlitePrefBackend::~SqlitePrefBackend() {
   statements_.reset();

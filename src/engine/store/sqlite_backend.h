@@ -23,6 +23,9 @@ class SqlitePrefBackend final : public PrefBackend {
   // used at all (no such directory, no permission); a file that is not a store is moved aside.
   static std::unique_ptr<SqlitePrefBackend> open(const std::string& path,
                                                  std::string* error = nullptr);
+  // Why path cannot hold a store at all (no such directory, not a regular file, no permission),
+  // found without opening or creating anything; empty when it can.
+  static std::string unusable_reason(const std::string& path);
   ~SqlitePrefBackend() override;
   SqlitePrefBackend(const SqlitePrefBackend&) = delete;
   SqlitePrefBackend& operator=(const SqlitePrefBackend&) = delete;
