@@ -1,7 +1,7 @@
 #include "platform/http_remote_config.h"
 
 #include "engine/base/log.h"
-#include "platform/json_text.h"
+#include "platform/json_members.h"
 #include "platform/url.h"
 
 namespace platform {
@@ -98,15 +98,12 @@ void HttpRemoteConfig::complete(InFlight& f) {
 
 std::optional<HttpRemoteConfig::Values> HttpRemoteConfig::parse_values(
     std::string_view body, std::string* error, std::vector<std::string>* skipped) {
-  const auto json = parse_json(body, error);
+  const auto json = parse_json_object(body, error);
   if (!json) return std::nullopt;
-  if (!json->is_object()) {
-    if (error) *error = std::string("the reply is not a JSON object but ") + json->type_name();
-    return std::nullopt;
-  }
   Values values;
+  // Every member is a key of its own: text values are kept, the others named.
   for (const auto& [key, value] : json->items()) {
-    if (value.is_string())
+    if (json_fit(value, JsonKind::Text) == JsonFit::Fits)
       values[key] = value.get<std::string>();
     else if (skipped)
       skipped->push_back(key);

@@ -1,9 +1,9 @@
 #include "platform/settings.h"
 
 #include <fstream>
-#include <functional>
 #include <sstream>
 
+#include "platform/json_members.h"
 #include "platform/json_text.h"
 #include "platform/url.h"
 
@@ -13,63 +13,45 @@ namespace {
 
 constexpr std::size_t kMaxSettingsBytes = 1u << 20;
 
-struct Member {
-  const char* name;
-  std::function<std::string(const nlohmann::json&, Settings&)> read;
-};
-
-Member text(const char* name, std::string Settings::*field, bool web_address) {
-  return {name, [name, field, web_address](const nlohmann::json& v, Settings& s) -> std::string {
-            if (!v.is_string())
-              return std::string("\"") + name + "\" must be a string, not " + v.type_name();
-            const auto value = v.get<std::string>();
-            if (web_address && !value.empty() && !is_web_address(value))
-              return std::string("\"") + name + "\" must be an http or https address, not " +
-                     printable(value, 80);
-            s.*field = value;
-            return {};
-          }};
+// A text member, checked as a web address when it names one (empty: none).
+JsonMember text(const char* name, std::string& to, bool web_address) {
+  return json_member(name, JsonKind::Text,
+                     [name, &to, web_address](const nlohmann::json& v, const std::string&) {
+                       const auto value = v.get<std::string>();
+                       if (web_address && !value.empty() && !is_web_address(value))
+                         return std::string("\"") + name +
+                                "\" must be an http or https address, not " + printable(value, 80);
+                       to = value;
+                       return std::string();
+                     });
 }
 
-Member flag(const char* name, bool Settings::*field) {
-  return {name, [name, field](const nlohmann::json& v, Settings& s) -> std::string {
-            if (!v.is_boolean())
-              return std::string("\"") + name + "\" must be true or false, not " + v.type_name();
-            s.*field = v.get<bool>();
-            return {};
-          }};
-}
-
-const std::vector<Member>& members() {
-  static const std::vector<Member> list = {
-      text("package_id", &Settings::package_id, false),
-      text("remote_config_url", &Settings::remote_config_url, true),
-      text("ad_id_server", &Settings::ad_id_server, false),
-      text("promo_list_url", &Settings::promo_list_url, true),
-      text("promo_detail_url", &Settings::promo_detail_url, true),
-      text("store_base", &Settings::store_base, true),
-      flag("remote_config_test", &Settings::remote_config_test),
-      flag("ad_id_test", &Settings::ad_id_test),
-      {"installed_packages",
-       [](const nlohmann::json& v, Settings& s) -> std::string {
-         if (!v.is_array())
-           return std::string("\"installed_packages\" must be an array, not ") + v.type_name();
-         for (const auto& id : v) {
-           if (!id.is_string())
-             return std::string("\"installed_packages\" holds a ") + id.type_name() +
-                    ", not a string";
-           s.installed_packages.push_back(id.get<std::string>());
-         }
-         return {};
-       }},
-      {"ads",
-       [](const nlohmann::json& v, Settings& s) -> std::string {
-         if (!v.is_object()) return std::string("\"ads\" must be an object, not ") + v.type_name();
-         s.ads = v;
-         return {};
-       }},
+std::vector<JsonMember> members(Settings& s) {
+  return {
+      text("package_id", s.package_id, false),
+      text("remote_config_url", s.remote_config_url, true),
+      text("ad_id_server", s.ad_id_server, false),
+      text("promo_list_url", s.promo_list_url, true),
+      text("promo_detail_url", s.promo_detail_url, true),
+      text("store_base", s.store_base, true),
+      json_flag("remote_config_test", s.remote_config_test),
+      json_flag("ad_id_test", s.ad_id_test),
+      json_member("installed_packages", JsonKind::Array,
+                  [&s](const nlohmann::json& v, const std::string&) {
+                    for (const auto& id : v) {
+                      if (!id.is_string())
+                        return std::string("\"installed_packages\" holds a ") + id.type_name() +
+                               ", not a string";
+                      s.installed_packages.push_back(id.get<std::string>());
+                    }
+                    return std::string();
+                  }),
+      json_member("ads", JsonKind::Object,
+                  [&s](const nlohmann::json& v, const std::string&) {
+                    s.ads = v;
+                    return std::string();
+                  }),
   };
-  return list;
 }
 
 }  // namespace
@@ -87,18 +69,12 @@ SettingsResult parse_settings(std::string_view text) {
     return result;
   }
   Settings settings;
-  for (const auto& [name, value] : json->items()) {
-    const Member* member = nullptr;
-    for (const Member& m : members())
-      if (name == m.name) member = &m;
-    if (!member) {
-      result.warnings.push_back("unknown member \"" + printable(name, 80) + "\" ignored");
-      continue;
-    }
-    if (auto error = member->read(value, settings); !error.empty()) {
-      result.error = error;
-      return result;
-    }
+  const auto wrong = read_members(*json, members(settings), "", [&result](const std::string& name) {
+    result.warnings.push_back("unknown member \"" + printable(name, 80) + "\" ignored");
+  });
+  if (wrong) {
+    result.error = wrong->must_be();
+    return result;
   }
   if (settings.package_id.empty()) {
     result.error = "\"package_id\" must not be empty";

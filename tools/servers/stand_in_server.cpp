@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "game/services/IDValueStorage.h"
 #include "png_writer.h"
 
 namespace standin {
@@ -43,6 +44,47 @@ std::string quoted(const std::string& s) {
     out += c;
   }
   return out + "\"";
+}
+
+// What the ad-ID server serves for each ad setting it sends (its members come from the game's own
+// table, so a new setting is served as soon as the table has it).
+std::string served_value(const game::AdSetting& s, const std::string& ads_status) {
+  using game::IDValueStorage;
+  if (s.key == &IDValueStorage::Ads_Status) return quoted(ads_status);
+  if (s.key == &IDValueStorage::Ads_Second) return "30";
+  if (s.key == &IDValueStorage::Ads_Counter) return "3";
+  if (s.key == &IDValueStorage::SplashAds_Counter) return "1";
+  const std::string network = s.member.substr(0, s.member.find('_')) == "adx" ? "exchange" : "main";
+  std::string unit = "banner";
+  if (s.member.find("splash") != std::string_view::npos)
+    unit = "splash";
+  else if (s.member.find("full") != std::string_view::npos)
+    unit = "interstitial";
+  else if (s.member.find("reward") != std::string_view::npos)
+    unit = "rewarded";
+  return quoted("standin/" + network + "/" + unit);
+}
+
+// The reply's ad settings after "package_name": those at the top, then "data" with the rest.
+std::string served_settings(const std::string& ads_status) {
+  std::string top, data;
+  for (const game::AdSetting& s : game::kAdSettings) {
+    if (!s.fetched()) continue;
+    std::string& to = s.in_data() ? data : top;
+    if (s.in_data() && !to.empty()) to += ",";
+    if (!s.in_data()) to += ",";
+    to += quoted(std::string(s.member)) + ":" + served_value(s, ads_status);
+  }
+  return top + R"(,"data":{)" + data + "}";
+}
+
+// Every setting at the top of the reply with a value of the other kind.
+std::string wrong_kinds_at_top() {
+  std::string out;
+  for (const game::AdSetting& s : game::kAdSettings)
+    if (s.fetched() && !s.in_data())
+      out += "," + quoted(std::string(s.member)) + ":" + (s.number() ? R"("ten")" : "true");
+  return out;
 }
 
 const std::vector<std::string> kCommon = {"normal",  "status0",    "notfound", "notjson",
@@ -159,16 +201,10 @@ struct StandInServer::Impl {
     } else if (m == "missing") {
       body = R"({"package_name":)" + quoted(package) + "}";
     } else if (m == "wrongkinds") {
-      body = R"({"status":"1","ads_status":true,"ads_second":"ten","data":[]})";
+      body = R"({"status":"1")" + wrong_kinds_at_top() + R"(,"data":[]})";
     } else {
-      body =
-          R"({"status":"1","package_name":)" + quoted(package) + R"(,"ads_status":)" +
-          quoted(m == "off" ? "off" : "on") +
-          R"(,"ads_second":30,"data":{"ads_counter":3,"splash_counter":1,)"
-          R"("admob_banner":"standin/main/banner","admob_full_middle":"standin/main/interstitial",)"
-          R"("admob_full_splash":"standin/main/splash","admob_rewarded":"standin/main/rewarded",)"
-          R"("adx_banner":"standin/exchange/banner","adx_full_middle":"standin/exchange/interstitial",)"
-          R"("adx_full_splash":"standin/exchange/splash","adx_rewarded":"standin/exchange/rewarded"}})";
+      body = R"({"status":"1","package_name":)" + quoted(package) +
+             served_settings(m == "off" ? "off" : "on") + "}";
     }
     res.set_content(body, "application/json");
   }

@@ -13,12 +13,15 @@
 #include "content/kit/tuning.h"
 #include "engine/base/asset_folder.h"
 #include "engine/base/format.h"
+#include "platform/json_members.h"
 
 namespace content {
 
 namespace {
 
 using nlohmann::json;
+using platform::JsonFit;
+using platform::JsonKind;
 
 // A value inside a file, with its JSON pointer, that reports what is wrong with it.
 class Field {
@@ -34,7 +37,7 @@ class Field {
   const std::string& pointer() const { return pointer_; }
 
   void expect_object() const {
-    if (!value_.is_object()) fail("must be an object");
+    if (!fits(JsonKind::Object)) fail("must be an object");
   }
   bool has(const char* key) const { return value_.is_object() && value_.contains(key); }
 
@@ -42,10 +45,10 @@ class Field {
     expect_object();
     auto it = value_.find(key);
     if (it == value_.end()) fail(std::string("needs \"") + key + "\"");
-    return Field(*it, pointer_ + "/" + key, file_);
+    return Field(*it, platform::json_pointer(pointer_, key), file_);
   }
   Field at(std::size_t index) const {
-    return Field(value_.at(index), pointer_ + "/" + std::to_string(index), file_);
+    return Field(value_.at(index), platform::json_pointer(pointer_, std::to_string(index)), file_);
   }
 
   // Every member must be one of these: a misspelt key is an error, never a silent default.
@@ -54,34 +57,35 @@ class Field {
     for (auto it = value_.begin(); it != value_.end(); ++it) {
       const bool known =
           std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
-      if (!known) Field(*it, pointer_ + "/" + it.key(), file_).fail("is not a known key");
+      if (!known)
+        Field(*it, platform::json_pointer(pointer_, it.key()), file_).fail("is not a known key");
     }
   }
 
   std::size_t array_size() const {
-    if (!value_.is_array()) fail("must be an array");
+    if (!fits(JsonKind::Array)) fail("must be an array");
     return value_.size();
   }
 
   float number() const {
-    if (!value_.is_number()) fail("must be a number");
-    const double v = value_.get<double>();
-    if (!std::isfinite(v) || std::abs(v) > 1e6) fail("must be a finite number of reasonable size");
-    return static_cast<float>(v);
+    const JsonFit fit = platform::json_fit(value_, JsonKind::Number, -kLargest, kLargest);
+    if (fit == JsonFit::WrongKind) fail("must be a number");
+    if (fit == JsonFit::OutOfRange) fail("must be a finite number of reasonable size");
+    return static_cast<float>(value_.get<double>());
   }
   int integer() const {
-    if (!value_.is_number_integer()) fail("must be an integer");
-    // Read wide first: a narrowing read would turn 2^32 into 0 without a word.
-    const double v = value_.get<double>();
-    if (std::abs(v) > 1e6) fail("must be an integer of reasonable size");
+    // Checked wide: a narrowing read would turn 2^32 into 0 without a word.
+    const JsonFit fit = platform::json_fit(value_, JsonKind::Whole, -kLargest, kLargest);
+    if (fit == JsonFit::WrongKind) fail("must be an integer");
+    if (fit == JsonFit::OutOfRange) fail("must be an integer of reasonable size");
     return static_cast<int>(value_.get<long long>());
   }
   bool boolean() const {
-    if (!value_.is_boolean()) fail("must be true or false");
+    if (!fits(JsonKind::Flag)) fail("must be true or false");
     return value_.get<bool>();
   }
   std::string text() const {
-    if (!value_.is_string()) fail("must be a string");
+    if (!fits(JsonKind::Text)) fail("must be a string");
     return value_.get<std::string>();
   }
   std::string name() const {
@@ -118,6 +122,11 @@ class Field {
   }
 
  private:
+  // Numbers beyond this are typos, never sizes or places in a room.
+  static constexpr double kLargest = 1e6;
+
+  bool fits(JsonKind kind) const { return platform::json_fit(value_, kind) == JsonFit::Fits; }
+
   const json& value_;
   std::string pointer_;
   const std::string& file_;
@@ -380,7 +389,7 @@ Catalog parse_catalog(const std::string& text, const std::string& file) {
   pieces.expect_object();
   Catalog catalog;
   for (auto it = doc["pieces"].begin(); it != doc["pieces"].end(); ++it) {
-    const Field f(*it, "/pieces/" + it.key(), file);
+    const Field f(*it, platform::json_pointer("/pieces", it.key()), file);
     if (it.key().empty()) f.fail("a piece needs a name");
     catalog.emplace(it.key(), read_piece(f, it.key()));
   }

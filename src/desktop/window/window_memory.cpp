@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/base/log.h"
+#include "platform/json_members.h"
 
 namespace desktop {
 
@@ -26,28 +27,6 @@ constexpr int kFarthest = 1 << 20;
 constexpr int kGrabWidth = 64;
 constexpr int kGrabHeight = 32;
 
-std::optional<int> whole(const nlohmann::json& object, const char* key, int lowest, int highest,
-                         std::string* problem) {
-  const auto it = object.find(key);
-  if (it == object.end()) return std::nullopt;
-  if (!it->is_number_integer() || *it < lowest || *it > highest) {
-    *problem = std::string("\"") + key + "\" is not a whole number from " + std::to_string(lowest) +
-               " to " + std::to_string(highest);
-    return std::nullopt;
-  }
-  return it->get<int>();
-}
-
-bool flag(const nlohmann::json& object, const char* key, std::string* problem) {
-  const auto it = object.find(key);
-  if (it == object.end()) return false;
-  if (!it->is_boolean()) {
-    *problem = std::string("\"") + key + "\" is not true or false";
-    return false;
-  }
-  return it->get<bool>();
-}
-
 }  // namespace
 
 std::optional<WindowPlacement> read_window_placement(const std::string& path,
@@ -62,21 +41,26 @@ std::optional<WindowPlacement> read_window_placement(const std::string& path,
     *problem = "cannot be read";
     return std::nullopt;
   }
-  const nlohmann::json object = nlohmann::json::parse(text.str(), nullptr, false);
-  if (!object.is_object()) {
+  const auto object = platform::parse_json_object(text.str(), nullptr);
+  if (!object) {
     *problem = "is not a JSON object";
     return std::nullopt;
   }
   WindowPlacement p;
-  const auto width = whole(object, "width", kSmallest, kLargest, problem);
-  const auto height = whole(object, "height", kSmallest, kLargest, problem);
-  if (problem->empty() && (!width || !height)) *problem = "has no \"width\" and \"height\"";
-  p.x = whole(object, "x", -kFarthest, kFarthest, problem);
-  p.y = whole(object, "y", -kFarthest, kFarthest, problem);
-  if (problem->empty() && p.x.has_value() != p.y.has_value())
-    *problem = "has only one of \"x\" and \"y\"";
-  p.maximized = flag(object, "maximized", problem);
-  p.fullscreen = flag(object, "fullscreen", problem);
+  std::optional<std::int32_t> width, height;
+  auto read = platform::read_members(*object,
+                                     {platform::json_whole("width", width, kSmallest, kLargest),
+                                      platform::json_whole("height", height, kSmallest, kLargest)});
+  if (!read && (!width || !height)) *problem = "has no \"width\" and \"height\"";
+  if (!read && problem->empty()) {
+    read = platform::read_members(*object, {platform::json_whole("x", p.x, -kFarthest, kFarthest),
+                                            platform::json_whole("y", p.y, -kFarthest, kFarthest)});
+    if (!read && p.x.has_value() != p.y.has_value()) *problem = "has only one of \"x\" and \"y\"";
+  }
+  if (!read && problem->empty())
+    read = platform::read_members(*object, {platform::json_flag("maximized", p.maximized),
+                                            platform::json_flag("fullscreen", p.fullscreen)});
+  if (read) *problem = read->is_not();
   if (!problem->empty()) return std::nullopt;
   p.width = *width;
   p.height = *height;

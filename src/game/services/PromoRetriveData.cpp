@@ -7,6 +7,7 @@
 #include "platform/base64.h"
 #include "platform/http_client.h"
 #include "platform/image_decoder.h"
+#include "platform/json_members.h"
 #include "platform/json_text.h"
 #include "platform/url.h"
 
@@ -18,53 +19,34 @@ using nlohmann::json;
 
 const char* kBundleKeys[3] = {"bundle_1", "bundle_2", "bundle_3"};
 
-// The reply's JSON object, or nothing with the reason.
-std::optional<json> reply_object(std::string_view body, std::string* error) {
-  auto parsed = platform::parse_json(body, error);
-  if (!parsed) return std::nullopt;
-  if (!parsed->is_object()) {
-    if (error) *error = std::string("the reply is not a JSON object but ") + parsed->type_name();
-    return std::nullopt;
-  }
-  return parsed;
-}
-
-const json* array_member(const json& object, const char* name, std::string* error) {
-  const auto it = object.find(name);
-  if (it == object.end() || !it->is_array()) {
-    if (error) *error = std::string("\"") + name + "\" is missing or not an array";
-    return nullptr;
-  }
-  return &*it;
-}
-
-bool string_member(const json& object, const char* name, std::string& to, std::string* error) {
-  const auto it = object.is_object() ? object.find(name) : object.end();
-  if (!object.is_object() || it == object.end() || !it->is_string()) {
-    if (error) *error = std::string("\"") + name + "\" is missing or not a string";
-    return false;
-  }
-  to = it->get<std::string>();
-  return true;
+// Reads members that must all be there with their kinds; anything else in place of an object
+// lacks them all.
+bool read_all(const json& object, std::vector<platform::JsonMember> members, std::string* error) {
+  static const json kNothing = json::object();
+  for (auto& m : members) m = platform::required(std::move(m));
+  const auto problem = platform::read_members(object.is_object() ? object : kNothing, members);
+  if (problem && error) *error = "\"" + problem->name + "\" is missing or not " + problem->wanted;
+  return !problem;
 }
 
 }  // namespace
 
 std::optional<PromoListReply> ParsePromoList(std::string_view body, std::string* error) {
-  const auto j = reply_object(body, error);
+  const auto j = platform::parse_json_object(body, error);
   if (!j) return std::nullopt;
   PromoListReply reply;
   if (platform::text_form(*j, "status") == "0") {
     reply.status_zero = true;
     return reply;
   }
-  const json* games = array_member(*j, "top_games", error);
-  if (!games) return std::nullopt;
+  const json* games = nullptr;
+  if (!read_all(*j, {platform::json_array("top_games", games)}, error)) return std::nullopt;
   for (const json& entry : *games) {
     PromoGameIds ids;
-    if (!string_member(entry, "id1", ids.id1, error) ||
-        !string_member(entry, "id2", ids.id2, error) ||
-        !string_member(entry, "id3", ids.id3, error))
+    if (!read_all(entry,
+                  {platform::json_text("id1", ids.id1), platform::json_text("id2", ids.id2),
+                   platform::json_text("id3", ids.id3)},
+                  error))
       return std::nullopt;
     reply.top_games.push_back(std::move(ids));
   }
@@ -72,19 +54,21 @@ std::optional<PromoListReply> ParsePromoList(std::string_view body, std::string*
 }
 
 std::optional<PromoDetailReply> ParsePromoDetail(std::string_view body, std::string* error) {
-  const auto j = reply_object(body, error);
+  const auto j = platform::parse_json_object(body, error);
   if (!j) return std::nullopt;
   PromoDetailReply reply;
   if (platform::text_form(*j, "status") == "0") {
     reply.status_zero = true;
     return reply;
   }
-  const json* details = array_member(*j, "ads_detail", error);
-  if (!details) return std::nullopt;
+  const json* details = nullptr;
+  if (!read_all(*j, {platform::json_array("ads_detail", details)}, error)) return std::nullopt;
   for (const json& entry : *details) {
     std::string package;
-    if (!string_member(entry, "pkgName", package, error) ||
-        !string_member(entry, "gameBnr", reply.gameBnr, error))
+    if (!read_all(entry,
+                  {platform::json_text("pkgName", package),
+                   platform::json_text("gameBnr", reply.gameBnr)},
+                  error))
       return std::nullopt;
   }
   return reply;
