@@ -197,6 +197,11 @@ int main(int argc, char** argv) {
     store->save();
     return kUsageError;
   }
-  if (!store->save()) return status != 0 ? status : 1;
+  if (!store->save()) {
+    // The run's last chance: whatever the store did not take is gone once the process ends.
+    engine::log_alert("mosquito: the preference store " + store->path() +
+                      " did not take the last save; the progress since its last save is lost");
+    return status != 0 ? status : 1;
+  }
   return status;
 }
