@@ -104,6 +104,9 @@ run_game --headless --frames 1 --prefs "$shared"
 run_game --headless --frames 1 --prefs "$shared"
 [[ $status -eq 0 ]] || fail "a copy after an ended one: exit status $status: $err"
 [[ ! -e "$shared.lock" ]] || fail "an ended copy left its lock file"
+# Started with standard input closed, the lock takes descriptor 0.
+run_game --headless --frames 1 --prefs "$shared" <&-
+[[ $status -eq 0 ]] || fail "a copy with standard input closed: exit status $status: $err"
 
 # A headless run with a chosen store.
 store="$work/chosen.sqlite3"
