@@ -116,6 +116,23 @@ run_game --headless --frames 120 --seed 3 --prefs "$store"
 [[ "$(schema_of "$store")" == "$expected_schema" ]] || fail "headless run: schema is '$(schema_of "$store")'"
 [[ -z "$(files_under "$work/env")" ]] || fail "headless run with --prefs touched the default place"
 
+# A store that refuses every write: the pilot's run (which mutes the log) still shows one line for
+# the run of failed saves, and the exit says the last save was lost, with status 1.
+refusing="$work/refusing.sqlite3"
+refuse_sql="CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','float','string')), value NOT NULL);
+CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;
+CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+if command -v sqlite3 >/dev/null; then
+  sqlite3 "$refusing" "$refuse_sql"
+else
+  python3 -c 'import sqlite3, sys; sqlite3.connect(sys.argv[1]).executescript(sys.argv[2])' "$refusing" "$refuse_sql"
+fi
+run_game --headless --autoplay 1 --seed 3 --prefs "$refusing"
+[[ $status -eq 1 ]] || fail "refusing store: exit status $status, expected 1: $err"
+[[ $(grep -c 'save failed' <<<"$err") -eq 1 ]] || fail "refusing store: not one save-failed line: $err"
+[[ "$err" == *"did not take the last save"* ]] || fail "refusing store: the lost last save not told: $err"
+[[ "$out" == *'"level":1'* ]] || fail "refusing store: the try was not played: $out"
+
 # A settings member that is not ours is reported, and the run goes on.
 printf '{"colour": "red"}\n' >"$work/unknown.json"
 run_game --headless --frames 2 --prefs "$work/settings.sqlite3" --config "$work/unknown.json"

@@ -235,6 +235,17 @@ const Hostile kHostile[] = {
        expect_win(r);
        EXPECT_EQ(p.get_int(PPS::MosquitoSkin), 3);
      }},
+    // No claim is a count play reaches: it stays, whatever the flags say.
+    {"SkinClaimsAtTheFirst",
+     [](engine::PrefStore& p) {
+       p.set_int(PPS::MosquitoSkin, 0);
+       p.set_int(PPS::MosquitoON1, 1);
+     },
+     1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::MosquitoSkin), 0);
+     }},
     {"SkinClaimsNegative", [](engine::PrefStore& p) { p.set_int(PPS::MosquitoSkin, -1); }, 1,
      [](const engine::PrefStore& p, const Reports& r) {
        expect_win(r);
