@@ -41,6 +41,8 @@ printf 'not a recording\n' >"$work/garbage.replay"
 printf '{"package_id": 5}\n' >"$work/wrong-kind.json"
 printf '{"package_id": \n' >"$work/not-json.json"
 mkfifo "$work/pipe.sqlite3"
+dev_beside() { ls -A /dev | grep -E '^(null|full).' || true; }
+dev_before=$(dev_beside)
 usage_errors=(
   "--no-such-option|--no-such-option"
   "--headless|--frames"
@@ -81,8 +83,9 @@ for case in "${usage_errors[@]}"; do
   [[ -z "$(files_under "$work/env")" ]] || fail "'$args': wrote files: $(files_under "$work/env")"
 done
 [[ ! -e "$work/untouched.sqlite3" && ! -e "$work/same.sqlite3" ]] || fail "a refused run created its store"
-left=$(find "$work" /dev -maxdepth 1 \( -name 'pipe.sqlite3?*' -o -name 'null?*' -o -name 'full?*' \) 2>/dev/null)
+left=$(find "$work" -maxdepth 1 -name 'pipe.sqlite3?*')
 [[ -z "$left" ]] || fail "a refused store left files beside it: $left"
+[[ "$(dev_beside)" == "$dev_before" ]] || fail "a refused store left files in /dev: $(dev_beside)"
 
 # A second copy on a store that a running copy holds is refused before it touches the store;
 # once the first is gone (killed, here) the next copy plays on it.
