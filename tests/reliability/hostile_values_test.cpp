@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content/kit/tuning.h"
+#include "engine/store/sqlite_backend.h"
 #include "pilot/pilot.h"
 #include "support/content_world.h"
 
@@ -266,6 +267,30 @@ const Hostile kHostile[] = {
      just_win},
     {"VibrationAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::VibrationSetting, kMax); }, 1,
      just_win},
+    // A won mark for a level other than the stored one (an edited or restored store) raises
+    // nothing: the stored level is played.
+    {"WonMarkForAnEarlierLevel",
+     [](engine::PrefStore& p) {
+       p.set_int(PPS::LevelNumber, 5);
+       p.set_int(PPS::LevelWon, 3);
+     },
+     1,
+     [](const engine::PrefStore&, const Reports& r) {
+       expect_win(r);
+       ASSERT_FALSE(r.empty());
+       EXPECT_EQ(r[0].level, 5);
+     }},
+    {"WonMarkAtTheTop",
+     [](engine::PrefStore& p) {
+       p.set_int(PPS::LevelNumber, 2);
+       p.set_int(PPS::LevelWon, kMax);
+     },
+     1,
+     [](const engine::PrefStore&, const Reports& r) {
+       expect_win(r);
+       ASSERT_FALSE(r.empty());
+       EXPECT_EQ(r[0].level, 2);
+     }},
 };
 
 class HostileStoredValue : public testing::TestWithParam<Hostile> {};
@@ -320,7 +345,7 @@ TEST(HostileStoreFile, RowsOfTheWrongKindCostOnlyTheirOwnKeys) {
   }
   {
     engine::LogCapture log;
-    auto store = engine::PrefStore::open(path);
+    auto store = engine::open_sqlite_store(path);
     ASSERT_NE(store, nullptr);
     EXPECT_FALSE(store->moved_aside_to());
     EXPECT_EQ(log.lines().size(), 2u);
@@ -338,7 +363,7 @@ TEST(HostileStoreFile, RowsOfTheWrongKindCostOnlyTheirOwnKeys) {
     ASSERT_TRUE(store->save());
   }
   engine::LogCapture log;
-  auto store = engine::PrefStore::open(path);
+  auto store = engine::open_sqlite_store(path);
   ASSERT_NE(store, nullptr);
   EXPECT_TRUE(log.lines().empty()) << "the next writes replaced both rows";
   EXPECT_EQ(store->get_int(PPS::TotalRewardCoin), 715);

@@ -7,7 +7,6 @@
 #include <future>
 
 #include "desktop/audio/audio_mixer.h"
-#include "desktop/render/renderer.h"
 #include "desktop/window/controllers.h"
 #include "desktop/window/gl_window.h"
 #include "desktop/window/pointer_input.h"
@@ -16,6 +15,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/input.h"
 #include "platform/desktop/desktop_device.h"
+#include "render/renderer.h"
 
 namespace desktop {
 
@@ -214,7 +214,7 @@ class WindowedRun {
   void step() {
     drawable_ = window_.drawable_size();
     world_.set_screen_size(drawable_);
-    world_.input().set_axis_scale(pointer_axis_scale(drawable_.x));
+    world_.input().set_axis_scale(engine::pointer_axis_scale(drawable_));
     if (!options_.screenshot.empty() && options_.frames >= 0 && frames_ + 1 >= options_.frames)
       capture_ = true;
 

@@ -490,4 +490,11 @@ int SqlitePrefBackend::write_once(const std::vector<PrefChange>& changes) {
   return rc;
 }
 
+std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path, std::string* error) {
+  auto backend = SqlitePrefBackend::open(path, error);
+  if (!backend) return nullptr;
+  std::optional<std::string> moved = backend->moved_aside_to();
+  return std::make_unique<PrefStore>(std::move(backend), std::move(moved));
+}
+
 }  // namespace engine
