@@ -258,6 +258,20 @@ TEST_F(AssetsFolder, ARoomFileChangedAfterTheStartIsReadAgainAndABrokenOneIsRefu
   EXPECT_TRUE(log.contains("2_guest.json"));
 }
 
+TEST_F(AssetsFolder, AnUnknownPictureIsLoggedAndTheRoomStillLoads) {
+  fs::create_directories(dir_ / "sprites");
+  write("sprites/room_bedroom.png", "");
+  json other = json::parse(std::ifstream(dir_ / "rooms" / "1_bedroom.json"));
+  other["picture"] = "room_nowhere";
+  write("rooms/2_other.json", other.dump());
+  engine::LogCapture log;
+  const content::RoomSet set = content::load_room_set(dir_.string());
+  ASSERT_EQ(set.rooms.size(), 2u);
+  EXPECT_EQ(set.rooms[1].picture, "room_nowhere");
+  EXPECT_TRUE(log.contains("2_other.json: /picture: \"room_nowhere\" names no picture"));
+  EXPECT_FALSE(log.contains("room_bedroom")) << "a picture that is there is not reported";
+}
+
 TEST_F(AssetsFolder, SomethingThatIsNoRegularFileIsRefusedNotWaitedOn) {
   fs::create_directories(dir_ / "rooms" / "2_folder.json");
   ::setenv("MOSQUITO_ASSETS_DIR", dir_.c_str(), 1);
