@@ -153,6 +153,22 @@ TEST_P(MalformedRoom, IsReportedWithTheFileThePlaceAndWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedRoom, testing::ValuesIn(kBadRooms));
 
+TEST(RoomFile, AnObstacleKeepsItsHitBoxFromTheCatalogOrItsOwn) {
+  json room = valid_room();
+  room["obstacles"][1]["hit"] = {
+      {"at", {0.1, 0.2, 0.3}}, {"size", {1.5, 0.25, 2.0}}, {"trigger", false}};
+  const content::RoomPlan plan = content::parse_room(room.dump(), kFile, catalog());
+  ASSERT_GE(plan.obstacles.size(), 2u);
+  const content::HitBox& from_catalog = plan.obstacles[0].piece.hit;
+  EXPECT_EQ(from_catalog.at, engine::Vec3(0.0f, -0.5f, 0.0f));
+  EXPECT_EQ(from_catalog.size, engine::Vec3(0.4f, 0.6f, 0.4f));
+  EXPECT_TRUE(from_catalog.trigger);
+  const content::HitBox& own = plan.obstacles[1].piece.hit;
+  EXPECT_EQ(own.at, engine::Vec3(0.1f, 0.2f, 0.3f));
+  EXPECT_EQ(own.size, engine::Vec3(1.5f, 0.25f, 2.0f));
+  EXPECT_FALSE(own.trigger);
+}
+
 TEST(RoomFile, TextThatIsNoJsonIsReportedWithItsLineAndColumn) {
   const std::string text = "{\n  \"name\": \"Broken\",\n  \"size\": [10, 3 10]\n}\n";
   try {
