@@ -23,8 +23,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/services/AppInstallationChecker.h"
-#include "platform/testads/ad_creatives.h"
-#include "platform/testads/ad_stage.h"
+#include "platform/adsim/ad_creatives.h"
+#include "platform/adsim/ad_stage.h"
 #include "support/content_world.h"
 
 namespace {
@@ -173,8 +173,8 @@ class ScreenLayout : public ::testing::TestWithParam<ScreenSize> {
     safe_css = Rect{{s.safe_css.left, s.safe_css.top},
                     {s.css.x - s.safe_css.right, s.css.y - s.safe_css.bottom}};
     ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
-    stage_ = std::make_unique<platform::testads::AdStage>(g.world);
-    banner = &platform::testads::build_banner(*stage_, {"Test network", "unit"}, [] {});
+    stage_ = std::make_unique<platform::adsim::AdStage>(g.world);
+    banner = &platform::adsim::build_banner(*stage_, {"Test network", "unit"}, [] {});
     g.world.run_frames(2);
     banner_css = css(banner->get_component<engine::UiRect>()->screen_rect(), s.density);
   }
@@ -221,7 +221,7 @@ class ScreenLayout : public ::testing::TestWithParam<ScreenSize> {
   }
 
  private:
-  std::unique_ptr<platform::testads::AdStage> stage_;
+  std::unique_ptr<platform::adsim::AdStage> stage_;
 };
 
 TEST_P(ScreenLayout, TheStartScreenAndItsSettingsKeepClearOfEdgesAndTheBanner) {
