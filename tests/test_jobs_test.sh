@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# ./test's parallel job count: one a core, no more than free memory holds (1.5 GB a job), at
-# least one. Usage: test_jobs_test.sh PATH/TO/test
+# The parallel job count of ./test and tools/balance: one a core, no more than free memory holds
+# (1.5 GB a job), at least one. Usage: test_jobs_test.sh PATH/TO/tools/deps.sh
 set -uo pipefail
 script=$1
 dir=$(mktemp -d)

@@ -61,6 +61,23 @@ MOSQUITO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # ./test only: the formatter whose output the tree must match.
 MOSQUITO_TEST_PACKAGES=(clang-format)
 
+# tools/balance (and ./test, which runs it on a tiny plan): Debian's Python and its plotting
+# library, run as /usr/bin/python3 so no other Python on the PATH stands in for it.
+MOSQUITO_BALANCE_PACKAGES=(python3 python3-matplotlib)
+MOSQUITO_PYTHON=/usr/bin/python3
+
+# One job per core, but no more jobs than the memory free now can hold: a compile under the
+# sanitizers takes up to about 1.5 GB, and a machine shared with other work has less free than it
+# has cores for. parallel_jobs CORES MEMINFO; ./test and tools/balance let MOSQUITO_JOBS override.
+parallel_jobs() {
+  local cores=$1 available_kb by_memory
+  available_kb=$(awk '/^MemAvailable:/ {print $2}' "$2" 2>/dev/null)
+  [[ "$available_kb" =~ ^[0-9]+$ ]] || { echo "$cores"; return; }
+  by_memory=$((available_kb / (1536 * 1024)))
+  ((by_memory < 1)) && by_memory=1
+  echo $((by_memory < cores ? by_memory : cores))
+}
+
 # Lists the tracked C++ files that differ from .clang-format; prints nothing when the tree is clean.
 mosquito_format_drift() {
   git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run 2>&1 |
