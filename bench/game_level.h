@@ -16,6 +16,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
+#include "engine/store/sqlite_backend.h"
 #include "engine/ui/input.h"
 #include "engine/ui/ui_rect.h"
 #include "figures.h"
@@ -53,7 +54,7 @@ struct Level {
   Level() {
     engine::log_to_stderr(false);
     remove_store();
-    store = engine::PrefStore::open(store_path);
+    store = engine::open_sqlite_store(store_path);
     if (store) world.set_prefs(store.get());
     world.provide<platform::Device>(&device);
     content::register_scenes(world);

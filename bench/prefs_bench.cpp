@@ -11,6 +11,7 @@
 
 #include "engine/base/format.h"
 #include "engine/store/prefs.h"
+#include "engine/store/sqlite_backend.h"
 #include "figures.h"
 
 namespace {
@@ -65,7 +66,7 @@ fs::path fresh(const std::string& name) {
 
 void PrefsSaveAfterOneFloat(benchmark::State& state) {
   std::string error;
-  auto store = engine::PrefStore::open(fresh("bite.sqlite3").string(), &error);
+  auto store = engine::open_sqlite_store(fresh("bite.sqlite3").string(), &error);
   if (!store) {
     state.SkipWithError(error.c_str());
     return;
@@ -92,7 +93,7 @@ BENCHMARK(PrefsSaveAfterOneFloat)->UseRealTime()->MinTime(1.0);
 
 void PrefsSaveWithNothingChanged(benchmark::State& state) {
   std::string error;
-  auto store = engine::PrefStore::open(fresh("unchanged.sqlite3").string(), &error);
+  auto store = engine::open_sqlite_store(fresh("unchanged.sqlite3").string(), &error);
   store->set_float(kBiteKey, 1.0f);
   store->save();
   for (auto _ : state) {

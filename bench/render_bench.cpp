@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "desktop/render/renderer.h"
 #include "desktop/window/gl_window.h"
 #include "engine/scene/world.h"
 #include "figures.h"
 #include "game_level.h"
+#include "render/renderer.h"
 
 namespace {
 

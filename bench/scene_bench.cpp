@@ -14,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
+#include "engine/store/sqlite_backend.h"
 #include "figures.h"
 #include "game/core/GameOver.h"
 #include "pilot/pilot.h"
@@ -58,7 +59,7 @@ void PilotTwelveTries(benchmark::State& state) {
     engine::log_to_stderr(false);
     remove_store();
     std::string problem;
-    std::unique_ptr<engine::PrefStore> store = engine::PrefStore::open(path, &problem);
+    std::unique_ptr<engine::PrefStore> store = engine::open_sqlite_store(path, &problem);
     if (!store) {
       state.SkipWithError(problem.c_str());
       return;

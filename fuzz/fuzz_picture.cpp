@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "desktop/pictures/sdl_image_decoder.h"
 #include "platform/base64.h"
+#include "platform/desktop/sdl_image_decoder.h"
 #include "platform/image_decoder.h"
 
 namespace {

@@ -2,7 +2,8 @@
 """Checks the include rules of src/ (src/README.md states them).
 
 1. Layers: a file includes only its own layer and the layers below it.
-2. Folders: inside a layer, the folder graph of header includes has no loop, and neither has the
+2. Front ends: platform/<front end>/ is included by that front end only (and app/ for desktop).
+3. Folders: inside a layer, the folder graph of header includes has no loop, and neither has the
    graph of all includes, except inside `engine/`, whose world owns the subsystems that call back
    into it, and `game/`, whose components call one another through the statics their design
    shares: there only the headers must form no loop.
@@ -18,7 +19,7 @@ from collections import defaultdict
 BELOW = {
     "engine": set(),
     "platform": {"engine"},
-    "render": {"engine", "platform"},
+    "render": {"engine"},
     "game": {"engine", "platform"},
     "content": {"engine", "platform", "game"},
     "pilot": {"engine", "platform", "game", "content"},
@@ -28,6 +29,9 @@ BELOW = {
 }
 # A front end's own app folder wires the game together, as app/ does for the desktop.
 WIRING = {"web/app": BELOW["app"] | {"web"}}
+# platform/<front end>/ holds one front end's implementations: only that front end (and, for the
+# Linux program, app/) may include them.
+FRONT_END_PLATFORM = {"platform/desktop": {"desktop", "app"}, "platform/web": {"web"}}
 LOOPS_ALLOWED_IN_SOURCES = {"engine", "game"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -61,6 +65,10 @@ def scan(root):
                     allowed = WIRING.get(folder, BELOW.get(mine, set()) | {mine})
                     if theirs not in allowed:
                         breaches.append(f"{path}: {mine} may not include {m.group(1)}")
+                    owners = FRONT_END_PLATFORM.get(target)
+                    if owners is not None and mine not in owners and folder not in FRONT_END_PLATFORM:
+                        breaches.append(f"{path}: only {' and '.join(sorted(owners))} may include "
+                                        f"{m.group(1)}")
                     edges[folder][target].append(path)
     return edges, breaches
 

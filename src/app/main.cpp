@@ -17,6 +17,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
+#include "engine/store/sqlite_backend.h"
 #include "game/services/IDValueStorage.h"
 #include "pilot/pilot.h"
 #include "platform/headless/headless_device.h"
@@ -48,7 +49,7 @@ std::unique_ptr<engine::PrefStore> open_store(const app::Options& options, std::
       return nullptr;
     }
   }
-  return engine::PrefStore::open(options.prefs_path, problem);
+  return engine::open_sqlite_store(options.prefs_path, problem);
 }
 
 int run_headless(engine::World& world, const app::Options& options,

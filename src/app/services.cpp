@@ -12,7 +12,7 @@
 #include "platform/service_provision.h"
 
 #if MOSQUITO_HAS_DESKTOP
-#include "desktop/pictures/sdl_image_decoder.h"
+#include "platform/desktop/sdl_image_decoder.h"
 #endif
 
 namespace app {

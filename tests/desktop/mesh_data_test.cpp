@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "desktop/render/mesh_data.h"
+#include "render/scene/mesh_data.h"
 
 namespace {
 

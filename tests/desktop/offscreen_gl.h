@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "desktop/render/renderer.h"
 #include "desktop/window/gl_window.h"
 #include "engine/scene/world.h"
+#include "render/renderer.h"
 
 namespace offscreen_gl {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "desktop/render/scene_collect.h"
 #include "engine/scene/mesh_renderer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "render/scene/scene_collect.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 #include "desktop/audio/audio_mixer.h"
-#include "desktop/audio/sound_synth.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "render/sound/sound_synth.h"
 
 namespace {
 

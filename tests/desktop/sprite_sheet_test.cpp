@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "desktop/pictures/sprite_atlas.h"
+#include "render/pictures/sprite_atlas.h"
 
 namespace {
 

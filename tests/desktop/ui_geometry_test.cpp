@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "desktop/render/ui_geometry.h"
+#include "render/ui/ui_geometry.h"
 
 namespace {
 

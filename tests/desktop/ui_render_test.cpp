@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/pictures/sprite_painter.h"
 #include "engine/base/log.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/button.h"
@@ -21,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "offscreen_gl.h"
+#include "render/pictures/sprite_painter.h"
 
 namespace {
 

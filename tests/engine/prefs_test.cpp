@@ -12,6 +12,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/prefs.h"
+#include "engine/store/sqlite_backend.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class PrefStoreFile : public ::testing::Test {
 
   std::unique_ptr<PrefStore> open() {
     std::string error;
-    auto store = PrefStore::open(path_, &error);
+    auto store = engine::open_sqlite_store(path_, &error);
     EXPECT_NE(store, nullptr) << error;
     return store;
   }
@@ -317,14 +318,14 @@ TEST_F(PrefStoreFile, NanIsSavedAsZeroAndLaterSavesStillWork) {
 TEST_F(PrefStoreFile, PathInMissingDirectoryIsAnErrorAndCreatesNothing) {
   std::string error;
   const std::string path = (dir_ / "missing" / "prefs.sqlite3").string();
-  EXPECT_EQ(PrefStore::open(path, &error), nullptr);
+  EXPECT_EQ(engine::open_sqlite_store(path, &error), nullptr);
   EXPECT_NE(error.find("no such directory"), std::string::npos) << error;
   EXPECT_TRUE(files().empty());
 }
 
 TEST_F(PrefStoreFile, DirectoryAsPathIsAnErrorAndMovesNothing) {
   std::string error;
-  EXPECT_EQ(PrefStore::open(dir_.string(), &error), nullptr);
+  EXPECT_EQ(engine::open_sqlite_store(dir_.string(), &error), nullptr);
   EXPECT_NE(error.find("directory"), std::string::npos) << error;
   EXPECT_TRUE(files().empty());
 }

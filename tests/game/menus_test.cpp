@@ -119,15 +119,15 @@ TEST_F(Menus, ClosingTheTargetInstructionEnablesSteeringAndOpensTheFlightGate) {
   ASSERT_TRUE(click(*s.start_screen, "btnTap"));
   world.run_frames(1);
   // Where the level-1 instruction leaves things: steering off, the instruction shown.
-  s.drag->set_enabled(false);
-  s.target_instru->set_active(true);
+  s.drag_area->set_enabled(false);
+  s.target_instruction->set_active(true);
   const engine::Vec3 held = s.player->position();
   world.run_frames(10);
   ASSERT_EQ(s.player->position(), held);
 
-  ASSERT_TRUE(click(*s.target_instru, "btnCloseInstruction"));
-  EXPECT_TRUE(s.drag->enabled());
-  EXPECT_FALSE(s.target_instru->active_self());
+  ASSERT_TRUE(click(*s.target_instruction, "btnCloseInstruction"));
+  EXPECT_TRUE(s.drag_area->enabled());
+  EXPECT_FALSE(s.target_instruction->active_self());
   EXPECT_EQ(s.movement->instructionSpeeed, 1);
   world.run_frames(10);
   EXPECT_GT(glm::distance(s.player->position(), held), 0.1f);

@@ -14,7 +14,7 @@
 #include "game/services/AdsManagerScript.h"
 #include "platform/headless/headless_device.h"
 #include "support/game_statics.h"
-#include "support/screens_hub.h"
+#include "support/scene_fixture.h"
 
 namespace {
 
@@ -130,8 +130,8 @@ class ResultScreen : public ::testing::Test {
 
     world.provide<platform::Device>(&device);
     world.register_scene("GameScene", [this](engine::World& w) {
-      hub = screens_test::make_hub(w);
-      panel = make_result_panel(w, *hub.result_screen);
+      hub = scene_fixture::make_hub(w);
+      panel = make_result_panel(w, *hub.gameover_screen);
       ++builds;
     });
     // What the level environment writes on a fresh install's first start.
@@ -151,7 +151,7 @@ class ResultScreen : public ::testing::Test {
     game::GameOver::isLevelFinish = won;
     game::GameOver::isGameOver = lost;
     UIGameover::Gameover_result = headline;
-    hub.hub->ActivatePanel(hub.result_screen->name());
+    hub.hub->ActivatePanel(hub.gameover_screen->name());
   }
   void win() { show_result(true, false, "Good job !"); }
   void lose() { show_result(false, true, "You smashed !"); }
@@ -177,7 +177,7 @@ class ResultScreen : public ::testing::Test {
 
   platform::HeadlessDevice device;
   engine::World world;
-  screens_test::Hub hub;
+  scene_fixture::ScreensHub hub;
   ResultPanel panel;
   int builds = 0;
 };
@@ -246,7 +246,7 @@ TEST_F(ResultScreen, ARunOfWinsThroughNextFollowsTheUnlockCycleLevelByLevel) {
     EXPECT_FALSE(panel.fail_img->active_self());
     for (engine::Node* n : panel.false_at_lose) EXPECT_TRUE(n->active_self());
     EXPECT_FALSE(hub.movement->enabled()) << "the mosquito stops flying on the result screen";
-    EXPECT_FALSE(hub.drag->enabled()) << "steering is off on the result screen";
+    EXPECT_FALSE(hub.drag_area->enabled()) << "steering is off on the result screen";
     EXPECT_FALSE(hub.start_screen->active_self());
 
     // The progress picture starts at the old target and climbs 0.2 in one second.

@@ -7,7 +7,7 @@
 #include "engine/store/prefs.h"
 #include "game/core/PPS.h"
 #include "game/screens/SkinScreenScript.h"
-#include "support/screens_hub.h"
+#include "support/scene_fixture.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class SkinScreen : public ::testing::Test {
   }
 
   void build(engine::World& w) {
-    hub = screens_test::make_hub(w);
+    hub = scene_fixture::make_hub(w);
     engine::Node& panel = *hub.skin_screen;
     auto& s = panel.add_component<game::SkinScreenScript>();
     screen = &s;
@@ -72,7 +72,7 @@ class SkinScreen : public ::testing::Test {
   }
 
   engine::World world;
-  screens_test::Hub hub;
+  scene_fixture::ScreensHub hub;
   game::SkinScreenScript* screen = nullptr;
   std::vector<engine::Image*> rings;
   std::vector<engine::Button*> buttons;

@@ -10,6 +10,7 @@
 #include "content/scenes/room_builder.h"
 #include "engine/physics/collider.h"
 #include "engine/store/prefs.h"
+#include "engine/store/sqlite_backend.h"
 #include "engine/ui/input.h"
 #include "game/humans/HumanBloodCapacity.h"
 #include "pilot/try_watcher.h"
@@ -90,7 +91,7 @@ TEST(BiteWrites, EveryBitingFrameSavesTheSuckedTotalToTheFile) {
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
   {
     engine::LogCapture quiet;
-    auto store = engine::PrefStore::open(path);
+    auto store = engine::open_sqlite_store(path);
     ASSERT_TRUE(store);
     GameWorld g(3);
     g.world.set_prefs(store.get());
@@ -106,7 +107,7 @@ TEST(BiteWrites, EveryBitingFrameSavesTheSuckedTotalToTheFile) {
       g.world.run_frames(1);
       if (!game::GameOver::isBiting) continue;
       // What another process (or the next start, after a kill) reads from the file now.
-      auto reader = engine::PrefStore::open(path);
+      auto reader = engine::open_sqlite_store(path);
       ASSERT_TRUE(reader);
       EXPECT_FLOAT_EQ(reader->get_float(key), store->get_float(key)) << "frame " << frame;
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content/kit/tuning.h"
+#include "engine/store/sqlite_backend.h"
 #include "pilot/pilot.h"
 #include "support/content_world.h"
 
@@ -249,7 +250,7 @@ TEST(HostileStoreFile, RowsOfTheWrongKindCostOnlyTheirOwnKeys) {
   }
   {
     engine::LogCapture log;
-    auto store = engine::PrefStore::open(path);
+    auto store = engine::open_sqlite_store(path);
     ASSERT_NE(store, nullptr);
     EXPECT_FALSE(store->moved_aside_to());
     EXPECT_EQ(log.lines().size(), 2u);
@@ -267,7 +268,7 @@ TEST(HostileStoreFile, RowsOfTheWrongKindCostOnlyTheirOwnKeys) {
     ASSERT_TRUE(store->save());
   }
   engine::LogCapture log;
-  auto store = engine::PrefStore::open(path);
+  auto store = engine::open_sqlite_store(path);
   ASSERT_NE(store, nullptr);
   EXPECT_TRUE(log.lines().empty()) << "the next writes replaced both rows";
   EXPECT_EQ(store->get_int(PPS::TotalRewardCoin), 715);

@@ -69,12 +69,18 @@ TEST(JsonMembers, ReadTheirPlacesAndLeaveAbsentOnesAsTheyWere) {
   double number = 0.0;
   const json* object = nullptr;
   const json* array = nullptr;
-  const json doc = json::parse(R"({"flag":true,"whole":-3,"number":2.5,"o":{"a":1},"l":[1,2]})");
+  double big = 0.0;
+  const json doc =
+      json::parse(R"({"flag":true,"whole":-3,"number":2.5,"o":{"a":1},"l":[1,2],"big":1e300})");
   const auto problem = platform::read_members(
       doc, {platform::json_text("text", text), platform::json_flag("flag", flag),
             platform::json_whole("whole", whole), platform::json_whole("maybe", maybe, 0, 9),
             platform::json_number("number", number, 0, 10), platform::json_object("o", object),
-            platform::json_array("l", array)});
+            platform::json_array("l", array),
+            platform::json_member("big", JsonKind::Number, [&](const json& v, const std::string&) {
+              big = v.get<double>();
+              return std::string();
+            })});
   EXPECT_FALSE(problem) << problem->is_not();
   EXPECT_EQ(text, "kept");
   EXPECT_TRUE(flag);
@@ -85,6 +91,7 @@ TEST(JsonMembers, ReadTheirPlacesAndLeaveAbsentOnesAsTheyWere) {
   EXPECT_EQ(object->at("a"), 1);
   ASSERT_NE(array, nullptr);
   EXPECT_EQ(array->size(), 2u);
+  EXPECT_EQ(big, 1e300) << "a number read by its own reader may be any finite one";
 }
 
 TEST(JsonMembers, TheFirstProblemInListOrderIsReportedWithItsPointerAndWording) {

@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "content/scenes/service_nodes.h"
-#include "desktop/pictures/sdl_image_decoder.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "platform/desktop/curl_http_client.h"
+#include "platform/desktop/sdl_image_decoder.h"
 #include "platform/headless/headless_device.h"
 #include "platform/headless/headless_package_manager.h"
 #include "platform/http_remote_config.h"

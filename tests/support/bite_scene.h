@@ -1,6 +1,6 @@
 #pragma once
 
-// A small game scene for the bite loop: the hub with every field bound, the mosquito (flight,
+// A small game scene for the bite loop: the shared hub (scene_fixture.h), the mosquito (flight,
 // bite logic, skins, character controller, trigger sphere), humans laid out as the game lays them
 // out, and one obstacle, all driven by the real frame loop. Header-only; any game test may use it.
 
@@ -47,15 +47,9 @@
 #include "game/services/AdsManagerScript.h"
 #include "platform/headless/headless_device.h"
 #include "support/game_statics.h"
+#include "support/scene_fixture.h"
 
 namespace bite_test {
-
-inline engine::ClipRef MakeClip(const std::string& name, float length) {
-  auto clip = std::make_shared<engine::AnimationClip>();
-  clip->name = name;
-  clip->length = length;
-  return clip;
-}
 
 // What a test chooses about one human before the scene is built.
 struct HumanSetup {
@@ -70,21 +64,7 @@ struct HumanSetup {
   bool sleeping = false;
 };
 
-struct Human {
-  engine::Node* node = nullptr;
-  game::HumanAnimationScript* animation = nullptr;
-  game::HumanBloodCapacity* blood = nullptr;
-  engine::ClipPlayer* clips = nullptr;
-  engine::Node* body = nullptr;  // child 0, the body variants
-  engine::Node* body_variant = nullptr;
-  engine::Node* skeleton = nullptr;
-  engine::Node* target = nullptr;
-  engine::TargetMarker* marker = nullptr;
-  engine::Node* skin = nullptr;
-  engine::BoxCollider* skin_collider = nullptr;
-  engine::Ref<engine::Node> face_camera;
-  engine::Node* head = nullptr;  // TargetParent
-};
+using scene_fixture::Human;
 
 // What a test chooses about the scene before it is built.
 struct SceneSetup {
@@ -104,45 +84,14 @@ struct SceneSetup {
   bool write_progress = true;
 };
 
-class BiteScene {
+class BiteScene : public scene_fixture::Hub {
  public:
   engine::World world;
   platform::HeadlessDevice device;
   SceneSetup setup;
 
-  // hub and interface
-  engine::Node* hub_node = nullptr;
-  game::AllObjectInstance* hub = nullptr;
+  // the start screen's handlers, on the hub's node
   game::UIInputScript* menu = nullptr;
-  engine::Node* start_screen = nullptr;
-  engine::Node* game_screen = nullptr;
-  engine::Node* gameover_screen = nullptr;
-  engine::Node* skin_screen = nullptr;
-  engine::Node* info_screen = nullptr;
-  engine::Slider* blood_bar = nullptr;
-  engine::Text* warning = nullptr;
-  engine::Text* level_text = nullptr;
-  engine::Text* speed_level_text = nullptr;
-  engine::Text* speed_coin_text = nullptr;
-  engine::Image* blood_cross = nullptr;
-  engine::Image* human_bar = nullptr;
-  engine::Node* human_bar_holder = nullptr;
-  engine::Node* control_instruction = nullptr;
-  engine::Node* target_instruction = nullptr;
-  engine::Node* target_grid = nullptr;
-  engine::Node* hand = nullptr;
-  engine::Node* mos_blood = nullptr;
-  engine::Node* over_cam = nullptr;
-  engine::DragArea* drag_area = nullptr;
-  engine::Button* speed_button = nullptr;
-  engine::AudioSource* whack_sound = nullptr;
-
-  // camera
-  engine::Node* camera_rig = nullptr;
-  game::CameraFollower* follower = nullptr;
-  engine::Node* camera_node = nullptr;
-  engine::Camera* camera = nullptr;
-  game::CameraShake* shake = nullptr;
 
   // mosquito
   engine::Node* mosquito = nullptr;
@@ -225,77 +174,17 @@ class BiteScene {
   }
 
  private:
-  static engine::Node& Panel(engine::World& w, engine::Node& canvas, const std::string& name) {
-    engine::Node& n = w.create_node(name, &canvas);
-    n.add_component<engine::UiRect>().stretch();
-    return n;
-  }
-
-  template <class T>
-  static T& Widget(engine::World& w, engine::Node& parent, const std::string& name) {
-    engine::Node& n = w.create_node(name, &parent);
-    // Kept in a corner so that a press in the middle of the screen lands on the steering area.
-    n.add_component<engine::UiRect>().at(engine::Vec2{0.0f}, engine::Vec2{10.0f},
-                                         engine::Vec2{20.0f}, engine::Vec2{0.0f});
-    return n.add_component<T>();
-  }
-
   void BuildNodes(engine::World& w) {
     using engine::Node;
     // The hub comes first: it must be active before everything that reads its instance.
-    hub_node = &w.create_node("GameManager");
-    hub = &hub_node->add_component<game::AllObjectInstance>();
+    scene_fixture::build_hub(w, *this);
     menu = &hub_node->add_component<game::UIInputScript>();
+    menu->btnVibret = &scene_fixture::widget<engine::Button>(w, *start_screen, "btnVibret");
+    hub->SpeedCoinArray = setup.speed_steps;
 
-    Node& canvas = w.create_node("Canvas");
-    canvas.add_component<engine::Canvas>();
-    start_screen = &Panel(w, canvas, "CanvStart");
-    game_screen = &Panel(w, canvas, "CanvGame");
-    gameover_screen = &Panel(w, canvas, "CanvGameover");
-    skin_screen = &Panel(w, canvas, "CanvSkin");
-    info_screen = &Panel(w, canvas, "CanvInfo");
-
-    Node& steering = w.create_node("DragArea", game_screen);
-    steering.add_component<engine::UiRect>().stretch();
-    drag_area = &steering.add_component<engine::DragArea>();
-    steering.add_component<game::PlayerRotateCollider>();
-
-    blood_bar = &Widget<engine::Slider>(w, *game_screen, "BloodBar");
-    warning = &Widget<engine::Text>(w, *game_screen, "txt_warning");
-    level_text = &Widget<engine::Text>(w, *game_screen, "txt_level");
-    human_bar_holder = &w.create_node("HumanBloodBarHolder", game_screen);
-    human_bar_holder->add_component<engine::UiRect>().at(engine::Vec2{0.0f}, engine::Vec2{10.0f},
-                                                         engine::Vec2{20.0f}, engine::Vec2{0.0f});
-    human_bar = &Widget<engine::Image>(w, *human_bar_holder, "HumanBloodBar");
-    blood_cross = &Widget<engine::Image>(w, *game_screen, "BloodCross");
-    control_instruction = &Panel(w, *game_screen, "ControlInstruction");
-    target_instruction = &Panel(w, *game_screen, "TargetInstruction");
-    target_grid = &w.create_node("TargetGrid", game_screen);
-    target_grid->add_component<engine::UiRect>().at(engine::Vec2{0.0f}, engine::Vec2{10.0f},
-                                                    engine::Vec2{20.0f}, engine::Vec2{0.0f});
-    for (int i = 0; i < 8; ++i)
-      Widget<engine::Image>(w, *target_grid, "Target" + std::to_string(i));
-
-    speed_button = &Widget<engine::Button>(w, *start_screen, "btn_speedUp");
-    speed_level_text = &Widget<engine::Text>(w, speed_button->node(), "txt_level");
-    speed_coin_text = &Widget<engine::Text>(w, speed_button->node(), "txt_coin");
-    menu->btnVibret = &Widget<engine::Button>(w, *start_screen, "btnVibret");
-
-    camera_rig = &w.create_node("CameraRig");
+    scene_fixture::build_camera(w, *this);
     camera_rig->set_position({0.0f, 0.0f, -40.0f});
-    follower = &camera_rig->add_component<game::CameraFollower>();
-    camera_node = &w.create_node("MainCamera", camera_rig);
     camera_node->set_local_position({0.0f, 1.0f, -3.0f});
-    camera = &camera_node->add_component<engine::Camera>();
-    shake = &camera_node->add_component<game::CameraShake>();
-
-    Node& effects = w.create_node("Effects");
-    hand = &w.create_node("Smesh3DHand", &effects);
-    mos_blood = &w.create_node("Mos_blood", &effects);
-    over_cam = &w.create_node("over_cam", &effects);
-    whack_sound = &w.create_node("WhackSound", &effects).add_component<engine::AudioSource>();
-    auto& fail_sound = w.create_node("FailSound", &effects).add_component<engine::AudioSource>();
-    auto& win_sound = w.create_node("WinSound", &effects).add_component<engine::AudioSource>();
 
     mosquito = &w.create_node("Mosquito");
     mosquito->set_position(setup.mosquito_position);
@@ -318,7 +207,6 @@ class BiteScene {
       animators.push_back(&model.add_component<engine::Animator>());
       property->FlyModel.emplace_back(&model);
     }
-    follower->Target = mosquito;
 
     Node& population = w.create_node("Humans");
     for (const HumanSetup& h : setup.humans) humans.push_back(BuildHuman(w, population, h));
@@ -328,79 +216,24 @@ class BiteScene {
     obstacle->set_position(setup.obstacle_position);
     obstacle->add_component<engine::BoxCollider>().size = engine::Vec3{2.0f};
 
-    hub->player = mosquito;
-    hub->start_screen = start_screen;
-    hub->game_screen = game_screen;
-    hub->gameover_screen = gameover_screen;
-    hub->skin_screen = skin_screen;
-    hub->info_screen = info_screen;
-    hub->cam_follower = follower;
-    hub->BloodBar = blood_bar;
-    hub->Smesh3DHand = hand;
-    hub->txt_smeshWarrning = warning;
+    scene_fixture::set_player(*this, *mosquito);
     hub->mosquito_property = property;
-    hub->over_cam = over_cam;
-    hub->Mos_blood = mos_blood;
-    hub->TargetGrid = target_grid;
-    hub->txt_ScreenLevel = level_text;
-    hub->txt_levelspeedup = speed_level_text;
-    hub->txt_speedupCoin = speed_coin_text;
-    hub->camShake = shake;
-    hub->SpeedCoinArray = setup.speed_steps;
-    hub->WhacedSound = whack_sound;
-    hub->FailSound = &fail_sound;
-    hub->WinSound = &win_sound;
-    hub->camera_Main = camera;
-    hub->BloodCrossFill = blood_cross;
-    hub->Control_Instruction = control_instruction;
-    hub->HumanBloodBar = human_bar;
-    hub->GO_HumanBloodBar = human_bar_holder;
-    hub->target_instru = target_instruction;
-    hub->DragCollider = drag_area;
-    hub->btn_speedUp = speed_button;
   }
 
   Human BuildHuman(engine::World& w, engine::Node& population, const HumanSetup& h) {
-    Human out;
-    out.node = &w.create_node("Human" + std::to_string(h.number), &population);
+    scene_fixture::HumanLook look;
+    look.clips = h.clips;
+    look.variants = {"BodyA"};
+    look.skin_trigger = false;
+    look.skin_size = engine::Vec3{1.0f};
+    Human out = scene_fixture::build_human(w, population, "Human" + std::to_string(h.number), look);
     out.node->set_position(h.position);
-    out.clips = &out.node->add_component<engine::ClipPlayer>();
-    out.animation = &out.node->add_component<game::HumanAnimationScript>();
-    out.blood = &out.node->add_component<game::HumanBloodCapacity>();
     out.blood->human_blood_capacity = h.capacity;
     out.blood->totalBlood = h.capacity;
     out.blood->human_no = h.number;
-    for (const auto& [name, length] : h.clips) {
-      auto clip = MakeClip(name, length);
-      out.clips->add_clip(clip);
-      out.animation->clips_ani.push_back(clip);
-    }
     out.animation->isSitting = h.sitting;
     out.animation->isWalking = h.walking;
     out.animation->isSleeping = h.sleeping;
-
-    out.body = &w.create_node("Body", out.node);
-    auto& bodies = out.body->add_component<game::RandomBodyScript>();
-    out.body_variant = &w.create_node("BodyA", out.body);
-    out.skeleton = &w.create_node("man-skeleton", out.body);
-    bodies.Body = {out.body_variant, out.skeleton};
-
-    out.head = &w.create_node("Head", out.node);
-    out.head->set_local_position({0.0f, 1.7f, 0.0f});
-    out.animation->TargetParent = out.head;
-
-    out.target = &w.create_node("TargetHuman", out.node);
-    out.marker = &out.target->add_component<engine::TargetMarker>();
-
-    out.skin = &w.create_node("SkinCollider", out.node);
-    out.skin->set_tag("skin");
-    out.skin->set_local_position({0.0f, 1.0f, 0.0f});
-    out.skin_collider = &out.skin->add_component<engine::BoxCollider>();
-
-    engine::Node& face = w.create_node("FaceCamera", out.node);
-    face.set_local_position({0.0f, 0.5f, 0.3f});
-    face.add_component<game::FaceCameraPosition>();
-    out.face_camera = &face;
     return out;
   }
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-// A small game scene built the way the real one is: the hub root first (it registers `instance`
-// and hides the mosquito), then the mosquito and the following camera, then the level environment
-// with its rooms inactive under Env_Parent, so that showing a room is what starts its population,
-// after the level has written the progress keys. Each room holds "PlayerPoint", a population node
-// whose RandomHumanScript is its own humanparent (humans in the eleven groups, each group its own
-// humans), and an obstacle node with RandomObstaclsScript. The sound manager is a root of its own,
-// placed among the others by Options::sound_at.
+// A small game scene built the way the real one is: the shared hub root first (scene_fixture.h; it
+// registers `instance` and hides the mosquito), then the mosquito and the following camera, then
+// the level environment with its rooms inactive under Env_Parent, so that showing a room is what
+// starts its population, after the level has written the progress keys. Each room holds
+// "PlayerPoint", a population node whose RandomHumanScript is its own humanparent (humans in the
+// eleven groups, each group its own humans), and an obstacle node with RandomObstaclsScript. The
+// sound manager is a root of its own, placed among the others by Options::sound_at.
 
 #include <memory>
 #include <string>
@@ -43,6 +43,7 @@
 #include "game/screens/SoundManagerScript.h"
 #include "game/screens/UIInfoScreen.h"
 #include "game/screens/UIInputScript.h"
+#include "support/scene_fixture.h"
 
 namespace level_scene {
 
@@ -68,17 +69,8 @@ struct Room {
   game::RandomObstaclsScript* obstacles = nullptr;
 };
 
-struct LevelScene {
-  game::AllObjectInstance* hub = nullptr;
-  engine::Node* start_screen = nullptr;
-  engine::Node* game_screen = nullptr;
-  engine::Node* gameover_screen = nullptr;
-  engine::Node* skin_screen = nullptr;
-  engine::Node* info_screen = nullptr;
+struct LevelScene : scene_fixture::Hub {
   engine::Node* settings = nullptr;
-  engine::Node* target_grid = nullptr;
-  engine::Node* target_instru = nullptr;
-  engine::DragArea* drag = nullptr;
   game::UIInputScript* input = nullptr;
   game::SettlingScript* settling = nullptr;
   game::UIInfoScreen* info = nullptr;
@@ -89,8 +81,6 @@ struct LevelScene {
   engine::Node* player = nullptr;
   game::MosquitoMovement* movement = nullptr;
   game::GameOver* bite = nullptr;
-  engine::Node* camera_parent = nullptr;
-  game::CameraFollower* follower = nullptr;
 
   game::LevelSettingScript* level = nullptr;
   engine::Text* txt_level = nullptr;
@@ -101,45 +91,11 @@ struct LevelScene {
 inline const engine::Sprite kVibrationOff{"vibration_off"};
 inline const engine::Sprite kVibrationOn{"vibration_on"};
 
-inline engine::ClipRef make_clip(const std::string& name, float length) {
-  auto clip = std::make_shared<engine::AnimationClip>();
-  clip->name = name;
-  clip->length = length;
-  return clip;
-}
+using scene_fixture::make_clip;
 
-// One human in the layout the game relies on: child 0 holds the body variants (the skeleton last,
-// so never drawn), then "TargetHuman", "SkinCollider" (tagged "skin") and "FaceCamera".
+// One human as the population tests need it (the shared layout, two body variants).
 inline engine::Node& build_human(engine::World& w, engine::Node& parent, const std::string& name) {
-  engine::Node& human = w.create_node(name, &parent);
-  engine::Node& body = w.create_node("Body", &human);
-  auto& bodies = body.add_component<game::RandomBodyScript>();
-  for (const char* variant : {"BodyA", "BodyB", "man-skeleton"})
-    bodies.Body.emplace_back(w.create_node(variant, &body));
-
-  engine::Node& target = w.create_node("TargetHuman", &human);
-  target.add_component<engine::TargetMarker>();
-  engine::Node& skin = w.create_node("SkinCollider", &human);
-  skin.set_tag("skin");
-  skin.set_local_position({0.0f, 1.0f, 0.0f});
-  auto& box = skin.add_component<engine::BoxCollider>();
-  box.is_trigger = true;
-  box.size = {0.6f, 1.8f, 0.4f};
-  engine::Node& face = w.create_node("FaceCamera", &human);
-  face.add_component<game::FaceCameraPosition>();
-  engine::Node& head = w.create_node("Head", &human);
-  head.set_local_position({0.0f, 1.7f, 0.0f});
-
-  auto& clips = human.add_component<engine::ClipPlayer>();
-  auto& animation = human.add_component<game::HumanAnimationScript>();
-  for (auto clip : {make_clip("Idle", 2.0f), make_clip("Death", 1.5f),
-                    make_clip("M_SleepingFall", 1.5f), make_clip("Smash", 1.0f)}) {
-    clips.add_clip(clip);
-    animation.clips_ani.push_back(clip);
-  }
-  animation.TargetParent = head;
-  human.add_component<game::HumanBloodCapacity>();
-  return human;
+  return *scene_fixture::build_human(w, parent, name).node;
 }
 
 // The population of a room: the node is its own humanparent; group g of size n gets n humans of
@@ -194,23 +150,11 @@ void bind(engine::Button& control, T& component, Fn handler) {
   });
 }
 
-// The hub with its five panels, the play screen's display, the menu handlers (bound to their
-// buttons as the game's screens bind them) and the sound manager's sources.
+// The shared hub, with the menu handlers bound to their buttons as the game's screens bind them
+// and the sound manager's sources.
 inline void build_hub(engine::World& w, LevelScene& s, const Options& options) {
-  engine::Node& hub_node = w.create_node("GameHub");
-  auto& hub = hub_node.add_component<game::AllObjectInstance>();
-  s.hub = &hub;
-  engine::Node& canvas = w.create_node("Canvas", &hub_node);
-  s.start_screen = &w.create_node("CanvStart", &canvas);
-  s.game_screen = &w.create_node("CanvGame", &canvas);
-  s.gameover_screen = &w.create_node("CanvGameover", &canvas);
-  s.skin_screen = &w.create_node("CanvSkin", &canvas);
-  s.info_screen = &w.create_node("CanvInfo", &canvas);
-  hub.start_screen = s.start_screen;
-  hub.game_screen = s.game_screen;
-  hub.gameover_screen = s.gameover_screen;
-  hub.skin_screen = s.skin_screen;
-  hub.info_screen = s.info_screen;
+  scene_fixture::build_hub(w, s, options.target_icons);
+  game::AllObjectInstance& hub = *s.hub;
 
   // start screen
   auto& input = s.start_screen->add_component<game::UIInputScript>();
@@ -223,12 +167,7 @@ inline void build_hub(engine::World& w, LevelScene& s, const Options& options) {
   bind(button(w, *s.start_screen, "btnTap"), input, &game::UIInputScript::Tap);
   bind(button(w, *s.start_screen, "btnSkin"), input, &game::UIInputScript::Skin);
   bind(button(w, *s.start_screen, "btnInfo"), input, &game::UIInputScript::InFo);
-  engine::Button& speed = button(w, *s.start_screen, "btnSpeedUp");
-  hub.btn_speedUp = speed;
-  bind(speed, input, &game::UIInputScript::PowerUp);
-  hub.txt_levelspeedup =
-      w.create_node("txtSpeedLevel", &speed.node()).add_component<engine::Text>();
-  hub.txt_speedupCoin = w.create_node("txtSpeedCoin", &speed.node()).add_component<engine::Text>();
+  bind(*s.speed_button, input, &game::UIInputScript::PowerUp);
   s.txt_level = &w.create_node("txtLevel", s.start_screen).add_component<engine::Text>();
 
   s.settings = &w.create_node("Settings", s.start_screen);
@@ -262,38 +201,12 @@ inline void build_hub(engine::World& w, LevelScene& s, const Options& options) {
   bind(previous, info, &game::UIInfoScreen::PreviousPage);
   bind(button(w, *s.info_screen, "btnClose"), info, &game::UIInfoScreen::Close);
 
-  // play screen
-  s.target_grid = &w.create_node("TargetGrid", s.game_screen);
-  hub.TargetGrid = s.target_grid;
-  for (int i = 0; i < options.target_icons; ++i)
-    w.create_node("Target" + std::to_string(i), s.target_grid);
-  hub.BloodBar = w.create_node("BloodBar", s.game_screen).add_component<engine::Slider>();
-  hub.txt_smeshWarrning = w.create_node("txtWarning", s.game_screen).add_component<engine::Text>();
-  hub.txt_ScreenLevel =
-      w.create_node("txtScreenLevel", s.game_screen).add_component<engine::Text>();
-  hub.Control_Instruction = w.create_node("ControlInstruction", s.game_screen);
-  s.target_instru = &w.create_node("TargetInstruction", s.game_screen);
-  hub.target_instru = s.target_instru;
-  bind(button(w, *s.target_instru, "btnCloseInstruction"), input,
+  // play and result screens
+  bind(button(w, *s.target_instruction, "btnCloseInstruction"), input,
        &game::UIInputScript::close_TargetInstruction);
   bind(button(w, *s.gameover_screen, "btnRestart"), input, &game::UIInputScript::Restart);
-  engine::Node& human_bar = w.create_node("HumanBloodBar", s.game_screen);
-  hub.GO_HumanBloodBar = human_bar;
-  hub.HumanBloodBar = w.create_node("Fill", &human_bar).add_component<engine::Image>();
-  hub.BloodCrossFill = w.create_node("BloodCross", s.game_screen).add_component<engine::Image>();
-  s.drag = &w.create_node("DragArea", s.game_screen).add_component<engine::DragArea>();
-  hub.DragCollider = s.drag;
-  hub.url_privacypolicy = "https://example.com/privacy";
   hub.SpeedCoinArray = {5, 10, 15};
-
-  hub.Smesh3DHand = w.create_node("Hand", &hub_node);
-  hub.over_cam = w.create_node("OverCam", &hub_node);
-  hub.Mos_blood = w.create_node("MosBlood", &hub_node);
-  engine::Node& audio = w.create_node("Sounds", &hub_node);
-  hub.WhacedSound = audio.add_component<engine::AudioSource>();
-  hub.FailSound = audio.add_component<engine::AudioSource>();
-  hub.WinSound = audio.add_component<engine::AudioSource>();
-  s.sounds = {hub.WhacedSound.get(), hub.FailSound.get(), hub.WinSound.get()};
+  s.sounds = {s.whack_sound, s.fail_sound, s.win_sound};
 }
 
 // The mosquito (hidden by the hub, so its bite logic copies the capacity only at the start tap)
@@ -312,17 +225,10 @@ inline void build_player(engine::World& w, LevelScene& s) {
   }
   hub.mosquito_property = property;
   s.bite = &s.player->add_component<game::GameOver>();
-  hub.player = s.player;
 
-  s.camera_parent = &w.create_node("CameraParent");
-  engine::Node& follow = w.create_node("CameraFollow", s.camera_parent);
-  s.follower = &follow.add_component<game::CameraFollower>();
-  s.follower->Target = s.player;
-  hub.cam_follower = *s.follower;
-  engine::Node& camera = w.create_node("MainCamera", &follow);
-  camera.set_local_position({0.0f, 1.0f, -2.0f});
-  hub.camera_Main = camera.add_component<engine::Camera>();
-  hub.camShake = camera.add_component<game::CameraShake>();
+  scene_fixture::build_camera(w, s);
+  s.camera_node->set_local_position({0.0f, 1.0f, -2.0f});
+  scene_fixture::set_player(s, *s.player);
 }
 
 inline Room build_room(engine::World& w, engine::Node* parent, const std::string& name,

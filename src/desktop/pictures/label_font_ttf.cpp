@@ -1,4 +1,4 @@
-#include "desktop/pictures/label_font.h"
+#include "render/pictures/label_font.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>

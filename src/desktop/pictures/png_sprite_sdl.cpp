@@ -1,4 +1,4 @@
-#include "desktop/pictures/png_sprite.h"
+#include "render/pictures/png_sprite.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

@@ -7,7 +7,6 @@
 #include <future>
 
 #include "desktop/audio/audio_mixer.h"
-#include "desktop/render/renderer.h"
 #include "desktop/window/controllers.h"
 #include "desktop/window/gl_window.h"
 #include "desktop/window/pointer_input.h"
@@ -16,6 +15,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/input.h"
 #include "platform/desktop/desktop_device.h"
+#include "render/renderer.h"
 
 namespace desktop {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "desktop/render/gl_program.h"
 #include "engine/base/math.h"
+#include "render/gl/gl_program.h"
 
 struct SDL_Window;
 

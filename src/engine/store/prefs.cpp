@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/base/log.h"
-#include "engine/store/sqlite_backend.h"
 
 namespace engine {
 
@@ -29,7 +28,9 @@ std::string printable(const std::string& key) {
 
 PrefStore::PrefStore() = default;
 
-PrefStore::PrefStore(std::unique_ptr<PrefBackend> backend) : backend_(std::move(backend)) {
+PrefStore::PrefStore(std::unique_ptr<PrefBackend> backend,
+                     std::optional<std::string> moved_aside_to)
+    : backend_(std::move(backend)), moved_aside_to_(std::move(moved_aside_to)) {
   if (!backend_) return;
   PrefRows rows = backend_->load();
   values_ = std::move(rows.values);
@@ -45,15 +46,6 @@ PrefStore::PrefStore(std::unique_ptr<PrefBackend> backend) : backend_(std::move(
 }
 
 PrefStore::~PrefStore() = default;
-
-std::unique_ptr<PrefStore> PrefStore::open(const std::string& path, std::string* error) {
-  auto backend = SqlitePrefBackend::open(path, error);
-  if (!backend) return nullptr;
-  std::optional<std::string> moved = backend->moved_aside_to();
-  auto store = std::make_unique<PrefStore>(std::move(backend));
-  store->moved_aside_to_ = std::move(moved);
-  return store;
-}
 
 const std::string& PrefStore::path() const {
   static const std::string none;

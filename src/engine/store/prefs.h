@@ -25,15 +25,13 @@ class PrefStore {
 
   // An in-memory store, never written anywhere (tests, and the world's default).
   PrefStore();
-  // A store kept by backend; its rows are loaded here.
-  explicit PrefStore(std::unique_ptr<PrefBackend> backend);
+  // A store kept by backend; its rows are loaded here. moved_aside_to: where the backend set an
+  // unreadable store aside when it opened, if it did.
+  explicit PrefStore(std::unique_ptr<PrefBackend> backend,
+                     std::optional<std::string> moved_aside_to = std::nullopt);
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
-
-  // Opens (or creates) the SQLite store at path. Returns nullptr and sets error when the path
-  // cannot be used at all (no such directory, no permission); a corrupt file is moved aside.
-  static std::unique_ptr<PrefStore> open(const std::string& path, std::string* error = nullptr);
 
   std::int32_t get_int(const std::string& key) const;
   float get_float(const std::string& key) const;

@@ -437,4 +437,11 @@ bool SqlitePrefBackend::write(const std::vector<PrefChange>& changes, std::strin
   return true;
 }
 
+std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path, std::string* error) {
+  auto backend = SqlitePrefBackend::open(path, error);
+  if (!backend) return nullptr;
+  std::optional<std::string> moved = backend->moved_aside_to();
+  return std::make_unique<PrefStore>(std::move(backend), std::move(moved));
+}
+
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/store/pref_backend.h"
+#include "engine/store/prefs.h"
 
 struct sqlite3;
 
@@ -49,5 +50,10 @@ class SqlitePrefBackend final : public PrefBackend {
   // The rows read while judging the file, handed over by the first load().
   std::optional<PrefRows> first_load_;
 };
+
+// The native hosts' store: opens (or creates) the SQLite store at path. Returns nullptr and sets
+// error when the path cannot be used at all (no such directory, no permission); a corrupt file is
+// moved aside.
+std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path, std::string* error = nullptr);
 
 }  // namespace engine

@@ -4,8 +4,8 @@
 #include "platform/headless/headless_package_manager.h"
 #include "platform/http_remote_config.h"
 #include "platform/service_provision.h"
-#include "web/pictures/stb_image_decoder.h"
-#include "web/platform/fetch_http_client.h"
+#include "platform/web/fetch_http_client.h"
+#include "platform/web/stb_image_decoder.h"
 
 namespace web {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "desktop/audio/sound_synth.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
+#include "render/sound/sound_synth.h"
 
 namespace web {
 

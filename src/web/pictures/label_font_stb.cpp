@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "desktop/pictures/label_font.h"
+#include "render/pictures/label_font.h"
 
 namespace desktop {
 

@@ -1,7 +1,7 @@
 #include <stb/stb_image.h>
 
-#include "desktop/pictures/png_sprite.h"
 #include "engine/base/log.h"
+#include "render/pictures/png_sprite.h"
 
 namespace desktop {
 

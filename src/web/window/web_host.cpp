@@ -7,13 +7,13 @@
 #include <exception>
 #include <memory>
 
-#include "desktop/render/renderer.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/input.h"
+#include "platform/web/web_device.h"
+#include "render/renderer.h"
 #include "web/audio/web_audio.h"
-#include "web/platform/web_device.h"
 #include "web/window/web_pointer.h"
 
 namespace web {

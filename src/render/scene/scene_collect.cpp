@@ -1,0 +1,142 @@
+#include "render/scene/scene_collect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+
+namespace desktop {
+
+namespace {
+
+using engine::Mat4;
+using engine::Vec3;
+
+void walk(const engine::Node& node, const Mat4& parent, std::vector<MeshItem>& out) {
+  if (!node.active_in_hierarchy() || node.destroy_pending()) return;
+  Mat4 local =
+      glm::translate(Mat4(1.0f), node.local_position()) * glm::mat4_cast(node.local_rotation());
+  local = glm::scale(local, node.local_scale());
+  const Mat4 world = parent * local;
+  for (const engine::MeshRenderer* m : node.get_components<engine::MeshRenderer>())
+    if (m->enabled()) out.push_back(MeshItem{m, &node, world});
+  for (std::size_t i = 0; i < node.child_count(); ++i) walk(*node.child(i), world, out);
+}
+
+bool in_subtree(const engine::Node* node, const engine::Node* root) {
+  for (const engine::Node* n = node; n; n = n->parent())
+    if (n == root) return true;
+  return false;
+}
+
+// Half extents of the unit shape along its own axes, before the node's scale.
+Vec3 unit_half_extents(engine::MeshShape shape) {
+  switch (shape) {
+    case engine::MeshShape::Capsule:
+    case engine::MeshShape::Cylinder:
+      return {0.5f, 1.0f, 0.5f};
+    case engine::MeshShape::Plane:
+      return {0.5f, 0.0f, 0.5f};
+    default:
+      return {0.5f, 0.5f, 0.5f};
+  }
+}
+
+struct Receiver {
+  const engine::Node* node;
+  Vec3 centre;
+  Vec3 axis[3];  // unit axes
+  Vec3 half;     // half extents along them
+  bool inside;   // a room shell: the ray meets its inner floor
+};
+
+// Distance down from origin to the receiver's surface, or infinity.
+float cast_down(const Receiver& r, const Vec3& origin) {
+  const Vec3 down{0.0f, -1.0f, 0.0f};
+  float t_enter = -std::numeric_limits<float>::infinity();
+  float t_exit = std::numeric_limits<float>::infinity();
+  const Vec3 d = origin - r.centre;
+  for (int i = 0; i < 3; ++i) {
+    const float o = glm::dot(d, r.axis[i]);
+    const float v = glm::dot(down, r.axis[i]);
+    const float h = std::max(r.half[i], 1e-4f);
+    if (std::abs(v) < 1e-6f) {
+      if (o < -h || o > h) return std::numeric_limits<float>::infinity();
+      continue;
+    }
+    float t0 = (-h - o) / v, t1 = (h - o) / v;
+    if (t0 > t1) std::swap(t0, t1);
+    t_enter = std::max(t_enter, t0);
+    t_exit = std::min(t_exit, t1);
+  }
+  if (t_enter > t_exit) return std::numeric_limits<float>::infinity();
+  if (r.inside)
+    return t_enter < 0.0f && t_exit >= 0.0f ? t_exit : std::numeric_limits<float>::infinity();
+  return t_enter >= 0.0f ? t_enter : std::numeric_limits<float>::infinity();
+}
+
+}  // namespace
+
+std::vector<MeshItem> collect_meshes(const engine::World& world) {
+  std::vector<MeshItem> out;
+  for (const engine::Node* root : world.roots()) walk(*root, Mat4(1.0f), out);
+  return out;
+}
+
+std::vector<BlobShadow> place_blob_shadows(const std::vector<MeshItem>& items) {
+  std::vector<Receiver> receivers;
+  std::vector<const MeshItem*> casters;
+  for (const MeshItem& item : items) {
+    const engine::MeshRenderer& m = *item.mesh;
+    if (m.blob_shadow) casters.push_back(&item);
+    if (m.blob_shadow || m.color.w < 0.99f) continue;
+    if (m.shape != engine::MeshShape::Box && m.shape != engine::MeshShape::Plane) continue;
+    Receiver r{item.node, Vec3(item.model[3]), {}, {}, m.inside_only};
+    const Vec3 unit = unit_half_extents(m.shape);
+    for (int i = 0; i < 3; ++i) {
+      const Vec3 col(item.model[i]);
+      const float len = glm::length(col);
+      r.axis[i] = len > 1e-6f ? col / len : Vec3(i == 0, i == 1, i == 2);
+      r.half[i] = unit[i] * len;
+    }
+    receivers.push_back(r);
+  }
+
+  std::vector<BlobShadow> shadows;
+  for (const MeshItem* caster : casters) {
+    const Vec3 unit = unit_half_extents(caster->mesh->shape);
+    const Vec3 centre(caster->model[3]);
+    // The caster's reach below its centre and its footprint, from its scaled, turned axes.
+    float below = 0.0f, footprint = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      const Vec3 col = Vec3(caster->model[i]) * unit[i];
+      below += std::abs(col.y);
+      footprint = std::max(footprint, std::sqrt(col.x * col.x + col.z * col.z));
+    }
+    const Vec3 bottom = centre - Vec3(0.0f, below, 0.0f);
+    float best = std::numeric_limits<float>::infinity();
+    for (const Receiver& r : receivers) {
+      if (in_subtree(r.node, caster->node)) continue;
+      int vertical = 0;
+      for (int i = 1; i < 3; ++i)
+        if (std::abs(r.axis[i].y) > std::abs(r.axis[vertical].y)) vertical = i;
+      const float broad = std::min(r.half[(vertical + 1) % 3], r.half[(vertical + 2) % 3]);
+      // A small thing (a cup, a shoe) would swallow the shadow; the floor below should carry it.
+      if (broad < footprint * 0.5f) continue;
+      best = std::min(best, cast_down(r, bottom));
+    }
+    if (!std::isfinite(best)) continue;
+    const float height = best;
+    BlobShadow s;
+    s.centre = bottom - Vec3(0.0f, height, 0.0f);
+    // Small fliers still need a shadow big enough to read their height from.
+    s.radius = std::max(footprint * 1.4f, 0.15f) * (1.0f + std::min(height, 10.0f) * 0.08f);
+    s.strength = 0.5f * std::clamp(1.0f - height / 8.0f, 0.25f, 1.0f);
+    shadows.push_back(s);
+  }
+  return shadows;
+}
+
+}  // namespace desktop

@@ -1,0 +1,80 @@
+#pragma once
+
+// The 3D pass: every mesh from the main camera, lit by a directional light over a sky/ground
+// ambient, instanced by shape so a room full of furniture costs a handful of draw calls, then the
+// blob shadows and the see-through meshes. Meshes outside the view are skipped, and round ones
+// small on screen are drawn coarser: a software rasteriser pays for every vertex.
+
+#include "render/gl/gl_api.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "render/gl/frame_stats.h"
+#include "render/gl/gl_program.h"
+#include "render/scene/mesh_data.h"
+
+namespace engine {
+class World;
+class Camera;
+}  // namespace engine
+
+namespace desktop {
+
+// View and projection in OpenGL's frame for a camera of the left-handed scene space.
+struct CameraMatrices {
+  engine::Mat4 view{1.0f};
+  engine::Mat4 projection{1.0f};
+  engine::Vec3 position{0.0f};
+};
+CameraMatrices camera_matrices(const engine::Camera& camera, float aspect);
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool init(GlFlavour flavour, std::string* error);
+  // Clears to the camera's background and draws the scene; the viewport is width x height.
+  void draw(const engine::World& world, int width, int height, FrameStats& stats);
+
+ private:
+  struct ShapeRange {
+    GLsizei index_count = 0;
+    std::size_t index_offset = 0;  // bytes
+  };
+  struct Group {
+    int shape = 0;
+    int detail = 0;
+    bool cull_front = false;
+    bool transparent = false;
+    std::size_t first = 0;  // instance index
+    std::size_t count = 0;
+  };
+
+  void bind_instances(std::size_t first_instance) const;
+
+  GlProgram mesh_program_;
+  GlProgram shadow_program_;
+  GLuint vao_ = 0;
+  GLuint vertex_buffer_ = 0;
+  GLuint index_buffer_ = 0;
+  GLuint instance_buffer_ = 0;
+  GLuint shadow_vao_ = 0;
+  GLuint shadow_quad_ = 0;
+  GLuint shadow_instances_ = 0;
+  std::array<std::array<ShapeRange, kMeshDetailCount>, kMeshShapeCount>
+      ranges_{};  // by shape, then detail
+  GLint u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_fill_dir_ = -1,
+        u_fill_color_ = -1;
+  GLint u_sky_ = -1, u_ground_ = -1;
+  GLint u_shadow_view_proj_ = -1;
+  std::vector<float> instance_data_;
+  std::vector<float> shadow_data_;
+};
+
+}  // namespace desktop
