@@ -63,6 +63,14 @@ usage_errors=(
   "--headless --autoplay 1 --replay $work/garbage.replay|--replay"
   "--headless --prefs $work/untouched.sqlite3 --replay $work/garbage.replay|--replay"
   "stray-word|stray-word"
+  "--headless --frames 1 --hz 9|--hz"
+  "--headless --frames 1 --hz 1001|--hz"
+  "--headless --frames 1 --hz 0|--hz"
+  "--headless --frames 1 --hz -60|--hz"
+  "--headless --frames 1 --hz 59.5|--hz"
+  "--headless --frames 1 --hz abc|--hz"
+  "--frames 1 --hz 60|--headless"
+  "--headless --hz 60 --replay $work/garbage.replay|--replay"
 )
 for case in "${usage_errors[@]}"; do
   args=${case%%|*}
@@ -85,6 +93,12 @@ run_game --headless --frames 120 --seed 3 --prefs "$store"
 [[ -f "$store" ]] || fail "headless run: no store at $store"
 [[ "$(schema_of "$store")" == "$expected_schema" ]] || fail "headless run: schema is '$(schema_of "$store")'"
 [[ -z "$(files_under "$work/env")" ]] || fail "headless run with --prefs touched the default place"
+
+# The frame rate's lowest and highest values run.
+for hz in 10 1000; do
+  run_game --headless --frames 3 --hz "$hz" --prefs "$work/hz$hz.sqlite3"
+  [[ $status -eq 0 ]] || fail "--hz $hz: exit status $status: $err"
+done
 
 # A settings member that is not ours is reported, and the run goes on.
 printf '{"colour": "red"}\n' >"$work/unknown.json"

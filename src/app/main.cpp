@@ -63,9 +63,10 @@ int run_headless(engine::World& world, const app::Options& options,
   const app::RunFeatures features = app::attach_run_features(world, options);
   // Without a frame count the run lasts as long as the pilot or the replay says it does.
   const int limit = options.frames.value_or(-1);
+  const float frame_length = 1.0f / static_cast<float>(options.hz);
   for (int frame = 0; limit < 0 || frame < limit; ++frame) {
     if (limit < 0 && (!features.finished || features.finished())) break;
-    world.frame(features.frame_dt ? features.frame_dt() : engine::World::kHeadlessFrame);
+    world.frame(features.frame_dt ? features.frame_dt() : frame_length);
     if (limit >= 0 && features.finished && features.finished()) break;
   }
   const int status = features.finish ? features.finish() : 0;

@@ -77,6 +77,11 @@ CLI::Validator whole_number(std::uint64_t min, std::uint64_t max) {
       "");
 }
 
+// No device plays slower than 10 Hz, and below 3 Hz a frame would outlast the physics one frame
+// may run.
+constexpr std::uint64_t kLowestHz = 10;
+constexpr std::uint64_t kHighestHz = 1000;
+
 ParseResult failure(const std::string& problem) {
   return {std::nullopt, 2, "mosquito: " + problem};
 }
@@ -123,6 +128,9 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   auto* seed_opt = cli.add_option("--seed", seed, "Seed the game's random draws")
                        ->type_name("N")
                        ->check(whole_number(0, UINT64_MAX));
+  auto* hz_opt = cli.add_option("--hz", o.hz, "Headless frames per second (default 60)")
+                     ->type_name("N")
+                     ->check(whole_number(kLowestHz, kHighestHz));
   auto* prefs_opt =
       cli.add_option("--prefs", o.prefs_path, "Preference store file")->type_name("FILE");
   cli.add_option("--config", o.config_path, "Settings file (JSON)")->type_name("FILE");
@@ -164,6 +172,11 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   if (o.headless && !o.frames && !o.autoplay && o.replay_path.empty())
     return failure(
         "--headless needs --frames N, --autoplay N or --replay FILE to know when to stop");
+  if (hz_opt->count() && !o.headless)
+    return failure("--hz sets the frame rate of a headless run; add --headless");
+  if (hz_opt->count() && !o.replay_path.empty())
+    return failure(
+        "--hz and --replay cannot go together: a replay keeps its recorded frame lengths");
   if (o.headless && !o.screenshot_path.empty())
     return failure("--screenshot draws the window's last frame; leave out --headless");
   if (!size.empty()) {

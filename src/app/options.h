@@ -16,6 +16,8 @@ struct Options {
   // Frames to run, then exit; absent: until the window closes (or the pilot is done).
   std::optional<int> frames;
   std::optional<std::uint64_t> seed;
+  // Headless frames per second: each frame lasts exactly 1/hz s.
+  int hz = 60;
   // Where the preference store lives; default_prefs_path says whether the user chose it.
   std::string prefs_path;
   bool default_prefs_path = true;

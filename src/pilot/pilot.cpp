@@ -59,10 +59,9 @@ Pilot::Pilot(engine::World& world, int tries, std::ostream& out) : world_(world)
   auto& driver = node.add_component<PilotDriver>();
   driver.watcher = watcher;
   driver_ = driver;
-  // A host without a window steers as a window of the world's width would (see the desktop's
-  // pointer scale), so the pilot's drags turn the same there.
-  const float width = world.screen_size().x;
-  if (width > 0.0f) world.input().set_axis_scale(1080.0f / width);
+  // A host without a window measures the pointer as a window of the world's size would, so the
+  // pilot's drags turn the same there.
+  world.input().set_axis_scale(engine::pointer_axis_scale(world.screen_size()));
 }
 
 Pilot::~Pilot() { remove(node_); }

@@ -25,23 +25,32 @@ namespace pilot {
 namespace {
 
 constexpr float kDegrees = 57.29578f;
-// A finger moves at most this far in a frame.
-constexpr float kMaxPixelsPerFrame = 42.0f;
+// A finger moves at most this far in a second, in pointer-axis units (42 pixels a 60 Hz frame on a
+// 720-high screen).
+constexpr float kMaxAxisUnitsPerSecond = 42.0f * 60.0f;
+// The share of the remaining turn the finger asks for in each 1/60 s; other frame lengths close
+// the same share a second.
+constexpr float kSteerGainPer60HzFrame = 0.55f;
 // Let go this far before the skin: the mosquito flies on straight into it.
 constexpr float kGlideReach = 1.1f;
 constexpr float kLookAhead = 1.6f;
-constexpr int kReplanFrames = 18;
+// Every wait below is in seconds, counted in frames of the run's own length, so the pilot plays
+// alike at every frame rate.
+constexpr float kReplanSeconds = 0.3f;
 // A try gives up when the bar has not grown for this long (a person would restart too), and in any
-// case after its cap: a base plus enough frames to drain the whole bar four times at the weakest
-// skin (1/32 of a unit a frame).
-constexpr int kGiveUpWithoutBlood = 60 * 40;
-constexpr long kTryBaseFrames = 60 * 60;
-constexpr long kTryFramesPerUnit = 4 * 32;
-constexpr long kTryMostFrames = 60L * 60 * 30;
-// A flying mosquito that has not moved this far in kStillFrames is wedged somewhere.
+// case after its cap: a base plus enough time to drain the whole bar four times at the weakest
+// skin (1.875 units a second).
+constexpr float kGiveUpWithoutBloodSeconds = 40.0f;
+constexpr float kTryBaseSeconds = 60.0f;
+constexpr float kTrySecondsPerUnit = 4.0f / 1.875f;
+constexpr float kTryMostSeconds = 60.0f * 30.0f;
+// A flying mosquito that has not moved this far in kStillSeconds is wedged somewhere.
 constexpr float kStillDistance = 0.05f;
-constexpr int kStillFrames = 40;
-constexpr int kUnstickFrames = 60;
+constexpr float kStillSeconds = 40.0f / 60.0f;
+constexpr float kUnstickSeconds = 1.0f;
+constexpr float kLiftOffSeconds = 0.2f;
+constexpr float kNoProgressSeconds = 4.0f;
+constexpr float kDetourSeconds = 1.5f;
 constexpr const char* kRestartButton = "btnRestart";
 
 float wrap180(float a) {
@@ -95,6 +104,11 @@ engine::Vec3 box_centre(const engine::BoxCollider& box) {
 
 }  // namespace
 
+int PilotDriver::frames_for(float seconds) const {
+  const float frame = std::max(const_cast<engine::World&>(world()).time().unscaled_delta(), 1e-4f);
+  return std::max(1, static_cast<int>(std::lround(seconds / frame)));
+}
+
 engine::Vec2 PilotDriver::centre() const {
   const engine::Vec2 screen = const_cast<engine::World&>(world()).screen_size();
   return {screen.x * 0.5f, screen.y * 0.62f};
@@ -137,10 +151,10 @@ bool PilotDriver::tap(const std::string& name) {
   return true;
 }
 
-void PilotDriver::wait_then_tap(const std::string& name, int delay) {
+void PilotDriver::wait_then_tap(const std::string& name, float delay_seconds) {
   if (pending_tap_ != name) {
     pending_tap_ = name;
-    wait_ = delay;
+    wait_ = frames_for(delay_seconds);
   }
   if (wait_-- > 0) return;
   pending_tap_.clear();
@@ -163,7 +177,7 @@ bool PilotDriver::close_ads() {
       release();
       return true;
     }
-    wait_then_tap("btnClose", content::tuning::kPilotTapDelayFrames);
+    wait_then_tap("btnClose", content::tuning::kPilotTapDelaySeconds);
     return true;
   }
   const engine::Node* video = w.find_active(platform::testads::kRewardedNode);
@@ -175,7 +189,7 @@ bool PilotDriver::close_ads() {
   // A video is watched to its reward before it is closed.
   const auto* clock = video ? video->get_component<platform::testads::AdCountdown>() : nullptr;
   if (clock && !clock->reached_end()) return true;
-  wait_then_tap(platform::testads::kCloseButton, content::tuning::kPilotTapDelayFrames);
+  wait_then_tap(platform::testads::kCloseButton, content::tuning::kPilotTapDelaySeconds);
   return true;
 }
 
@@ -201,7 +215,8 @@ void PilotDriver::new_try() {
   try_frames_ = 0;
   gave_up_ = false;
   const long capacity = std::max(0, world().prefs().get_int(game::PPS::BloodBarCapecity));
-  frame_cap_ = std::min(kTryMostFrames, kTryBaseFrames + kTryFramesPerUnit * capacity);
+  frame_cap_ = frames_for(std::min(
+      kTryMostSeconds, kTryBaseSeconds + kTrySecondsPerUnit * static_cast<float>(capacity)));
 }
 
 bool PilotDriver::give_up_if_hopeless() {
@@ -214,7 +229,9 @@ bool PilotDriver::give_up_if_hopeless() {
   } else if (!game::GameOver::isGameOver) {
     ++since_blood_;
   }
-  if (!gave_up_ && since_blood_ < kGiveUpWithoutBlood && try_frames_ < frame_cap_) return false;
+  if (!gave_up_ && since_blood_ < frames_for(kGiveUpWithoutBloodSeconds) &&
+      try_frames_ < frame_cap_)
+    return false;
   if (!gave_up_) {
     gave_up_ = true;
     if (watcher) watcher->give_up_try();
@@ -224,7 +241,7 @@ bool PilotDriver::give_up_if_hopeless() {
     return true;
   }
   // Tapped again now and then until the scene reloads.
-  wait_then_tap(kRestartButton, content::tuning::kPilotTapDelayFrames);
+  wait_then_tap(kRestartButton, content::tuning::kPilotTapDelaySeconds);
   return true;
 }
 
@@ -257,13 +274,13 @@ void PilotDriver::update() {
     // The skin offer: its video claims the skin and leaves the screen; without one, on as usual.
     if (!claim_tried_ && w.find_active(content::names::kClaim)) {
       if (pending_tap_ == content::names::kClaim && wait_ <= 0) claim_tried_ = true;
-      wait_then_tap(content::names::kClaim, content::tuning::kPilotResultDelayFrames);
+      wait_then_tap(content::names::kClaim, content::tuning::kPilotResultDelaySeconds);
       return;
     }
     const std::string next =
         w.find_active(content::names::kNext) ? content::names::kNext : content::names::kRetry;
     if (pending_tap_ == next && wait_ <= 0) force_room();
-    wait_then_tap(next, content::tuning::kPilotResultDelayFrames);
+    wait_then_tap(next, content::tuning::kPilotResultDelaySeconds);
     return;
   }
   if (w.find_active(content::names::kTargetInstruction)) {
@@ -271,11 +288,11 @@ void PilotDriver::update() {
       release();
       return;
     }
-    wait_then_tap(content::names::kTargetOk, content::tuning::kPilotTapDelayFrames);
+    wait_then_tap(content::names::kTargetOk, content::tuning::kPilotTapDelaySeconds);
     return;
   }
   if (w.find_active(content::names::kStartPanel)) {
-    wait_then_tap(content::names::kTap, content::tuning::kPilotTapDelayFrames);
+    wait_then_tap(content::names::kTap, content::tuning::kPilotTapDelaySeconds);
     return;
   }
   if (w.find_active(content::names::kGamePanel)) {
@@ -358,7 +375,7 @@ void PilotDriver::unstick(const engine::Vec3& from) {
     }
   }
   unstick_ = best;
-  unstick_frames_ = kUnstickFrames;
+  unstick_frames_ = frames_for(kUnstickSeconds);
   still_frames_ = 0;
   still_at_ = from;
 }
@@ -395,7 +412,7 @@ engine::Vec3 PilotDriver::aim_point(const engine::Vec3& from) {
   if (distance < best_distance_ - 0.15f) {
     best_distance_ = distance;
     since_progress_ = 0;
-  } else if (++since_progress_ > 240 && detour_frames_ == 0) {
+  } else if (++since_progress_ > frames_for(kNoProgressSeconds) && detour_frames_ == 0) {
     std::uniform_real_distribution<float> spread(-2.5f, 2.5f);
     const engine::Vec3 start = free_start(from);
     for (int tries = 0; tries < 30; ++tries) {
@@ -404,7 +421,7 @@ engine::Vec3 PilotDriver::aim_point(const engine::Vec3& from) {
                               spread(rng_)};
       if (!grid_.blocked(p) && grid_.clear(start, p)) {
         detour_ = p;
-        detour_frames_ = 90;
+        detour_frames_ = frames_for(kDetourSeconds);
         break;
       }
     }
@@ -422,7 +439,7 @@ engine::Vec3 PilotDriver::aim_point(const engine::Vec3& from) {
   // search every few frames.
   if (--replan_in_ <= 0) {
     path_ = grid_.path(from, skin, 0.3f);
-    replan_in_ = kReplanFrames;
+    replan_in_ = frames_for(kReplanSeconds);
   }
   if (path_.empty()) return inside;
   // The farthest point of the path ahead that is in plain view.
@@ -454,12 +471,13 @@ void PilotDriver::steer_towards(const engine::Vec3& aim) {
 
   engine::World& w = world();
   const float sensitivity = game::SteeringSensitivity(w.prefs());
-  const float step = std::max(w.time().smooth_delta(), 1e-3f);
-  const float degrees_per_pixel = sensitivity * std::max(w.input().axis_scale(), 1e-3f) * step;
-  const float gain = 0.55f;
-  const engine::Vec2 motion{
-      std::clamp(turn * gain / degrees_per_pixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame),
-      std::clamp(tilt * gain / degrees_per_pixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame)};
+  const float axis_scale = std::max(w.input().axis_scale(), 1e-3f);
+  const float degrees_per_pixel = game::DragTurnDegrees(sensitivity, axis_scale);
+  const float frame = std::max(w.time().unscaled_delta(), 1e-4f);
+  const float gain = 1.0f - std::pow(1.0f - kSteerGainPer60HzFrame, frame * 60.0f);
+  const float most = kMaxAxisUnitsPerSecond * frame / axis_scale;
+  const engine::Vec2 motion{std::clamp(turn * gain / degrees_per_pixel, -most, most),
+                            std::clamp(tilt * gain / degrees_per_pixel, -most, most)};
   hold(motion);
 }
 
@@ -511,7 +529,7 @@ void PilotDriver::fly() {
       phase_ = Phase::Steer;
       break;
     case Phase::LiftOff:
-      if (contact_frames_ == 0 && phase_frames_ > 12) {
+      if (contact_frames_ == 0 && phase_frames_ > frames_for(kLiftOffSeconds)) {
         phase_ = Phase::Steer;
         path_.clear();
         replan_in_ = 0;
@@ -529,7 +547,7 @@ void PilotDriver::fly() {
   const bool should_move =
       flight && flight->enabled() && flight->instructionSpeeed == 1 && !game::GameOver::isBiting;
   if (should_move && glm::length(pos - still_at_) < kStillDistance) {
-    if (++still_frames_ > kStillFrames) unstick(pos);
+    if (++still_frames_ > frames_for(kStillSeconds)) unstick(pos);
   } else {
     still_at_ = pos;
     still_frames_ = 0;

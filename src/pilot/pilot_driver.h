@@ -36,7 +36,9 @@ class PilotDriver : public engine::Component {
   void release();
   // Taps the centre of a shown control, a press now and a release on the next frame.
   bool tap(const std::string& name);
-  void wait_then_tap(const std::string& name, int delay);
+  void wait_then_tap(const std::string& name, float delay_seconds);
+  // Frames of this run's length that last about this long (at least one).
+  int frames_for(float seconds) const;
 
   // Closes a full-screen ad as a person does; true while one is on screen.
   bool close_ads();
@@ -93,7 +95,7 @@ class PilotDriver : public engine::Component {
   float best_blood_ = 0.0f;
   int since_blood_ = 0;
   long try_frames_ = 0;
-  long frame_cap_ = 0;
+  int frame_cap_ = 0;
   bool gave_up_ = false;
   // The pilot's own draws, so the game's generator sees the same sequence with or without it.
   std::mt19937 rng_{12345u};

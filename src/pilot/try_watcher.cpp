@@ -1,5 +1,7 @@
 #include "pilot/try_watcher.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include "content/scenes/game_scene.h"
@@ -31,6 +33,12 @@ engine::Node* active_room(engine::World& world) {
   return nullptr;
 }
 
+long TryWatcher::frames_like(double sixtieths) const {
+  const double frame = std::max(
+      static_cast<double>(const_cast<engine::World&>(world()).time().unscaled_delta()), 1e-4);
+  return std::max(1L, std::lround(sixtieths / 60.0 / frame));
+}
+
 void TryWatcher::begin_try() {
   const engine::PrefStore& prefs = world().prefs();
   current_ = TryReport{};
@@ -51,11 +59,12 @@ void TryWatcher::update() {
     in_try_ = false;
     if (w.scene_name() == content::kGameScene && !finished()) begin_try();
   }
-  if (pending_ && ++pending_frames_ >= kClaimWaitFrames) write_pending();
+  if (pending_ && ++pending_frames_ >= frames_like(kClaimWaitSeconds * 60.0)) write_pending();
   if (!in_try_ || reported_) return;
   ++current_.frames;
   const engine::Node* result = w.find_active(content::names::kResultPanel);
-  const bool out_of_frames = !result && max_try_frames > 0 && current_.frames >= max_try_frames;
+  const bool out_of_frames = !result && max_try_frames > 0 &&
+                             current_.frames >= frames_like(static_cast<double>(max_try_frames));
   if (!result && !out_of_frames) return;
   // The screen pays a win as it opens, so the balance read now is the one after it.
   const engine::Node* headline =

@@ -3,7 +3,7 @@
 // Follows the level tries of a run from the outside: each load of the game scene starts a try,
 // and the first frame that finds the result screen shown ends it with a TryReport, written as one
 // JSON line. A result screen that offers a skin has its line written once it is left (or after
-// kClaimWaitFrames), when it is known whether the offer earned the skin.
+// kClaimWaitSeconds), when it is known whether the offer earned the skin.
 
 #include <iosfwd>
 #include <string>
@@ -19,8 +19,9 @@ class TryWatcher : public engine::Component {
   std::ostream* out = nullptr;
   // Tries after which the watch is over; 0: no end.
   int tries = 0;
-  // Frames after which a try that shows no result is given up and the watch ends; 0: no limit.
-  // Whatever the store holds, a run that watches tries then ends.
+  // Frames of a 60 Hz run (sixtieths of a second at any frame rate) after which a try that shows
+  // no result is given up and the watch ends; 0: no limit. Whatever the store holds, a run that
+  // watches tries then ends.
   long max_try_frames = 0;
 
   bool finished() const {
@@ -36,8 +37,9 @@ class TryWatcher : public engine::Component {
 
   // The result of a try that was given up.
   static constexpr const char* kGaveUp = "gave up";
-  // Frames a result screen may wait for its skin claim (a rewarded video) before the line goes out.
-  static constexpr long kClaimWaitFrames = 60 * 30;
+  // Seconds a result screen may wait for its skin claim (a rewarded video) before the line goes
+  // out.
+  static constexpr float kClaimWaitSeconds = 30.0f;
 
  protected:
   void update() override;
@@ -46,6 +48,8 @@ class TryWatcher : public engine::Component {
   void begin_try();
   void report(const std::string& result);
   void write_pending();
+  // Frames of this run's length that last as long as `sixtieths` 60 Hz frames.
+  long frames_like(double sixtieths) const;
 
   std::vector<TryReport> reports_;
   TryReport current_;

@@ -9,6 +9,7 @@
 #include "engine/ui/drag_area.h"
 #include "engine/ui/input.h"
 #include "engine/ui/ui_rect.h"
+#include "game/mosquito/SteeringSensitivity.h"
 
 namespace {
 
@@ -110,47 +111,74 @@ TEST(PointerInput, OtherButtonsAndLosingTheWindowRelease) {
   EXPECT_EQ(r.pointer.holder(), PointerInput::Source::None);
 }
 
-// Turns as the game's steering does: sensitivity x motion_x x smoothed frame time per drag frame.
+// Turns as the game's steering does, from the pointer-motion axes of each drag frame.
 class SteeringProbe : public engine::Component {
  public:
   float degrees = 0.0f;
-  void on_drag() override {
-    degrees += 10.0f * world().input().motion_x() * world().time().smooth_delta();
+  void on_drag() override { degrees += game::DragTurnDegrees(10.0f, world().input().motion_x()); }
+};
+
+struct Screen {
+  Vec2 points;    // the window's size as SDL reports it
+  float density;  // drawable pixels per point
+};
+
+class DragTurn : public ::testing::TestWithParam<Screen> {
+ protected:
+  // A finger swipe across `share` of the window's width, in `frames` steady frames, through SDL's
+  // touch events and the desktop's pointer; returns the turn at sensitivity 10.
+  static float swipe(const Screen& screen, float share, int frames) {
+    const Vec2 drawable = screen.points * screen.density;
+    engine::World world;
+    world.set_screen_size(drawable);
+    world.input().set_axis_scale(engine::pointer_axis_scale(drawable));
+    PointerInput pointer;
+    pointer.set_geometry(screen.points, drawable);
+    SteeringProbe* probe = nullptr;
+    world.build([&](engine::World& w) {
+      engine::Node& canvas = w.create_node("Canvas");
+      canvas.add_component<engine::Canvas>();
+      engine::Node& area = w.create_node("Steer", &canvas);
+      area.add_component<engine::UiRect>().stretch();
+      area.add_component<engine::DragArea>();
+      probe = &area.add_component<SteeringProbe>();
+    });
+    world.run_frames(2);
+    const float start = 0.2f;
+    pointer.handle(finger(SDL_FINGERDOWN, start, 0.5f), world.input());
+    world.run_frames(1);
+    for (int i = 1; i <= frames; ++i) {
+      const float x = start + share * static_cast<float>(i) / static_cast<float>(frames);
+      pointer.handle(finger(SDL_FINGERMOTION, x, 0.5f), world.input());
+      world.run_frames(1);
+    }
+    pointer.handle(finger(SDL_FINGERUP, start + share, 0.5f), world.input());
+    world.run_frames(2);
+    return probe->degrees;
   }
 };
 
-class DragTurn : public ::testing::TestWithParam<Vec2> {};
-
-TEST_P(DragTurn, HalfTheWindowsWidthTurnsAboutNinetyDegreesAtSensitivityTen) {
-  const Vec2 window = GetParam();
-  engine::World world;
-  world.set_screen_size(window);
-  world.input().set_axis_scale(desktop::pointer_axis_scale(window.x));
-  SteeringProbe* probe = nullptr;
-  world.build([&](engine::World& w) {
-    engine::Node& canvas = w.create_node("Canvas");
-    canvas.add_component<engine::Canvas>();
-    engine::Node& area = w.create_node("Steer", &canvas);
-    area.add_component<engine::UiRect>().stretch();
-    area.add_component<engine::DragArea>();
-    probe = &area.add_component<SteeringProbe>();
-  });
-  world.run_frames(2);
-  // A person's drag: half the width in 40 frames, at a steady pace, then let go.
-  const float start = window.x * 0.25f, y = window.y * 0.5f;
-  world.input().push({start, y}, true);
-  world.run_frames(1);
-  for (int i = 1; i <= 40; ++i) {
-    world.input().push({start + window.x * 0.5f * static_cast<float>(i) / 40.0f, y}, true);
-    world.run_frames(1);
-  }
-  world.input().push({start + window.x * 0.5f, y}, false);
-  world.run_frames(2);
-  EXPECT_NEAR(probe->degrees, 90.0f, 5.0f) << window.x << " x " << window.y;
+TEST_P(DragTurn, ASwipeAcrossHalfTheScreensHeightTurnsAlikeAtEverySizeAndDensity) {
+  const Screen screen = GetParam();
+  const float half_height = 0.5f * screen.points.y / screen.points.x;
+  // 360 reference units of a 720-high screen at sensitivity 10.
+  EXPECT_NEAR(swipe(screen, half_height, 40), 50.625f, 0.05f)
+      << screen.points.x << " x " << screen.points.y << " at density " << screen.density;
+  EXPECT_NEAR(swipe(screen, half_height, 7), 50.625f, 0.05f) << "a quicker swipe turns as far";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DragTurn,
-                         ::testing::Values(Vec2(1280, 720), Vec2(720, 1280), Vec2(2560, 1440),
-                                           Vec2(800, 600)));
+                         ::testing::Values(Screen{{1280, 720}, 1}, Screen{{1280, 720}, 2},
+                                           Screen{{844, 390}, 3}, Screen{{740, 360}, 2},
+                                           Screen{{2400, 1080}, 1}, Screen{{1024, 768}, 1},
+                                           Screen{{720, 1280}, 1}));
+
+TEST(DragTurnAt1280x720, HalfTheWidthTurnsNinetyDegreesAtSensitivityTenAsBefore) {
+  class Probe : public DragTurn {
+   public:
+    using DragTurn::swipe;
+  };
+  EXPECT_NEAR(Probe::swipe({{1280, 720}, 1}, 0.5f, 40), 90.0f, 0.05f);
+}
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "desktop/window/desktop_host.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "engine/ui/input.h"
 #include "offscreen_gl.h"
 #include "platform/device.h"
 #include "support/demo_room.h"
@@ -37,6 +38,8 @@ TEST(Screenshot, OneFrameOfTheGameWithoutADisplayIsAPictureNotABlank) {
   options.screenshot = temp_png("shot");
   ASSERT_EQ(desktop::run(world, options), 0);
   EXPECT_EQ(world.service<platform::Device>(), nullptr) << "the host's device outlived the run";
+  EXPECT_FLOAT_EQ(world.input().axis_scale(), 2.0f)
+      << "the pointer counts reference units of a 720-high screen";
 
   SDL_Surface* loaded = IMG_Load(options.screenshot.c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();

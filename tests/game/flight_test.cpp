@@ -5,6 +5,7 @@
 
 #include "engine/store/prefs.h"
 #include "engine/ui/input.h"
+#include "game/mosquito/SteeringSensitivity.h"
 #include "support/bite_scene.h"
 
 namespace {
@@ -103,7 +104,10 @@ TEST_F(Flight, PitchStaysWithinThirtyDegreesWhateverTheDrags) {
   EXPECT_NEAR(scene->mosquito->local_euler().x, 330.0f, 1e-2f);
 }
 
-// With a sensitivity of 60 and frames of 1/60 s, each call turns by its x in degrees.
+// Axis units that turn this many degrees at sensitivity 60.
+float Units(float degrees) { return degrees / game::DragTurnDegrees(60.0f, 1.0f); }
+
+// Turns in degrees, one call each, at sensitivity 60.
 struct YawCase {
   std::vector<float> turns;
   float yaw;
@@ -118,8 +122,7 @@ TEST_P(YawWrap, WrapsOnceThenClamps) {
   scene->Build();
   scene->Tap();
   scene->Frames(3);
-  ASSERT_FLOAT_EQ(scene->world.time().smooth_delta(), kFrame);
-  for (float x : GetParam().turns) scene->movement->RotationMosquito(x, 0.0f);
+  for (float degrees : GetParam().turns) scene->movement->RotationMosquito(Units(degrees), 0.0f);
   EXPECT_NEAR(scene->movement->current_rotation().x, GetParam().yaw, 1e-3f);
 }
 
@@ -136,7 +139,7 @@ TEST_F(Flight, TheFirstDragSetsTheRotationFromTheAccumulatedAnglesAlone) {
   Play(2, 0);
   scene->mosquito->set_local_euler({0.0f, 90.0f, 0.0f});
   scene->world.prefs().set_float(PPS::SpeedUpSensitivity, 60.0f);
-  scene->movement->RotationMosquito(5.0f, 0.0f);
+  scene->movement->RotationMosquito(Units(5.0f), 0.0f);
   const engine::Vec3 f = scene->mosquito->forward();
   EXPECT_NEAR(std::atan2(f.x, f.z) * 180.0f / 3.14159265f, 5.0f, 1e-2f);
 }

@@ -116,23 +116,21 @@ describe("a person on a phone", () => {
     }
   });
 
-  test("the game keeps its aspect in landscape, and held upright the page asks to turn the phone",
+  test("the game fills the screen in landscape, and held upright the page asks to turn the phone",
        {timeout: 60000}, async () => {
     const {context, page} = await freshTab();
     try {
       const shape = () => page.evaluate(() => {
         const r = Module.canvas.getBoundingClientRect();
-        return {ratio: r.width / r.height, fills: Math.max(r.width / innerWidth, r.height / innerHeight),
+        return {fills: Math.min(r.width / innerWidth, r.height / innerHeight),
                 turn: getComputedStyle(document.getElementById("turn")).display};
       });
       const landscape = await shape();
-      assert.ok(Math.abs(landscape.ratio - 16 / 9) < 0.01, `16:9 (${landscape.ratio})`);
-      assert.ok(landscape.fills > 0.99, "as large as the screen allows");
+      assert.ok(landscape.fills > 0.99, "the whole screen");
       assert.equal(landscape.turn, "none");
       await page.setViewport({...phone, width: phone.height, height: phone.width, isLandscape: false});
       const upright = await shape();
       assert.equal(upright.turn, "flex");
-      assert.ok(Math.abs(upright.ratio - 16 / 9) < 0.01);
       // Held upright the game waits, and goes on once the phone is turned back.
       await pause(300);
       const held = (await probe(page)).frame;
@@ -329,6 +327,8 @@ describe("the look", () => {
     });
     const {context, page} = await freshTab("?seed=1", noAds);
     try {
+      // The page takes the screen's shape: a 16:9 one lays the start screen out as the window does.
+      await page.setViewport({...phone, width: 640, height: 360});
       await toStartScreen(page);
       await pause(500);
       const web = await canvasShot(page, join(shots, "web-start-compare.png"));

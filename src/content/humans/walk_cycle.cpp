@@ -1,6 +1,7 @@
 #include "content/humans/walk_cycle.h"
 
 #include "engine/scene/node.h"
+#include "engine/scene/world.h"
 
 namespace content {
 
@@ -20,9 +21,15 @@ void WalkCycle::late_update() {
     done_ = true;
     return;
   }
+  // The walk moves the human in physics steps, and many frames run none (one in six at 60 Hz,
+  // most at 144 Hz): a human counts as walking until it has stood still for a while.
   const engine::Vec3 p = node().position();
-  const bool moving = glm::length(p - last_) > 1e-4f;
+  if (glm::length(p - last_) > 1e-4f)
+    still_for_ = 0.0f;
+  else
+    still_for_ += world().time().delta();
   last_ = p;
+  const bool moving = still_for_ < kStillSeconds;
   const std::string& wanted = moving || rest_clip.empty() ? walk_clip : rest_clip;
   if (current->clip->name != wanted) player_->play(wanted);
 }

@@ -22,7 +22,11 @@ class WalkCycle : public engine::Component {
 
  private:
   engine::Ref<engine::ClipPlayer> player_;
+  // Longer than any gap between two physics steps.
+  static constexpr float kStillSeconds = 0.1f;
+
   engine::Vec3 last_{0.0f};
+  float still_for_ = 0.0f;
   bool done_ = false;
 };
 

@@ -2,12 +2,12 @@
 
 // Every number that decides how the game feels, in one place.
 //
-// The bite moves  0.02 s * strength * 100  blood units per frame, so at 60 frames a second a skin
-// of strength s drains 120 * s units a second. A level-1 human holds 4 units (a bar of 8 shared by
-// two), so skin 0 at 1/64 (1/32 of a unit a frame) drains it in 2.1 s; later skins are faster by
-// the factors their cells show. Strengths are sums of powers of two: the amount of a frame is then
-// exact in floating point, so the bar adds up to exactly its capacity when every human is drained
-// (an amount like 1/30 leaves it a hair short, and the level is never won).
+// The bite moves  0.02 s * strength * 100  blood units in each 1/60 s of game time (in proportion
+// for other frame lengths), so a skin of strength s drains 120 * s units a second. A level-1 human
+// holds 4 units (a bar of 8 shared by two), so skin 0 at 1/64 (1/32 of a unit in a 60 Hz frame)
+// drains it in 2.1 s; later skins are faster by the factors their cells show. Strengths are sums
+// of powers of two: the amount of a 60 Hz frame is then exact in floating point, so the bar adds
+// up to exactly its capacity when every human is drained.
 
 #include <array>
 #include <string>
@@ -64,7 +64,7 @@ inline constexpr float kSplashWaitSeconds = 3.0f;
 
 // the pilot
 inline constexpr float kPilotLiftOffAfter = 3.3f;  // seconds of contact; before the hand's second
-inline constexpr int kPilotTapDelayFrames = 30;    // a person looks before pressing
-inline constexpr int kPilotResultDelayFrames = 75;
+inline constexpr float kPilotTapDelaySeconds = 0.5f;  // a person looks before pressing
+inline constexpr float kPilotResultDelaySeconds = 1.25f;
 
 }  // namespace content::tuning

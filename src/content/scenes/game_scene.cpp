@@ -21,6 +21,7 @@
 #include "game/humans/LevelSettingScript.h"
 #include "game/humans/LookAtCamera.h"
 #include "game/mosquito/CameraFollower.h"
+#include "game/mosquito/CameraInRoom.h"
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/mosquito/MosquitoProperty.h"
 #include "game/screens/SoundManagerScript.h"
@@ -32,6 +33,7 @@ namespace {
 using engine::MeshShape;
 using engine::Vec3;
 
+inline constexpr const char* kCameraBoom = "CameraBoom";
 inline constexpr const char* kPrivacyPolicy = "https://mosquitobite.example.com/privacy";
 
 engine::AudioSource& sound(engine::World& w, engine::Node& parent, const std::string& name,
@@ -100,8 +102,14 @@ engine::Node& build_camera_rig(SceneBuild& s, engine::Node& mosquito) {
   follower.Target = mosquito;
   follower.PositionFolowForce = tuning::kPositionFollow;
   follower.RotationFolowForce = tuning::kRotationFollow;
-  engine::Node& eye = w.create_node("MainCamera", &follow);
-  eye.set_local_position(tuning::kCameraOffset);
+  // The boom holds the camera at its offset and brings it nearer where a wall is in the way; the
+  // camera itself stays free for the shake.
+  engine::Node& boom = w.create_node(kCameraBoom, &follow);
+  boom.set_local_position(tuning::kCameraOffset);
+  auto& in_room = boom.add_component<game::CameraInRoom>();
+  in_room.Target = mosquito;
+  in_room.RestOffset = tuning::kCameraOffset;
+  engine::Node& eye = w.create_node("MainCamera", &boom);
   eye.set_local_euler({tuning::kCameraTilt, 0.0f, 0.0f});
   auto& camera = eye.add_component<engine::Camera>();
   camera.field_of_view = 60.0f;
@@ -127,7 +135,11 @@ void build_level(SceneBuild& s, engine::Node& camera_parent) {
   level.Camera_Parent = camera_parent;
   engine::Node& env = w.create_node(names::kEnvParent, &level_node);
   level.Env_Parent = env;
-  for (const RoomPlan& room : s.rooms.rooms) build_room(w, env, room);
+  auto* in_room = camera_parent.find_descendant(kCameraBoom)->get_component<game::CameraInRoom>();
+  for (const RoomPlan& room : s.rooms.rooms) {
+    const RoomNodes nodes = build_room(w, env, room);
+    in_room->Rooms.push_back({*nodes.room, nodes.inside_min, nodes.inside_max});
+  }
 }
 
 // The hub and the interface: it comes first among the roots so its instance is set first.
@@ -147,6 +159,7 @@ void build_hub(SceneBuild& s, engine::Node& hub_node) {
 
   auto panel = [&](const char* name) {
     engine::Node& n = ui::fill(w, s.canvas, name);
+    n.get_component<engine::UiRect>()->frame = engine::UiFrame::SafeArea;
     return &n;
   };
   s.start = panel(names::kStartPanel);
@@ -173,7 +186,7 @@ void build_game_scene(engine::World& world, const RoomSet& rooms) {
   engine::Node& hub_node = world.create_node(names::kHub);
   auto& hub = hub_node.add_component<game::AllObjectInstance>();
   engine::Node& canvas = world.create_node("Canvas", &hub_node);
-  canvas.add_component<engine::Canvas>();
+  canvas.add_component<engine::Canvas>().mode = engine::CanvasScale::Expand;
   SceneBuild s{world,   rooms,   hub,     canvas,  nullptr, nullptr,
                nullptr, nullptr, nullptr, nullptr, nullptr, {}};
   build_hub(s, hub_node);

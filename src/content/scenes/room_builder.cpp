@@ -138,6 +138,8 @@ RoomNodes build_room(engine::World& w, engine::Node& env_parent, const RoomPlan&
   room.set_active(false);
   out.room = &room;
   build_shell(w, room, plan);
+  out.inside_min = {-plan.size.x * 0.5f, 0.0f, -plan.size.z * 0.5f};
+  out.inside_max = {plan.size.x * 0.5f, plan.size.y, plan.size.z * 0.5f};
 
   engine::Node& furniture = w.create_node("Furniture", &room);
   for (const PlacedPiece& placed : plan.furniture) {

@@ -24,6 +24,9 @@ struct RoomNodes {
   engine::Node* player_point = nullptr;
   game::RandomHumanScript* population = nullptr;
   game::RandomObstaclsScript* obstacles = nullptr;
+  // The inside of the shell, floor to ceiling and wall to wall, in the room node's frame.
+  engine::Vec3 inside_min{0.0f};
+  engine::Vec3 inside_max{0.0f};
 };
 
 // The room is built inactive: the level environment shows the one the level is played in.

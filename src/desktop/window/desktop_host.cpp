@@ -214,7 +214,7 @@ class WindowedRun {
   void step() {
     drawable_ = window_.drawable_size();
     world_.set_screen_size(drawable_);
-    world_.input().set_axis_scale(pointer_axis_scale(drawable_.x));
+    world_.input().set_axis_scale(engine::pointer_axis_scale(drawable_));
     if (!options_.screenshot.empty() && options_.frames >= 0 && frames_ + 1 >= options_.frames)
       capture_ = true;
 

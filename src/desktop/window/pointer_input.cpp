@@ -6,16 +6,6 @@
 
 namespace desktop {
 
-float pointer_axis_scale(float drawable_width) {
-  // The steering turns by  sensitivity * motion_x * smooth_delta  every drag frame, where
-  // motion_x = pixels moved that frame * scale. Summed over the frames of a drag that covers D
-  // pixels at about 60 frames a second, the turn is  S * scale * D / 60  degrees. Asking for 90
-  // degrees at S = 10 over half the width, D = W / 2:
-  //   90 = 10 * scale * (W / 2) / 60   =>   scale = 1080 / W.
-  // At 1280 pixels that is 0.84375 per pixel; the frame count cancels, the width does not.
-  return drawable_width > 0.0f ? 1080.0f / drawable_width : 0.0f;
-}
-
 void PointerInput::set_geometry(engine::Vec2 window_points, engine::Vec2 drawable_pixels) {
   window_ = glm::max(window_points, engine::Vec2(1.0f));
   drawable_ = glm::max(drawable_pixels, engine::Vec2(1.0f));

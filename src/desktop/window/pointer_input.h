@@ -16,9 +16,6 @@ class Input;
 
 namespace desktop {
 
-// Axis units per drawable pixel for a window this many drawable pixels wide.
-float pointer_axis_scale(float drawable_width);
-
 class PointerInput {
  public:
   // Window points to drawable pixels (HiDPI), and the drawable size for touch positions.

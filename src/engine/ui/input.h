@@ -5,6 +5,10 @@
 // pointer pass. The pointer-motion axes give this frame's motion times the axis scale, x to the
 // right and y upwards, as a phone's touch axes do. The jump to where a new press lands is not
 // motion: a touch that begins somewhere else starts from zero.
+//
+// Hosts set the axis scale with pointer_axis_scale, so the axes count reference units of a screen
+// kPointerReferenceHeight high: a swipe over a given share of the screen's height moves the axes
+// as far on any window size and pixel density.
 
 #include <optional>
 #include <utility>
@@ -13,6 +17,13 @@
 #include "engine/base/math.h"
 
 namespace engine {
+
+inline constexpr float kPointerReferenceHeight = 720.0f;
+
+// Axis units per pixel on a screen of this many pixels (drawable, not points): 1 at 720 high.
+inline float pointer_axis_scale(Vec2 screen_pixels) {
+  return screen_pixels.y > 0.0f ? kPointerReferenceHeight / screen_pixels.y : 0.0f;
+}
 
 struct PointerSample {
   Vec2 position{0.0f};
@@ -23,7 +34,7 @@ class Input {
  public:
   // host side
   void push(const Vec2& position, bool down);
-  // Axis units per window pixel. The desktop host sets it from the window size.
+  // Axis units per window pixel; hosts set it from the screen size (pointer_axis_scale).
   void set_axis_scale(float scale) { axis_scale_ = scale; }
   float axis_scale() const { return axis_scale_; }
 

@@ -29,6 +29,13 @@ bool GameOver::isLevelFinish = false;
 
 namespace {
 
+// The bite moves step length x strength x 100 blood units each frame of this length, and in
+// proportion for other lengths, so a human drains in the same game time at every frame rate. The
+// ratio is exactly 1 for 60 Hz frames (and 2 or 1/2 at 30 or 120 Hz), so the power-of-two
+// strengths still give exact amounts there.
+constexpr float kDrainFrame = 1.0f / 60.0f;
+constexpr float kFullBarSlack = 1e-4f;
+
 const std::string kSkinTag = "skin";
 const std::string kObstacleTag = "Obstacls";
 
@@ -134,8 +141,8 @@ void GameOver::update() {
     if (property.ani_MosquitoModel) property.ani_MosquitoModel->set_enabled(true);
     hub.camera_Main->field_of_view = isSmesh ? 30.0f : 60.0f;
   } else {
-    // The physics step length, not the frame's duration, and once per frame.
-    blood_val = world().time().fixed_delta() * property.fly_stongness * 100.0f;
+    blood_val = world().time().fixed_delta() * property.fly_stongness * 100.0f *
+                (world().time().delta() / kDrainFrame);
     hub.BloodBar->set_value(hub.BloodBar->value() + blood_val);
     movement.ForwardSpeed = 0;
     if (property.ani_MosquitoModel) property.ani_MosquitoModel->set_enabled(false);
@@ -171,7 +178,11 @@ void GameOver::update() {
     isSmesh = false;
   }
 
-  if (hub.BloodBar->value() >= static_cast<float>(prefs.get_int(PPS::BloodBarCapecity))) {
+  // A hair short counts as full: the amounts of frames like 1/144 s are not exact in floating
+  // point, and a bar that the drained humans left short by rounding could never be won. The slack
+  // is far below any frame's amount, so no level is won a frame early.
+  const float capacity = static_cast<float>(prefs.get_int(PPS::BloodBarCapecity));
+  if (hub.BloodBar->value() >= capacity - capacity * kFullBarSlack) {
     isLevelFinish = true;
     isGameOver = false;
     UIGameover::Gameover_result = "Good job !";

@@ -39,10 +39,9 @@ void MosquitoMovement::update() {
 
 void MosquitoMovement::RotationMosquito(float x, float y) {
   const auto& prefs = world().prefs();
-  const float st = world().time().smooth_delta();
   const float sensitivity_now = SteeringSensitivity(prefs);
-  currentRotation.x += sensitivity_now * x * st;
-  currentRotation.y -= sensitivity_now * y * st;
+  currentRotation.x += DragTurnDegrees(sensitivity_now, x);
+  currentRotation.y -= DragTurnDegrees(sensitivity_now, y);
   currentRotation.x = ClampAngle(currentRotation.x, -360.0f, 360.0f);
   currentRotation.y = ClampAngle(currentRotation.y, -30.0f, 30.0f);
   node().set_local_euler({currentRotation.y, currentRotation.x, 0.0f});

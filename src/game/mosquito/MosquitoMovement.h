@@ -36,7 +36,8 @@ class MosquitoMovement : public engine::Component {
   // 1 lets the mosquito fly, 0 holds it in place.
   int instructionSpeeed = 0;
 
-  // Turns by one drag's pointer motion; called by the steering area.
+  // Turns by one drag's pointer motion (axis units), whatever the frame's length; called by the
+  // steering area.
   void RotationMosquito(float x, float y);
 
   engine::Vec2 current_rotation() const { return currentRotation; }

@@ -78,7 +78,22 @@ EM_JS(void, js_watch_visibility, (), {
 });
 // clang-format on
 
-// The canvas's drawable size from its size on the page and the screen's density.
+// The page's safe-area insets in CSS px (left, top, right, bottom), as #safe-area's padding holds
+// them; a test may set Module.safeAreaInsets to stand in for a phone's notch.
+EM_JS(void, js_safe_area, (float* out), {
+  let v = Module.safeAreaInsets;
+  if (!v) {
+    const probe = document.getElementById("safe-area");
+    const style = probe ? getComputedStyle(probe) : null;
+    v = [ "Left", "Top", "Right", "Bottom" ].map(function(side) {
+      return style ? parseFloat(style["padding" + side]) || 0 : 0;
+    });
+  }
+  for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = Math.max(0, Number(v[i]) || 0);
+});
+
+// The canvas's drawable size from its size on the page and the screen's density, and the safe
+// area in the same pixels.
 void fit_canvas(Host& h) {
   double css_w = 0.0, css_h = 0.0;
   emscripten_get_element_css_size("#canvas", &css_w, &css_h);
@@ -92,6 +107,11 @@ void fit_canvas(Host& h) {
     h.width = w;
     h.height = hgt;
   }
+  float insets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  js_safe_area(insets);
+  const float to_px = css_w > 0.0 ? static_cast<float>(w / css_w) : 1.0f;
+  h.world->set_safe_area(
+      {insets[0] * to_px, insets[1] * to_px, insets[2] * to_px, insets[3] * to_px});
 }
 
 // A save the browser refused (storage full or disabled) keeps its changes pending; the next try
@@ -110,7 +130,7 @@ void frame() {
   fit_canvas(h);
   engine::World& world = *h.world;
   world.set_screen_size({static_cast<float>(h.width), static_cast<float>(h.height)});
-  world.input().set_axis_scale(pointer_axis_scale(static_cast<float>(h.width)));
+  world.input().set_axis_scale(engine::pointer_axis_scale(world.screen_size()));
 
   const double now = emscripten_get_now() / 1000.0;
   float dt =

@@ -2,7 +2,8 @@
 
 // Touch and mouse as the engine's one pointer, through the page's pointer events on the canvas:
 // the first press holds the pointer and every other finger or button is ignored until it lifts,
-// so no press counts twice. Positions are canvas pixels (drawable), origin top-left.
+// so no press counts twice. Positions are canvas pixels (drawable), origin top-left; the host
+// turns them into density-free axes with engine::pointer_axis_scale.
 
 namespace engine {
 class Input;
@@ -14,10 +15,5 @@ namespace web {
 void listen_for_pointer(engine::Input& input);
 // The page was hidden or lost focus: a held pointer is released where it is.
 void release_pointer();
-
-// Axis units per drawable pixel, as on the desktop: a drag across half the width turns 90 degrees.
-inline float pointer_axis_scale(float drawable_width) {
-  return drawable_width > 0.0f ? 1080.0f / drawable_width : 0.0f;
-}
 
 }  // namespace web

@@ -1,0 +1,58 @@
+// A walking human plays its stride unbroken while it walks, whatever the frame rate: the walk moves
+// it in physics steps, and frames that run none must not count as standing still.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/humans/walk_cycle.h"
+#include "content/scenes/room_builder.h"
+#include "engine/animation/clip_player.h"
+#include "engine/store/prefs.h"
+#include "pilot/try_watcher.h"
+#include "support/content_world.h"
+
+namespace {
+
+class WalkAtFrameRate : public testing::TestWithParam<int> {};
+
+TEST_P(WalkAtFrameRate, TheStrideSwitchesOnlyAtTheEndsOfTheWalk) {
+  const float frame = 1.0f / static_cast<float>(GetParam());
+  content_test::GameWorld g(3);
+  engine::LogCapture quiet;
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  g.world.run_frames(2, frame);
+  // Every walker of the room, shown or not in this level.
+  std::vector<engine::ClipPlayer*> walkers;
+  for (engine::Node* human :
+       pilot::active_room(g.world)->find_child(content::kHumansNode)->children())
+    if (human->get_component<content::WalkCycle>()) {
+      human->set_active(true);
+      walkers.push_back(human->get_component<engine::ClipPlayer>());
+    }
+  ASSERT_FALSE(walkers.empty());
+  g.world.run_frames(2, frame);
+
+  std::vector<std::string> playing(walkers.size());
+  std::vector<int> switches(walkers.size(), -1);
+  // Four seconds: at most one walk and one wait at an end, so at most two switches each.
+  for (int f = 0; f < GetParam() * 4; ++f) {
+    g.world.run_frames(1, frame);
+    for (std::size_t i = 0; i < walkers.size(); ++i) {
+      const engine::ClipState* clip = walkers[i]->current();
+      const std::string name = clip ? clip->clip->name : "";
+      if (name != playing[i]) ++switches[i];
+      playing[i] = name;
+    }
+  }
+  for (std::size_t i = 0; i < walkers.size(); ++i)
+    EXPECT_LE(switches[i], 2) << walkers[i]->node().name() << " at " << GetParam() << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, WalkAtFrameRate, testing::Values(30, 60, 90, 120, 144),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "Hz";
+                         });
+
+}  // namespace
