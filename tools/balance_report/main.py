@@ -48,12 +48,12 @@ def parse_args(argv):
         "and win rates, with the raw tries beside it as CSV.")
     p.add_argument("--seeds", type=positive, default=8, help="players, one seed each (default 8)")
     p.add_argument("--first-seed", type=at_least_zero, default=1, help="first seed (default 1)")
-    p.add_argument("--tries", type=positive, default=80, help="tries per player (default 80)")
+    p.add_argument("--tries", type=positive, default=70, help="tries per player (default 70)")
     p.add_argument("--hz-seeds", type=at_least_zero, default=2,
                    help="players per frame rate in the 30/60/144 Hz comparison (default 2; 0: "
                    "none); only when the game has --hz")
-    p.add_argument("--hz-tries", type=positive, default=30,
-                   help="tries per player in that comparison (default 30)")
+    p.add_argument("--hz-tries", type=positive, default=24,
+                   help="tries per player in that comparison (default 24)")
     p.add_argument("--out", default=os.path.join(ROOT, "build", "balance"),
                    help="folder for balance.html and balance.csv (default build/balance)")
     p.add_argument("--game", default=os.path.join(ROOT, "build", "release", "mosquito"),
