@@ -61,6 +61,11 @@ MOSQUITO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # ./test only: the formatter whose output the tree must match.
 MOSQUITO_TEST_PACKAGES=(clang-format)
 
+# tools/balance (and ./test, which runs it on a tiny plan): Debian's Python and its plotting
+# library, run as /usr/bin/python3 so no other Python on the PATH stands in for it.
+MOSQUITO_BALANCE_PACKAGES=(python3 python3-matplotlib)
+MOSQUITO_PYTHON=/usr/bin/python3
+
 # Lists the tracked C++ files that differ from .clang-format; prints nothing when the tree is clean.
 mosquito_format_drift() {
   git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run 2>&1 |
@@ -79,7 +84,7 @@ parallel_jobs() {
   echo $((by_memory < cores ? by_memory : cores))
 }
 
-# The job count of every build ./play, ./web and ./test run: MOSQUITO_JOBS when set (a whole
+# The job count of every build ./play, ./web and ./test run, and of tools/balance's players: MOSQUITO_JOBS when set (a whole
 # number from 1), otherwise parallel_jobs of this machine.
 mosquito_jobs() {
   if [[ -z "${MOSQUITO_JOBS:-}" ]]; then
