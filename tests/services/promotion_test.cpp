@@ -41,6 +41,16 @@ std::vector<std::string> vorne_lines(const engine::LogCapture& log) {
   return out;
 }
 
+// Read as the program starts, before any test or download can change them: a game that has just
+// started holds no banner pictures, and a banner asked for then must wait for them.
+const bool kLoadedAtStart = PromoRetriveData::isLoadData;
+const std::size_t kPicturesAtStart = PromoRetriveData::Banner_Img.size();
+
+TEST(CrossPromotion, AGameThatHasJustStartedHasNoBannersLoaded) {
+  EXPECT_FALSE(kLoadedAtStart);
+  EXPECT_EQ(kPicturesAtStart, 0u);
+}
+
 TEST(CrossPromotion, DownloadsTheListStoresTheBundlesAndOnePicturePerGame) {
   ServicesWorld s;
   engine::LogCapture log;
