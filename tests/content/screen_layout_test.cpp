@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/kit/ui_kit.h"
+#include "content/scenes/ad_nodes.h"
 #include "content/scenes/service_nodes.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/button.h"
@@ -285,6 +286,25 @@ TEST_P(ScreenLayout, TheSkinAndInfoScreensAndTheCrossPromotionKeepClearToo) {
       g.world.ui().hit_test(skins->get_component<engine::UiRect>()->screen_rect().centre());
   ASSERT_NE(hit, nullptr);
   EXPECT_TRUE(within(*hit, *checker->Banner_UI)) << "a press reaches " << path_of(*hit);
+}
+
+TEST_P(ScreenLayout, TheSplashOverTheScreensKeepsItsPicturesAndTitleClearToo) {
+  // Online the splash stays up while its advert is asked for.
+  g.device.reach = platform::Reachability::ViaLocalArea;
+  g.world.build([](engine::World& w) {
+    engine::Node& holder = w.create_node("SplashHolder");
+    content::build_splash(w, holder);
+  });
+  g.world.run_frames(1);
+  const engine::Node* splash = g.find("Splash");
+  ASSERT_NE(splash, nullptr);
+  check("splash");
+  // Its picture is centred in what the notch and the home bar leave, not in the whole screen.
+  const Rect frame =
+      css(splash->find_child("Screen")->get_component<engine::UiRect>()->screen_rect(),
+          GetParam().density);
+  EXPECT_TRUE(inside(frame, safe_css) && inside(safe_css, frame))
+      << text_of(frame) << " is not the safe area " << text_of(safe_css);
 }
 
 // The arrows to targets off screen keep inside a frame that leaves out the HUD and the banner.
