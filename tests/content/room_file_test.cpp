@@ -153,6 +153,83 @@ TEST_P(MalformedRoom, IsReportedWithTheFileThePlaceAndWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedRoom, testing::ValuesIn(kBadRooms));
 
+// Each count a room may hold, at its limit and one past it.
+struct CountLimit {
+  const char* what;
+  std::size_t limit;
+  // Makes the room hold n of the things.
+  std::function<void(json&, std::size_t)> hold;
+  const char* place;
+};
+
+json boxes(std::size_t n) {
+  json parts = json::array();
+  for (std::size_t i = 0; i < n; ++i)
+    parts.push_back({{"shape", "box"}, {"size", {0.1, 0.1, 0.1}}, {"color", "#ffffff"}});
+  return parts;
+}
+
+const CountLimit kCountLimits[] = {
+    {"furniture", content::kMaxFurniture,
+     [](json& r, std::size_t n) {
+       r["furniture"] = json::array();
+       for (std::size_t i = 0; i < n; ++i)
+         r["furniture"].push_back({{"piece", "table"}, {"at", {1, 0, 1}}});
+     },
+     "/furniture"},
+    {"humans", content::kMaxHumans,
+     [](json& r, std::size_t n) {
+       for (std::size_t i = r["humans"].size(); i < n; ++i)
+         r["humans"].push_back(
+             {{"name", "Extra" + std::to_string(i)}, {"pose", "standing"}, {"at", {0.5, 0, -2.0}}});
+     },
+     "/humans"},
+    {"obstacles", content::kMaxObstacles,
+     [](json& r, std::size_t n) {
+       r["obstacles"] = json::array();
+       for (std::size_t i = 0; i < n; ++i)
+         r["obstacles"].push_back({{"piece", "lamp"}, {"at", {0, 3.0, 2.0}}});
+     },
+     "/obstacles"},
+    {"parts of a piece", content::kMaxPartsPerPiece,
+     [](json& r, std::size_t n) {
+       r["furniture"][0] = {{"parts", boxes(n)}, {"at", {1, 0, 1}}};
+     },
+     "/furniture/0/parts"},
+    // Nested parts count with their pivots: a pivot and its n - 1 parts.
+    {"nested parts of a piece", content::kMaxPartsPerPiece,
+     [](json& r, std::size_t n) {
+       r["furniture"][0] = {{"parts", {{{"parts", boxes(n - 1)}}}}, {"at", {1, 0, 1}}};
+     },
+     "/furniture/0/parts/0/parts"},
+};
+
+class RoomCountLimit : public testing::TestWithParam<CountLimit> {};
+
+TEST_P(RoomCountLimit, HoldsItsLimitAndRefusesOneMoreWithThePlace) {
+  const CountLimit& c = GetParam();
+  json room = valid_room();
+  c.hold(room, c.limit);
+  EXPECT_NO_THROW(content::parse_room(room.dump(), kFile, catalog())) << c.what;
+  room = valid_room();
+  c.hold(room, c.limit + 1);
+  try {
+    content::parse_room(room.dump(), kFile, catalog());
+    FAIL() << c.limit + 1 << " " << c.what << " were accepted";
+  } catch (const content::ContentError& e) {
+    EXPECT_EQ(e.place(), c.place) << e.what();
+    EXPECT_NE(e.problem().find("the most allowed is " + std::to_string(c.limit)), std::string::npos)
+        << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoomCountLimit, testing::ValuesIn(kCountLimits),
+                         [](const auto& info) {
+                           std::string name = info.param.what;
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
 TEST(RoomFile, TextThatIsNoJsonIsReportedWithItsLineAndColumn) {
   const std::string text = "{\n  \"name\": \"Broken\",\n  \"size\": [10, 3 10]\n}\n";
   try {

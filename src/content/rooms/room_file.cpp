@@ -143,7 +143,15 @@ engine::MeshShape shape_named(const Field& f) {
   f.fail("must be one of box, sphere, capsule, cylinder, cone, plane");
 }
 
-PartPlan read_part(const Field& f, int depth) {
+// Refuses a list of n things where at most limit are allowed.
+void check_at_most(const Field& list, std::size_t n, std::size_t limit, const char* what) {
+  if (n > limit)
+    list.fail("holds " + std::to_string(n) + " " + what + "; the most allowed is " +
+              std::to_string(limit));
+}
+
+// parts counts the parts of the piece read so far, nested ones included.
+PartPlan read_part(const Field& f, int depth, std::size_t& parts) {
   f.only_keys({"name", "shape", "at", "size", "turn", "color", "solid", "shadow", "unlit", "spin",
                "parts"});
   PartPlan p;
@@ -159,7 +167,9 @@ PartPlan read_part(const Field& f, int depth) {
     const Field list = f.at("parts");
     const std::size_t n = list.array_size();
     if (n == 0) list.fail("must hold at least one part");
-    for (std::size_t i = 0; i < n; ++i) p.parts.push_back(read_part(list.at(i), depth + 1));
+    parts += n;
+    check_at_most(list, parts, kMaxPartsPerPiece, "parts in its piece");
+    for (std::size_t i = 0; i < n; ++i) p.parts.push_back(read_part(list.at(i), depth + 1, parts));
     if (f.has("solid") || f.has("shadow") || f.has("unlit"))
       f.fail("a pivot has no solid, shadow or unlit flag");
     if (p.name.empty()) p.name = "Pivot";
@@ -182,8 +192,10 @@ PartPlan read_part(const Field& f, int depth) {
 std::vector<PartPlan> read_parts(const Field& list) {
   const std::size_t n = list.array_size();
   if (n == 0) list.fail("must hold at least one part");
+  std::size_t count = n;
+  check_at_most(list, count, kMaxPartsPerPiece, "parts in its piece");
   std::vector<PartPlan> parts;
-  for (std::size_t i = 0; i < n; ++i) parts.push_back(read_part(list.at(i), 0));
+  for (std::size_t i = 0; i < n; ++i) parts.push_back(read_part(list.at(i), 0, count));
   return parts;
 }
 
@@ -418,6 +430,7 @@ RoomPlan parse_room(const std::string& text, const std::string& file, const Cata
 
   if (root.has("furniture")) {
     const Field list = root.at("furniture");
+    check_at_most(list, list.array_size(), kMaxFurniture, "pieces of furniture");
     for (std::size_t i = 0; i < list.array_size(); ++i)
       room.furniture.push_back(read_placed(list.at(i), catalog, room.size, false));
   }
@@ -425,6 +438,7 @@ RoomPlan parse_room(const std::string& text, const std::string& file, const Cata
   const Field humans = root.at("humans");
   const std::size_t n = humans.array_size();
   if (n < 8) humans.fail("a room needs at least 8 humans, for its groups of 8");
+  check_at_most(humans, n, kMaxHumans, "humans");
   std::set<std::string> names;
   for (std::size_t i = 0; i < n; ++i) {
     room.humans.push_back(read_human(humans.at(i), room.size));
@@ -436,6 +450,7 @@ RoomPlan parse_room(const std::string& text, const std::string& file, const Cata
   const Field obstacles = root.at("obstacles");
   if (obstacles.array_size() < kMinObstacles)
     obstacles.fail("a room needs at least " + std::to_string(kMinObstacles) + " obstacles");
+  check_at_most(obstacles, obstacles.array_size(), kMaxObstacles, "obstacles");
   for (std::size_t i = 0; i < obstacles.array_size(); ++i)
     room.obstacles.push_back(read_placed(obstacles.at(i), catalog, room.size, true));
   return room;
