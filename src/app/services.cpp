@@ -7,6 +7,7 @@
 #include "engine/scene/world.h"
 #include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/freedesktop_package_manager.h"
+#include "platform/desktop/thread_work.h"
 #include "platform/http_remote_config.h"
 #include "platform/image_decoder.h"
 #include "platform/service_provision.h"
@@ -49,6 +50,8 @@ struct Services::Parts {
 #if MOSQUITO_HAS_DESKTOP
   desktop::SdlImageDecoder decoder;
 #endif
+  // Last, so it stops before the parts its jobs use go.
+  platform::ThreadWork background;
   std::size_t poller = 0;
 };
 
@@ -58,7 +61,9 @@ Services::Services(engine::World& world, const platform::Settings& settings)
   platform::ServiceSet set{&p.settings, &p.http, &p.remote_config, &p.packages, nullptr, [&p] {
                              p.http.poll();
                              p.remote_config.poll();
+                             p.background.poll();
                            }};
+  set.background = &p.background;
 #if MOSQUITO_HAS_DESKTOP
   set.decoder = &p.decoder;
 #endif

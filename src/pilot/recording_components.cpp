@@ -1,9 +1,33 @@
 #include "pilot/recording_components.h"
 
+#include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "engine/ui/input.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 
 namespace pilot {
+
+namespace {
+
+// Where a recorded press lands in this window: on the same control, at the same place within it,
+// since controls keep to the edges and the centre rather than scaling with the window. A press on
+// nothing, or on something that fills the screen, maps in proportion.
+engine::Vec2 to_window(engine::World& w, engine::Vec2 p, engine::Vec2 recorded_screen) {
+  const engine::Vec2 screen = w.screen_size();
+  const engine::Vec2 linear = p * screen / recorded_screen;
+  if (screen == recorded_screen) return p;
+  w.set_screen_size(recorded_screen);
+  engine::Node* hit = w.ui().hit_test(p);
+  const engine::UiRect* rect = hit ? hit->get_component<engine::UiRect>() : nullptr;
+  const engine::Rect then = rect ? rect->touch_rect() : engine::Rect{};
+  w.set_screen_size(screen);
+  if (!rect || then.size().x <= 0.0f || then.size().y <= 0.0f) return linear;
+  const engine::Rect now = rect->touch_rect();
+  return now.min + (p - then.min) / then.size() * now.size();
+}
+
+}  // namespace
 
 // A window's run has one frame before its first scene is built, a headless run none: recordings
 // and replays both begin with the first scene's first frame, so either plays back in the other.
@@ -24,11 +48,9 @@ void ReplayComponent::feed(std::size_t i) {
   if (i >= recording.frames.size()) return;
   engine::World& w = world();
   const RecordedFrame& f = recording.frames[i];
-  engine::Vec2 to_window{1.0f};
-  if (fit_to_window) {
-    const engine::Vec2 screen = w.screen_size();
-    if (screen.x > 0.0f && screen.y > 0.0f) to_window = screen / f.screen;
-  } else {
+  const engine::Vec2 screen = w.screen_size();
+  const bool map = fit_to_window && screen.x > 0.0f && screen.y > 0.0f;
+  if (!fit_to_window) {
     w.set_screen_size(f.screen);
     w.input().set_axis_scale(f.axis_scale);
   }
@@ -46,7 +68,8 @@ void ReplayComponent::feed(std::size_t i) {
     recorded_held_ = f.samples.back().down;
   }
   w.input().replay_motion(moved, {moved.x * f.axis_scale, -moved.y * f.axis_scale});
-  for (const RecordedFrame::Sample& s : f.samples) w.input().push(s.position * to_window, s.down);
+  for (const RecordedFrame::Sample& s : f.samples)
+    w.input().push(map ? to_window(w, s.position, f.screen) : s.position, s.down);
 }
 
 void ReplayComponent::update() {

@@ -24,6 +24,9 @@ struct ImageHeader {
 
 // PNG and JPEG only; nothing for anything else or a broken header.
 std::optional<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes);
+// False for a file cut short: a PNG without its whole IEND chunk, a JPEG without an end-of-image
+// marker after its first scan. Decoders fill a cut picture with grey instead of failing.
+bool image_is_whole(std::span<const std::uint8_t> bytes, ImageHeader::Format format);
 
 // Decodes PNG and JPEG files held in memory.
 class ImageDecoder {

@@ -49,7 +49,46 @@ std::optional<ImageHeader> jpeg_header(std::span<const std::uint8_t> b) {
   return std::nullopt;
 }
 
+// Every chunk whole, up to and including IEND.
+bool png_whole(std::span<const std::uint8_t> b) {
+  std::size_t at = 8;
+  while (at + 12 <= b.size()) {
+    const std::size_t length = big_endian(b, at, 4);
+    if (length > b.size() - at - 12) return false;
+    if (b[at + 4] == 'I' && b[at + 5] == 'E' && b[at + 6] == 'N' && b[at + 7] == 'D') return true;
+    at += 12 + length;
+  }
+  return false;
+}
+
+// The markers up to the first scan, then an end-of-image marker after it. Scan data never holds
+// FF D9 (an FF in it is followed by 00 or a restart marker), so the first one found ends the image.
+bool jpeg_whole(std::span<const std::uint8_t> b) {
+  std::size_t at = 2;
+  bool scan = false;
+  while (!scan && at + 4 <= b.size()) {
+    if (b[at] != 0xff) return false;
+    const std::uint8_t marker = b[at + 1];
+    if (marker == 0xff) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = big_endian(b, at + 2, 2);
+    if (length < 2) return false;
+    at += 2 + length;
+    scan = marker == 0xda;
+  }
+  if (!scan) return false;
+  for (; at + 1 < b.size(); ++at)
+    if (b[at] == 0xff && b[at + 1] == 0xd9) return true;
+  return false;
+}
+
 }  // namespace
+
+bool image_is_whole(std::span<const std::uint8_t> bytes, ImageHeader::Format format) {
+  return format == ImageHeader::Format::Png ? png_whole(bytes) : jpeg_whole(bytes);
+}
 
 std::optional<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes) {
   if (auto png = png_header(bytes)) return png;

@@ -14,8 +14,12 @@ struct TooDeep : std::runtime_error {
 }  // namespace
 
 std::optional<nlohmann::json> parse_json(std::string_view text, std::string* error) {
-  const auto guard = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-    if (depth > kMaxJsonDepth) throw TooDeep();
+  // depth counts the containers around an event, so an object or array that opens at
+  // kMaxJsonDepth is the first level too many; values inside the last allowed level are fine.
+  const auto guard = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+    using Event = nlohmann::json::parse_event_t;
+    const bool opens = event == Event::object_start || event == Event::array_start;
+    if (opens && depth >= kMaxJsonDepth) throw TooDeep();
     return true;
   };
   try {

@@ -8,7 +8,8 @@
 namespace platform {
 
 // Reads text as JSON for the game's replies and files: nothing (and why in `error`) for text that
-// is not JSON or nests deeper than kMaxDepth, so hostile input never costs more than its size.
+// is not JSON or nests deeper than kMaxJsonDepth levels, so hostile input never costs more than its
+// size.
 inline constexpr int kMaxJsonDepth = 64;
 std::optional<nlohmann::json> parse_json(std::string_view text, std::string* error = nullptr);
 

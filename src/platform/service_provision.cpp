@@ -1,6 +1,7 @@
 #include "platform/service_provision.h"
 
 #include "engine/scene/world.h"
+#include "platform/background_work.h"
 #include "platform/http_client.h"
 #include "platform/image_decoder.h"
 #include "platform/package_manager.h"
@@ -15,6 +16,7 @@ std::size_t provide_services(engine::World& world, const ServiceSet& services) {
   world.provide<RemoteConfig>(services.remote_config);
   world.provide<PackageManager>(services.packages);
   world.provide<ImageDecoder>(services.decoder);
+  world.provide<BackgroundWork>(services.background);
   return world.add_poller(services.poll);
 }
 
@@ -25,6 +27,7 @@ void withdraw_services(engine::World& world, std::size_t poller) {
   world.provide<RemoteConfig>(nullptr);
   world.provide<PackageManager>(nullptr);
   world.provide<ImageDecoder>(nullptr);
+  world.provide<BackgroundWork>(nullptr);
 }
 
 }  // namespace platform

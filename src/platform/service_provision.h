@@ -18,14 +18,16 @@ class HttpClient;
 class RemoteConfig;
 class PackageManager;
 class ImageDecoder;
+class BackgroundWork;
 
 struct ServiceSet {
   Settings* settings = nullptr;
   HttpClient* http = nullptr;
   RemoteConfig* remote_config = nullptr;
   PackageManager* packages = nullptr;
-  ImageDecoder* decoder = nullptr;  // none: downloaded pictures stay undecoded
-  std::function<void()> poll;       // moves the network parts on
+  ImageDecoder* decoder = nullptr;       // none: downloaded pictures stay undecoded
+  std::function<void()> poll;            // moves the network parts on
+  BackgroundWork* background = nullptr;  // none: long work runs in the frame
 };
 
 // Returns the poller to give back to withdraw_services.

@@ -30,7 +30,7 @@ std::vector<JsonMember> members(Settings& s) {
   return {
       text("package_id", s.package_id, false),
       text("remote_config_url", s.remote_config_url, true),
-      text("ad_id_server", s.ad_id_server, false),
+      text("ad_id_server", s.ad_id_server, true),
       text("promo_list_url", s.promo_list_url, true),
       text("promo_detail_url", s.promo_detail_url, true),
       text("store_base", s.store_base, true),

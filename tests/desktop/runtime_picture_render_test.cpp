@@ -67,4 +67,23 @@ TEST_F(RuntimePictureRender,
   EXPECT_LT(p.at(80, 90)[2], 5);
 }
 
+TEST_F(RuntimePictureRender, ThreeFullHdBannersAreEachDrawnInTheirOwnColour) {
+  const std::uint8_t colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "banner/" + std::to_string(i);
+    ASSERT_TRUE(world.pictures().put(
+        name, 1280, 720, solid(1280, 720, colours[i][0], colours[i][1], colours[i][2])));
+    element(name.c_str(), {50.0f + 110.0f * i, 90}, {90, 50})
+        .add_component<engine::Image>()
+        .sprite.name = name;
+  }
+  const auto p = draw();
+  EXPECT_EQ(gl_error, GL_NO_ERROR);
+  for (int i = 0; i < 3; ++i) {
+    const auto* px = p.at(50 + 110 * i, 90);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(px[k], colours[i][k], 5) << "banner " << i << ", channel " << k;
+  }
+}
+
 }  // namespace

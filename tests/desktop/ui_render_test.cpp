@@ -191,3 +191,31 @@ TEST_F(UiRender, TheIndicatorBoxesATargetOnScreenAndPointsAtOneOffScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// An arrow (not a box) points to a target outside the overlay's frame, from the frame's edge.
+TEST_F(UiRender, ATargetOffToTheSideGetsAnArrowAtTheFramesEdge) {
+  Node& frame = world.create_node("Indicators", canvas);
+  engine::UiRect& r = frame.add_component<engine::UiRect>().stretch();
+  r.size.y = -60.0f;  // 40 left out above, 20 below
+  r.position.y = 10.0f;
+  auto& overlay = frame.add_component<engine::IndicatorOverlay>();
+  overlay.color = {0, 1, 0, 1};
+  overlay.arrow_size = 40.0f;
+  overlay.edge_margin = 24.0f;
+  Node& target = world.create_node("target");
+  target.set_position({100.0f, 0.0f, 10.0f});
+  target.add_component<engine::TargetMarker>();
+  world.run_frames(1);
+  const std::vector<engine::Indicator> marks = engine::place_indicators(world, overlay, 1.0f);
+  ASSERT_EQ(marks.size(), 1u);
+  ASSERT_TRUE(marks[0].arrow);
+  const auto p = draw();
+  // Halfway out along the arrow lies its head or its shaft; a box there would be see-through.
+  const Vec2 on_arrow = marks[0].at + marks[0].dir * marks[0].size * 0.25f;
+  EXPECT_GT(p.at(static_cast<int>(on_arrow.x), static_cast<int>(on_arrow.y))[1], 200);
+  EXPECT_LT(p.at(static_cast<int>(on_arrow.x), static_cast<int>(on_arrow.y))[0], 50);
+}
+
+}  // namespace

@@ -75,4 +75,37 @@ TEST(FlightGrid, ASearchForASealedSkinEndsWithinItsBudget) {
   EXPECT_LE(r.grid.last_expansions(), pilot::FlightGrid::kSearchBudget);
 }
 
+// A room the size of the game's own (10 x 3 x 10 m, 37,500 cells): a search for a sealed skin
+// stops at its budget, far short of every free cell, and an open skin across it is still found.
+TEST(FlightGrid, InARoomOfRealSizeTheSearchStopsAtItsBudget) {
+  constexpr Vec3 kRealRoom{10.0f, 3.0f, 10.0f};
+  engine::World world;
+  engine::Node* room = nullptr;
+  engine::BoxCollider* sealed = nullptr;
+  engine::BoxCollider* open = nullptr;
+  world.build([&](engine::World& w) {
+    room = &w.create_node("Room");
+    sealed = &box(w, *room, "Sealed", {0.0f, 1.0f, 0.0f}, Vec3{0.3f}, true);
+    box(w, *room, "Top", {0.0f, 1.5f, 0.0f}, {1.2f, 0.1f, 1.2f});
+    box(w, *room, "Bottom", {0.0f, 0.5f, 0.0f}, {1.2f, 0.1f, 1.2f});
+    box(w, *room, "Left", {-0.6f, 1.0f, 0.0f}, {0.1f, 1.2f, 1.2f});
+    box(w, *room, "Right", {0.6f, 1.0f, 0.0f}, {0.1f, 1.2f, 1.2f});
+    box(w, *room, "Front", {0.0f, 1.0f, 0.6f}, {1.2f, 1.2f, 0.1f});
+    box(w, *room, "Back", {0.0f, 1.0f, -0.6f}, {1.2f, 1.2f, 0.1f});
+    open = &box(w, *room, "Open", {-4.2f, 1.0f, 4.2f}, Vec3{0.3f}, true);
+  });
+  world.run_frames(1);
+  pilot::FlightGrid grid;
+  grid.build(*room, kRealRoom, world);
+  const Vec3 corner{4.6f, 2.6f, -4.6f};
+
+  EXPECT_TRUE(grid.path(corner, *sealed, 0.3f).empty());
+  EXPECT_EQ(grid.last_expansions(), pilot::FlightGrid::kSearchBudget);
+
+  const std::vector<Vec3> across = grid.path(corner, *open, 0.3f);
+  ASSERT_FALSE(across.empty());
+  EXPECT_LE(glm::length(open->closest_point(across.back()) - across.back()), 0.3f + 1e-4f);
+  EXPECT_LT(grid.last_expansions(), pilot::FlightGrid::kSearchBudget);
+}
+
 }  // namespace

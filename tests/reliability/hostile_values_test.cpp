@@ -196,6 +196,30 @@ const Hostile kHostile[] = {
      just_win},
     {"VibrationAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::VibrationSetting, kMax); }, 1,
      just_win},
+    // A won mark for a level other than the stored one (an edited or restored store) raises
+    // nothing: the stored level is played.
+    {"WonMarkForAnEarlierLevel",
+     [](engine::PrefStore& p) {
+       p.set_int(PPS::LevelNumber, 5);
+       p.set_int(PPS::LevelWon, 3);
+     },
+     1,
+     [](const engine::PrefStore&, const Reports& r) {
+       expect_win(r);
+       ASSERT_FALSE(r.empty());
+       EXPECT_EQ(r[0].level, 5);
+     }},
+    {"WonMarkAtTheTop",
+     [](engine::PrefStore& p) {
+       p.set_int(PPS::LevelNumber, 2);
+       p.set_int(PPS::LevelWon, kMax);
+     },
+     1,
+     [](const engine::PrefStore&, const Reports& r) {
+       expect_win(r);
+       ASSERT_FALSE(r.empty());
+       EXPECT_EQ(r[0].level, 2);
+     }},
 };
 
 class HostileStoredValue : public testing::TestWithParam<Hostile> {};

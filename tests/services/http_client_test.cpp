@@ -61,7 +61,9 @@ TEST(HttpClient, OnlyHttpAndHttpsAreFetchedRedirectsIncluded) {
   for (const std::string url :
        {"file:///etc/passwd", "ftp://127.0.0.1/x", "", "http://", "gopher://x", "HTTP//x"}) {
     const auto pending = http.get(url);
-    ASSERT_TRUE(pending.ready()) << url << " is refused at once";
+    EXPECT_FALSE(pending.ready()) << url << " is refused, but not in the frame it was asked";
+    http.poll();
+    ASSERT_TRUE(pending.ready()) << url << " is refused at the next poll";
     EXPECT_FALSE(pending.result().success) << url;
     EXPECT_TRUE(pending.result().body.empty());
   }
@@ -92,6 +94,35 @@ TEST(HttpClient, RepliesOverTheCapFailWhetherAnnouncedOrEndless) {
     EXPECT_FALSE(r.success) << mode;
     EXPECT_NE(r.error.find("larger than"), std::string::npos) << mode << ": " << r.error;
   }
+}
+
+TEST(HttpClientSuccess, IsAStatusBelow400AndEveryPageIsKept) {
+  standin::StandInServer server;
+  CurlHttpClient http;
+  const struct {
+    int status;
+    bool success;
+  } cases[] = {{200, true}, {399, true}, {400, false}, {404, false}, {500, false}};
+  for (const auto& c : cases) {
+    server.set_status(Endpoint::PromoList, c.status);
+    const HttpResponse r = wait(http, http.get(server.base() + "/promo/top_games"));
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.success, c.success) << c.status;
+    EXPECT_EQ(r.error.empty(), c.success) << c.status << ": " << r.error;
+    EXPECT_NE(r.body.find("top_games"), std::string::npos) << c.status << " keeps its body";
+  }
+}
+
+TEST(HttpClientGzip, ABombStopsAtTheCapAndTheClientStaysUsable) {
+  standin::StandInServer server;
+  server.set_mode(Endpoint::RemoteConfig, "gzipbomb");
+  CurlHttpClient http;
+  const HttpResponse bomb = wait(http, http.get(server.base() + "/remote-config"));
+  EXPECT_FALSE(bomb.success);
+  EXPECT_NE(bomb.error.find("larger than"), std::string::npos) << bomb.error;
+  EXPECT_TRUE(bomb.body.empty());
+  const HttpResponse after = wait(http, http.get(server.base() + "/promo/top_games"));
+  EXPECT_TRUE(after.success) << after.error;
 }
 
 TEST(HttpClient, EndingTheClientEndsItsTransfersAndAnswersThem) {

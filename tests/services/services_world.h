@@ -14,6 +14,7 @@
 #include "engine/scene/world.h"
 #include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/sdl_image_decoder.h"
+#include "platform/desktop/thread_work.h"
 #include "platform/headless/headless_device.h"
 #include "platform/headless/headless_package_manager.h"
 #include "platform/http_remote_config.h"
@@ -32,6 +33,7 @@ struct ServicesWorld {
   std::unique_ptr<platform::HttpRemoteConfig> remote;
   platform::HeadlessPackageManager packages;
   desktop::SdlImageDecoder decoder;
+  platform::ThreadWork background;
   std::size_t poller = 0;
 
   // Settings that point at the stand-in servers, both test modes off.
@@ -48,9 +50,11 @@ struct ServicesWorld {
     world.provide<platform::PackageManager>(&packages);
     world.provide<platform::ImageDecoder>(&decoder);
     world.provide<platform::Settings>(&settings);
+    world.provide<platform::BackgroundWork>(&background);
     poller = world.add_poller([this] {
       http.poll();
       if (remote) remote->poll();
+      background.poll();
     });
   }
   ~ServicesWorld() {

@@ -6,7 +6,7 @@ import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 import {promisify} from "node:util";
 import {buildDir, canvasShot, centreOf, drag, launch, noAds, open, pagePoint, pause, phone, prefInt, probe,
-        serve, thumbnailDifference, toStartScreen, until} from "./harness.mjs";
+        serve, settled, storedRows, thumbnailDifference, toStartScreen, until} from "./harness.mjs";
 
 const coinsKey = "mosquito.total.coin.reward";
 const shots = join(buildDir, "test-shots");
@@ -116,23 +116,21 @@ describe("a person on a phone", () => {
     }
   });
 
-  test("the game keeps its aspect in landscape, and held upright the page asks to turn the phone",
+  test("the game fills the screen in landscape, and held upright the page asks to turn the phone",
        {timeout: 60000}, async () => {
     const {context, page} = await freshTab();
     try {
       const shape = () => page.evaluate(() => {
         const r = Module.canvas.getBoundingClientRect();
-        return {ratio: r.width / r.height, fills: Math.max(r.width / innerWidth, r.height / innerHeight),
+        return {fills: Math.min(r.width / innerWidth, r.height / innerHeight),
                 turn: getComputedStyle(document.getElementById("turn")).display};
       });
       const landscape = await shape();
-      assert.ok(Math.abs(landscape.ratio - 16 / 9) < 0.01, `16:9 (${landscape.ratio})`);
-      assert.ok(landscape.fills > 0.99, "as large as the screen allows");
+      assert.ok(landscape.fills > 0.99, "the whole screen");
       assert.equal(landscape.turn, "none");
       await page.setViewport({...phone, width: phone.height, height: phone.width, isLandscape: false});
       const upright = await shape();
       assert.equal(upright.turn, "flex");
-      assert.ok(Math.abs(upright.ratio - 16 / 9) < 0.01);
       // Held upright the game waits, and goes on once the phone is turned back.
       await pause(300);
       const held = (await probe(page)).frame;
@@ -208,8 +206,8 @@ describe("the pilot and the store", () => {
     }
   });
 
-  test("a save the browser refuses loses nothing and is written once storage takes it again", {timeout: 90000},
-       async () => {
+  test("without IndexedDB the progress stays in localStorage, and a refused save there is kept and written later",
+       {timeout: 90000}, async () => {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     const lines = [];
@@ -217,6 +215,10 @@ describe("the pilot and the store", () => {
     try {
       await page.setViewport(phone);
       await page.evaluateOnNewDocument(() => {
+        // Storage switched off for IndexedDB alone, as some private modes do.
+        IDBFactory.prototype.open = () => {
+          throw new DOMException("IndexedDB is switched off", "InvalidStateError");
+        };
         window.refuseSaves = true;
         const set = Storage.prototype.setItem;
         Storage.prototype.setItem = function (key, value) {
@@ -272,16 +274,88 @@ describe("the pilot and the store", () => {
         if (c.kept.length === 0)
           assert.equal(await page.evaluate((k) => localStorage.getItem(k), aside[0]), c.stored, "nothing is lost");
         for (const [key, value] of c.kept) assert.equal(await prefInt(page, key), value);
-        // The game goes on and saves a readable document again.
+        // What was readable is carried over to IndexedDB, and the game goes on saving there.
         await toStartScreen(page);
-        const doc = JSON.parse(await page.evaluate(() => localStorage.getItem("mosquito-bite/prefs")));
-        assert.equal(doc.format, 1);
-        assert.equal(doc.prefs[coinsKey].type, "int");
+        await settled(page);
+        const rows = await storedRows(page);
+        assert.deepEqual(rows[coinsKey], {type: "int", value: 500});
+        for (const [key, value] of c.kept) assert.deepEqual(rows[key], {type: "int", value});
+        assert.equal(await page.evaluate(() => localStorage.getItem("mosquito-bite/prefs")), null,
+                     "the old store is given up once the new one has it");
       } finally {
         await context.close();
       }
     });
   }
+});
+
+describe("the store in IndexedDB", () => {
+  test("progress an older page kept in localStorage is carried over once, and kept there until IndexedDB has it",
+       {timeout: 60000}, async () => {
+    const {context, page} = await freshTab();
+    try {
+      const old = {format: 1, prefs: {[coinsKey]: {type: "int", value: 700}, "start": {type: "int", value: 1},
+                                      "mosquito.speed.up.level": {type: "int", value: 4}}};
+      // The first start of this page found nothing to carry over; an older page's tab then saved.
+      await settled(page);
+      await page.evaluate((text) => localStorage.setItem("mosquito-bite/prefs", text), JSON.stringify(old));
+      await page.reload({waitUntil: "load"});
+      await page.waitForFunction(() => Module.firstFrameMs > 0, {timeout: 60000});
+      assert.equal(await prefInt(page, coinsKey), 700);
+      await settled(page);
+      const rows = await storedRows(page);
+      assert.deepEqual(rows[coinsKey], {type: "int", value: 700});
+      assert.deepEqual(rows["mosquito.speed.up.level"], {type: "int", value: 4});
+      assert.equal(await page.evaluate(() => localStorage.getItem("mosquito-bite/prefs")), null);
+      // Carried over once: a later localStorage document (an older tab still open) is not read again.
+      await page.evaluate((text) => localStorage.setItem("mosquito-bite/prefs", text),
+                          JSON.stringify({format: 1, prefs: {[coinsKey]: {type: "int", value: 5}}}));
+      await page.reload({waitUntil: "load"});
+      await page.waitForFunction(() => Module.firstFrameMs > 0, {timeout: 60000});
+      assert.equal(await prefInt(page, coinsKey), 700);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a row that cannot be read is moved aside, never lost, and its key reads as unset", {timeout: 60000},
+       async () => {
+    const {context, page} = await freshTab();
+    try {
+      await settled(page);
+      await page.evaluate(() => new Promise((ok) => {
+        indexedDB.open("mosquito-bite").onsuccess = (e) => {
+          const db = e.target.result;
+          const tx = db.transaction("prefs", "readwrite");
+          tx.objectStore("prefs").put('{"type":"int","value":"lots"}', "mosquito.total.coin.reward");
+          tx.objectStore("prefs").put("{not json", "mosquito.speed.up.level");
+          tx.oncomplete = () => { db.close(); ok(); };
+        };
+      }));
+      await page.reload({waitUntil: "load"});
+      await page.waitForFunction(() => Module.firstFrameMs > 0, {timeout: 60000});
+      await toStartScreen(page);
+      await settled(page);
+      const aside = await page.evaluate(() => new Promise((ok) => {
+        indexedDB.open("mosquito-bite").onsuccess = (e) => {
+          const db = e.target.result;
+          const store = db.transaction("aside").objectStore("aside");
+          const keys = store.getAllKeys();
+          const values = store.getAll();
+          values.onsuccess = () => { db.close(); ok(keys.result.map((k, i) => [k, values.result[i]])); };
+        };
+      }));
+      assert.deepEqual(aside.map(([k, v]) => [k.replace(/-\d{8}T\d{6}Z$/, ""), v]).sort(), [
+        ["mosquito.speed.up.level.damaged", "{not json"],
+        ["mosquito.total.coin.reward.damaged", '{"type":"int","value":"lots"}'],
+      ]);
+      // Unset, so the first-run values are written again.
+      assert.equal(await prefInt(page, "mosquito.speed.up.level"), 1);
+      assert.deepEqual((await storedRows(page))["mosquito.speed.up.level"], {type: "int", value: 1});
+    } finally {
+      await context.close();
+    }
+  });
 });
 
 describe("the services' HTTP through fetch", () => {
@@ -329,6 +403,8 @@ describe("the look", () => {
     });
     const {context, page} = await freshTab("?seed=1", noAds);
     try {
+      // The page takes the screen's shape: a 16:9 one lays the start screen out as the window does.
+      await page.setViewport({...phone, width: 640, height: 360});
       await toStartScreen(page);
       await pause(500);
       const web = await canvasShot(page, join(shots, "web-start-compare.png"));

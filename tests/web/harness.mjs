@@ -11,8 +11,11 @@ export const buildDir = process.env.MOSQUITO_WEB_BUILD || join(root, "build/web"
 
 export const phone = {width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true};
 
-export async function serve() {
-  const child = spawn(process.execPath, [join(root, "src/web/serve.mjs"), buildDir, "0"], {stdio: ["ignore", "pipe", "inherit"]});
+// port 0 picks a free one; a test that stops its server and starts it again passes the old port.
+// dir: another copy of the build.
+export async function serve(port = 0, dir = buildDir) {
+  const child = spawn(process.execPath, [join(root, "src/web/serve.mjs"), dir, String(port)],
+                      {stdio: ["ignore", "pipe", "inherit"]});
   const url = await new Promise((ok, fail) => {
     const timer = setTimeout(() => fail(new Error("the page server did not start")), 10000);
     child.stdout.on("data", (chunk) => {
@@ -24,17 +27,52 @@ export async function serve() {
     });
     child.on("exit", (code) => fail(new Error(`the page server exited (${code})`)));
   });
-  return {url, stop: () => child.kill()};
+  const exited = new Promise((done) => child.on("exit", done));
+  return {url, port: Number(new URL(url).port), stop: () => {
+    child.kill();
+    return exited;
+  }};
 }
 
-export async function launch() {
+// No switch lets pages play sound unasked: the game unlocks it on the first touch. userDataDir
+// gives a profile on disk that outlives the browser (killed or closed) for the next launch.
+export async function launch({userDataDir} = {}) {
   return puppeteer.launch({
     executablePath: process.env.MOSQUITO_CHROMIUM || "/usr/bin/chromium",
     headless: true,
+    userDataDir,
     // No sandbox: CI runs as root. /dev/shm may be tiny in a container.
     args: ["--no-sandbox", "--disable-dev-shm-usage", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-           "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required"],
+           "--ignore-gpu-blocklist"],
   });
+}
+
+// The progress rows the page's IndexedDB holds now: {key: entry} ({} before the first save).
+export async function storedRows(page) {
+  return page.evaluate(async () => {
+    // Opening a database that is not there would make an empty one, which the page cannot use.
+    if (!(await indexedDB.databases()).some((d) => d.name === "mosquito-bite")) return {};
+    const db = await new Promise((ok, fail) => {
+      const r = indexedDB.open("mosquito-bite");
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => fail(r.error);
+    });
+    try {
+      if (!db.objectStoreNames.contains("prefs")) return {};
+      const store = db.transaction("prefs").objectStore("prefs");
+      const [keys, values] = await Promise.all([store.getAllKeys(), store.getAll()].map((r) => new Promise((ok) => {
+        r.onsuccess = () => ok(r.result);
+      })));
+      return Object.fromEntries(keys.map((k, i) => [k, JSON.parse(values[i])]));
+    } finally {
+      db.close();
+    }
+  });
+}
+
+// Resolves once every save the page made has been committed.
+export async function settled(page, timeout = 10000) {
+  await page.waitForFunction(() => window.mosquitoStore && mosquitoStore.settled(), {timeout, polling: 50});
 }
 
 // A new tab on the game; resolves once the first frame is drawn. lines collects the console.

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include <zlib.h>
+
 #include "game/services/IDValueStorage.h"
 #include "png_writer.h"
 
@@ -46,6 +48,43 @@ std::string quoted(const std::string& s) {
   return out + "\"";
 }
 
+const std::vector<std::string> kCommon = {"normal",  "status0",    "notfound",  "notjson",
+                                          "missing", "wrongkinds", "deep",      "slow",
+                                          "trickle", "endless",    "oversized", "gzipbomb"};
+
+// 64 MiB of spaces, gzip-compressed once (about 64 KB on the wire).
+const std::string& gzip_bomb() {
+  static const std::string bomb = [] {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    static const std::string block(1 << 20, ' ');
+    std::string out;
+    char buffer[1 << 16];
+    for (int i = 0; i <= 64; ++i) {
+      const bool last = i == 64;
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+      z.avail_in = last ? 0 : static_cast<uInt>(block.size());
+      do {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - z.avail_out);
+      } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return out;
+  }();
+  return bomb;
+}
+
+// A 2048 x 2048 banner, made once: it takes a while to encode and to decode.
+const std::string& big_png() {
+  static const std::string png = banner_png(1, 2048, 2048);
+  return png;
+}
+
+// The identifiers of the hostile lists' games, every one different.
+std::string hostile_id(int n) { return "com_hostile_game" + std::to_string(n); }
 // What the ad-ID server serves for each ad setting it sends (its members come from the game's own
 // table, so a new setting is served as soon as the table has it).
 std::string served_value(const game::AdSetting& s, const std::string& ads_status) {
@@ -87,10 +126,6 @@ std::string wrong_kinds_at_top() {
   return out;
 }
 
-const std::vector<std::string> kCommon = {"normal",  "status0",    "notfound", "notjson",
-                                          "missing", "wrongkinds", "deep",     "slow",
-                                          "trickle", "endless",    "oversized"};
-
 }  // namespace
 
 const std::vector<std::string>& modes_of(Endpoint endpoint) {
@@ -101,9 +136,9 @@ const std::vector<std::string>& modes_of(Endpoint endpoint) {
   };
   static const std::vector<std::string> ad_id = with({"off"});
   static const std::vector<std::string> remote = with({"emptylink", "nolink"});
-  static const std::vector<std::string> list = with({"two"});
+  static const std::vector<std::string> list = with({"two", "thirty", "huge"});
   static const std::vector<std::string> detail =
-      with({"several", "badbase64", "notimage", "hugeimage"});
+      with({"several", "badbase64", "notimage", "hugeimage", "bigimage"});
   switch (endpoint) {
     case Endpoint::AdId:
       return ad_id;
@@ -132,6 +167,7 @@ struct StandInServer::Impl {
   mutable std::mutex mutex;
   std::map<Endpoint, std::string> modes;
   std::map<Endpoint, int> counts;
+  std::map<Endpoint, int> statuses;
   std::vector<std::string> packages;
   std::vector<std::string> content_types;
   std::vector<std::string> details;
@@ -141,6 +177,13 @@ struct StandInServer::Impl {
     ++counts[e];
     const auto it = modes.find(e);
     return it == modes.end() ? "normal" : it->second;
+  }
+
+  // The status a reply goes out with; 200 unless the test asked for another.
+  int status(Endpoint e) {
+    std::lock_guard lock(mutex);
+    const auto it = statuses.find(e);
+    return it == statuses.end() ? 200 : it->second;
   }
 
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
@@ -159,6 +202,9 @@ struct StandInServer::Impl {
     } else if (mode == "oversized") {
       res.set_content("{\"status\":\"1\",\"pad\":\"" + std::string(9u << 20, 'x') + "\"}",
                       "application/json");
+    } else if (mode == "gzipbomb") {
+      res.set_header("Content-Encoding", "gzip");
+      res.set_content(gzip_bomb(), "application/json");
     } else if (mode == "trickle") {
       res.set_chunked_content_provider(
           "application/json", [this](std::size_t, httplib::DataSink& sink) {
@@ -207,6 +253,7 @@ struct StandInServer::Impl {
              served_settings(m == "off" ? "off" : "on") + "}";
     }
     res.set_content(body, "application/json");
+    res.status = status(Endpoint::AdId);
   }
 
   void remote_config(httplib::Response& res) {
@@ -225,6 +272,7 @@ struct StandInServer::Impl {
     else
       body = R"({"ids_gameseverlink":)" + quoted(base() + "/frontlink/api.php") + "}";
     res.set_content(body, "application/json");
+    res.status = status(Endpoint::RemoteConfig);
   }
 
   void promo_list(httplib::Response& res) {
@@ -245,9 +293,24 @@ struct StandInServer::Impl {
       body = R"({"status":"1","top_games":[{"id1":1,"id2":2,"id3":3}]})";
     else if (m == "two")
       body = "{\"status\":1,\"top_games\":[" + object(0) + "," + object(3) + "]}";
+    else if (m == "thirty" || m == "huge")
+      body = hostile_list(m == "thirty" ? 10 : 20000);
     else
       body = "{\"status\":1,\"top_games\":[" + object(0) + "]}";
     res.set_content(body, "application/json");
+    res.status = status(Endpoint::PromoList);
+  }
+
+  // `objects` entries of three games each, no game twice.
+  static std::string hostile_list(int objects) {
+    std::string body = "{\"status\":1,\"top_games\":[";
+    for (int i = 0; i < objects; ++i) {
+      if (i) body += ",";
+      body += "{\"id1\":" + quoted(hostile_id(3 * i)) +
+              ",\"id2\":" + quoted(hostile_id(3 * i + 1)) +
+              ",\"id3\":" + quoted(hostile_id(3 * i + 2)) + "}";
+    }
+    return body + "]}";
   }
 
   void promo_detail(const httplib::Request& req, httplib::Response& res) {
@@ -288,10 +351,13 @@ struct StandInServer::Impl {
       body = "{\"status\":\"1\",\"ads_detail\":[" + entry(base64(banner_png(index + 1, 32, 16))) +
              "," + entry(base64(banner_png(index + 2, 48, 24))) + "," +
              entry(base64(banner_png(index, 600, 300))) + "]}";
+    } else if (m == "bigimage") {
+      body = "{\"status\":\"1\",\"ads_detail\":[" + entry(base64(big_png())) + "]}";
     } else {
       body = "{\"status\":\"1\",\"ads_detail\":[" + entry(base64(banner_png(index))) + "]}";
     }
     res.set_content(body, "application/json");
+    res.status = status(Endpoint::PromoDetail);
   }
 };
 
@@ -341,6 +407,11 @@ bool StandInServer::set_mode(Endpoint endpoint, const std::string& mode) {
   std::lock_guard lock(impl_->mutex);
   impl_->modes[endpoint] = mode;
   return true;
+}
+
+void StandInServer::set_status(Endpoint endpoint, int status) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->statuses[endpoint] = status;
 }
 
 int StandInServer::requests(Endpoint endpoint) const {

@@ -19,11 +19,13 @@ enum class Endpoint { AdId, RemoteConfig, PromoList, PromoDetail };
 
 // Modes every endpoint knows: "normal", "status0", "notfound" (a 404 Not Found page), "notjson",
 // "missing" (members left out), "wrongkinds", "deep" (JSON nested 100000 levels), "slow" (answers
-// after 2 s), "trickle" (a byte a second), "endless" (a body that never ends), "oversized" (9 MiB).
-// The ad-ID server also: "off" (a full reply with "ads_status" "off"). Remote configuration also:
-// "emptylink", "nolink". List also: "two" (two "top_games" objects). Detail also: "several" (three
-// "ads_detail" objects, the last with the real picture), "badbase64", "notimage", "hugeimage" (a
-// PNG header of 30000 x 30000 pixels).
+// after 2 s), "trickle" (a byte a second), "endless" (a body that never ends), "oversized" (9 MiB),
+// "gzipbomb" (64 KB of gzip that inflates to 64 MiB). The ad-ID server also: "off" (a full reply
+// with "ads_status" "off"). Remote configuration also: "emptylink", "nolink". List also: "two"
+// (two "top_games" objects), "thirty" (ten objects, thirty games), "huge" (20,000 objects, about
+// 1 MB). Detail also: "several" (three "ads_detail" objects, the last with the real picture),
+// "badbase64", "notimage", "hugeimage" (a PNG header of 30000 x 30000 pixels), "bigimage" (a PNG
+// of 2048 x 2048 pixels).
 const std::vector<std::string>& modes_of(Endpoint endpoint);
 
 class StandInServer {
@@ -41,6 +43,9 @@ class StandInServer {
 
   // False for a mode the endpoint does not know.
   bool set_mode(Endpoint endpoint, const std::string& mode);
+  // The status of the endpoint's replies from now on, its body unchanged (misbehaving modes keep
+  // their own).
+  void set_status(Endpoint endpoint, int status);
   int requests(Endpoint endpoint) const;
   // The "pkg_name" values posted to the ad-ID server, and the content type of each post.
   std::vector<std::string> posted_packages() const;

@@ -32,6 +32,14 @@ engine::Node& fill(engine::World& w, engine::Node& parent, const std::string& na
   return n;
 }
 
+engine::Node& above_banner(engine::World& w, engine::Node& parent, const std::string& name) {
+  engine::Node& n = w.create_node(name, &parent);
+  engine::UiRect& r = n.add_component<engine::UiRect>().stretch();
+  r.size.y = -kBannerBand;
+  r.position.y = -kBannerBand * 0.5f;
+  return n;
+}
+
 engine::Image& image(engine::World& w, engine::Node& parent, const std::string& name,
                      const std::string& sprite, Vec4 color, Vec2 anchor, Vec2 pos, Vec2 size,
                      bool blocks) {
@@ -51,6 +59,7 @@ engine::Image& image(engine::World& w, engine::Node& parent, const std::string& 
 engine::Image& backdrop(engine::World& w, engine::Node& parent, const std::string& name, Vec4 color,
                         bool blocks) {
   engine::Node& n = fill(w, parent, name);
+  n.get_component<engine::UiRect>()->frame = engine::UiFrame::Canvas;
   auto& img = n.add_component<engine::Image>();
   img.color = color;
   img.raycast_target = blocks;

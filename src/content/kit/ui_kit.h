@@ -50,14 +50,26 @@ inline const Vec4 kGrey{0.55f, 0.55f, 0.6f, 1.0f};
 inline const Vec4 kClear{1.0f, 1.0f, 1.0f, 0.0f};
 }  // namespace colour
 
+// The ad banner's strip at the bottom centre of the safe area: the banner's 50 units and the
+// clearance a thumb needs (24 CSS px on the smallest phone, 740 x 360, where a unit is half a CSS
+// px). Controls above it or beside it keep clear of the ad.
+inline constexpr float kBannerHeight = 50.0f;
+inline constexpr float kBannerWidth = 320.0f;
+inline constexpr float kBannerBand = 100.0f;
+// The smallest touch target, 44 CSS px on that phone.
+inline constexpr float kTouchMin = 88.0f;
+
 // A rect of size at `pos` from the parent's `anchor` point; the same point of the rect is its
 // pivot, so (24, 24) from the top-left corner is 24 units in from that corner.
 engine::Node& rect(engine::World& w, engine::Node& parent, const std::string& name, Vec2 anchor,
                    Vec2 pos, Vec2 size);
 engine::Node& fill(engine::World& w, engine::Node& parent, const std::string& name,
                    float inset = 0.0f);
+// The parent's rect without the banner's strip at the bottom: where cards sit.
+engine::Node& above_banner(engine::World& w, engine::Node& parent, const std::string& name);
 
-// A picture; it lets the pointer through unless `blocks` (a modal's backdrop blocks it).
+// A picture; it lets the pointer through unless `blocks` (a modal's backdrop blocks it). A backdrop
+// covers the whole screen, under the notch and the banner too.
 engine::Image& image(engine::World& w, engine::Node& parent, const std::string& name,
                      const std::string& sprite, Vec4 color, Vec2 anchor, Vec2 pos, Vec2 size,
                      bool blocks = false);

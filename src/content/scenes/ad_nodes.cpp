@@ -21,8 +21,11 @@ void build_video_ads_node(engine::World& w) {
 
 void build_splash(engine::World& w, engine::Node& holder) {
   engine::Node& splash = w.create_node("Splash");
-  splash.add_component<engine::Canvas>().sort_order = 10;
+  auto& canvas = splash.add_component<engine::Canvas>();
+  canvas.sort_order = 10;
+  canvas.mode = engine::CanvasScale::Expand;
   engine::Node& screen = fill(w, splash, "Screen");
+  screen.get_component<engine::UiRect>()->frame = engine::UiFrame::SafeArea;
   backdrop(w, screen, "Back", Vec4{0.36f, 0.03f, 0.08f, 1.0f}, true);
   image(w, screen, "Glow", "glow", Vec4{1.0f, 0.35f, 0.3f, 0.45f}, kCentre, {0.0f, -40.0f},
         {820.0f, 620.0f});

@@ -159,6 +159,7 @@ void build_hub(SceneBuild& s, engine::Node& hub_node) {
 
   auto panel = [&](const char* name) {
     engine::Node& n = ui::fill(w, s.canvas, name);
+    n.get_component<engine::UiRect>()->frame = engine::UiFrame::SafeArea;
     return &n;
   };
   s.start = panel(names::kStartPanel);
@@ -185,7 +186,7 @@ void build_game_scene(engine::World& world, const RoomSet& rooms) {
   engine::Node& hub_node = world.create_node(names::kHub);
   auto& hub = hub_node.add_component<game::AllObjectInstance>();
   engine::Node& canvas = world.create_node("Canvas", &hub_node);
-  canvas.add_component<engine::Canvas>();
+  canvas.add_component<engine::Canvas>().mode = engine::CanvasScale::Expand;
   SceneBuild s{world,   rooms,   hub,     canvas,  nullptr, nullptr,
                nullptr, nullptr, nullptr, nullptr, nullptr, {}};
   build_hub(s, hub_node);

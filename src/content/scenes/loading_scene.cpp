@@ -31,8 +31,9 @@ void build_loading_scene(engine::World& w) {
   camera.background = {0.2f, 0.1f, 0.32f, 1.0f};
 
   engine::Node& canvas = w.create_node("LoadingCanvas", &root);
-  canvas.add_component<engine::Canvas>();
+  canvas.add_component<engine::Canvas>().mode = engine::CanvasScale::Expand;
   engine::Node& screen = fill(w, canvas, "Screen");
+  screen.get_component<engine::UiRect>()->frame = engine::UiFrame::SafeArea;
   backdrop(w, screen, "Sky", Vec4{0.24f, 0.12f, 0.38f, 1.0f}, false);
   image(w, screen, "Moon", "circle", Vec4{1.0f, 0.93f, 0.75f, 0.9f}, kTopRight, {-160.0f, 70.0f},
         {150.0f, 150.0f});

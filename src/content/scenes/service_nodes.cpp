@@ -28,15 +28,20 @@ const platform::Settings& settings_of(engine::World& w) {
 // picture, its two buttons.
 engine::Node& build_banner_template(engine::World& w, engine::Node& parent) {
   engine::Node& banner = w.create_node("BannerUI", &parent);
-  banner.add_component<engine::Canvas>().sort_order = 50;
+  auto& canvas = banner.add_component<engine::Canvas>();
+  canvas.sort_order = 50;
+  canvas.mode = engine::CanvasScale::Expand;
   banner.add_component<engine::UiRect>().stretch();
   backdrop(w, banner, "Dim", colour::kDim, true);
+  // The picture is the overlay's own child (the checker finds it there), centred in the safe area
+  // above the ad banner's strip.
   engine::Image& picture = image(w, banner, "BannerAds_Img", "", colour::kWhite, kCentre,
-                                 {0.0f, -20.0f}, {800.0f, 400.0f}, true);
+                                 {0.0f, -30.0f - kBannerBand * 0.5f}, {800.0f, 400.0f}, true);
+  picture.node().get_component<engine::UiRect>()->frame = engine::UiFrame::SafeArea;
   picture.preserve_aspect = true;
   button(w, picture.node(), "btnInstall", kBottom, {0.0f, 60.0f}, {320.0f, 96.0f},
          captioned(colour::kGreen, "", "INSTALL", 40.0f));
-  button(w, picture.node(), "btnClose", kTopRight, {30.0f, -30.0f}, {80.0f, 80.0f},
+  button(w, picture.node(), "btnClose", kTopRight, {30.0f, -30.0f}, Vec2{kTouchMin},
          round_icon(colour::kBlood, "cross"));
   banner.set_active(false);
   return banner;

@@ -50,24 +50,25 @@ void build_info_screen(SceneBuild& s) {
   auto& info = panel.add_component<game::UIInfoScreen>();
 
   backdrop(w, panel, "Dim", colour::kDim, true);
-  engine::Node& card =
-      image(w, panel, "Card", "panel", colour::kCard, kCentre, {0.0f, 0.0f}, {760.0f, 560.0f}, true)
-          .node();
-  label(w, card, "Title", "HOW TO PLAY", 52.0f, colour::kPurple, kTop, {0.0f, 22.0f},
-        {600.0f, 66.0f}, true);
+  // The card fits the shortest screen above the banner's strip.
+  engine::Node& card = image(w, above_banner(w, panel, "Room"), "Card", "panel", colour::kCard,
+                             kCentre, {0.0f, 10.0f}, {760.0f, 520.0f}, true)
+                           .node();
+  label(w, card, "Title", "HOW TO PLAY", 50.0f, colour::kPurple, kTop, {0.0f, 16.0f},
+        {600.0f, 64.0f}, true);
 
   int i = 0;
   for (const Page& page : kPages) {
     engine::Node& node = fill(w, card, "Page" + std::to_string(i + 1));
-    image(w, node, "Glow", "glow", Vec4{1.0f, 0.85f, 0.5f, 0.7f}, kTop, {0.0f, 90.0f},
-          {220.0f, 180.0f});
-    image(w, node, "Icon", page.icon, page.icon_color, kTop, {0.0f, 100.0f}, {150.0f, 150.0f});
-    label(w, node, "Heading", page.title, 44.0f, colour::kOrange, kTop, {0.0f, 262.0f},
-          {600.0f, 56.0f}, true);
-    float y = 326.0f;
+    image(w, node, "Glow", "glow", Vec4{1.0f, 0.85f, 0.5f, 0.7f}, kTop, {0.0f, 78.0f},
+          {200.0f, 160.0f});
+    image(w, node, "Icon", page.icon, page.icon_color, kTop, {0.0f, 86.0f}, {130.0f, 130.0f});
+    label(w, node, "Heading", page.title, 42.0f, colour::kOrange, kTop, {0.0f, 222.0f},
+          {600.0f, 54.0f}, true);
+    float y = 280.0f;
     for (const char* line : page.lines) {
-      label(w, node, "Line", line, 32.0f, colour::kInk, kTop, {0.0f, y}, {660.0f, 44.0f});
-      y += 44.0f;
+      label(w, node, "Line", line, 30.0f, colour::kInk, kTop, {0.0f, y}, {560.0f, 40.0f});
+      y += 40.0f;
     }
     label(w, node, "Number", std::to_string(i + 1) + " / 4", 26.0f, colour::kGrey, kBottom,
           {0.0f, -40.0f}, {200.0f, 34.0f});
@@ -75,12 +76,12 @@ void build_info_screen(SceneBuild& s) {
     ++i;
   }
 
-  engine::Button& previous = button(w, card, "btnPrevious", kBottomLeft, {30.0f, -24.0f},
+  engine::Button& previous = button(w, card, "btnPrevious", kBottomLeft, {24.0f, -20.0f},
                                     {90.0f, 90.0f}, round_icon(colour::kBlue, "chevron_left"));
-  engine::Button& next = button(w, card, "btnNextPage", kBottomRight, {-30.0f, -24.0f},
+  engine::Button& next = button(w, card, "btnNextPage", kBottomRight, {-24.0f, -20.0f},
                                 {90.0f, 90.0f}, round_icon(colour::kBlue, "chevron_right"));
   engine::Button& close = button(w, card, "btnCloseInfo", kTopRight, {14.0f, -14.0f},
-                                 {76.0f, 76.0f}, round_icon(colour::kBlood, "cross"));
+                                 Vec2{kTouchMin}, round_icon(colour::kBlood, "cross"));
   info.btn_previous = previous;
   info.btn_next = next;
   bind(previous, info, &game::UIInfoScreen::PreviousPage);

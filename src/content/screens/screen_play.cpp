@@ -28,6 +28,7 @@ using namespace ui;
 
 void build_splash(engine::World& w, engine::Node& parent, game::AllObjectInstance& hub) {
   engine::Node& splash = fill(w, parent, "MosBlood");
+  splash.get_component<engine::UiRect>()->frame = engine::UiFrame::Canvas;
   hub.Mos_blood = splash;
   struct Drop {
     Vec2 at;
@@ -52,9 +53,9 @@ void build_target_instruction(SceneBuild& s, engine::Node& game) {
   engine::Node& panel = fill(w, game, names::kTargetInstruction);
   s.hub.target_instru = panel;
   backdrop(w, panel, "Dim", colour::kDim, true);
-  engine::Node& card =
-      image(w, panel, "Card", "panel", colour::kCard, kCentre, {0.0f, 0.0f}, {680.0f, 470.0f}, true)
-          .node();
+  engine::Node& card = image(w, above_banner(w, panel, "Room"), "Card", "panel", colour::kCard,
+                             kCentre, {0.0f, 0.0f}, {680.0f, 470.0f}, true)
+                           .node();
   label(w, card, "Title", "BITE THE HUMANS!", 50.0f, colour::kBlood, kTop, {0.0f, 24.0f},
         {600.0f, 64.0f});
   const char* lines[] = {"Fly into a human to land and suck.",
@@ -81,10 +82,17 @@ void build_play_screen(SceneBuild& s) {
   game::AllObjectInstance& hub = s.hub;
 
   engine::Node& steering = fill(w, game, names::kSteering);
+  steering.get_component<engine::UiRect>()->frame = engine::UiFrame::Canvas;
   hub.DragCollider = steering.add_component<engine::DragArea>();
   steering.add_component<game::PlayerRotateCollider>();
 
-  auto& indicators = fill(w, game, "Indicators").add_component<engine::IndicatorOverlay>();
+  // The arrows keep below the HUD and above the banner's strip.
+  constexpr float kHudBottom = 140.0f;
+  engine::Node& frame = fill(w, game, "Indicators");
+  engine::UiRect& frame_rect = *frame.get_component<engine::UiRect>();
+  frame_rect.size.y = -(kHudBottom + kBannerBand);
+  frame_rect.position.y = (kHudBottom - kBannerBand) * 0.5f;
+  auto& indicators = frame.add_component<engine::IndicatorOverlay>();
   indicators.color = Vec4{1.0f, 0.22f, 0.2f, 1.0f};
   indicators.box_size = 54.0f;
 
@@ -120,7 +128,7 @@ void build_play_screen(SceneBuild& s) {
   }
 
   engine::Button& restart =
-      button(w, game, "btnRestart", kTopRight, {-20.0f, 18.0f}, {70.0f, 70.0f},
+      button(w, game, "btnRestart", kTopRight, {-20.0f, 16.0f}, Vec2{kTouchMin},
              round_icon(Vec4{0.1f, 0.06f, 0.2f, 0.6f}, "restart"));
   bind(restart, *s.input, &game::UIInputScript::Restart);
 
@@ -148,22 +156,23 @@ void build_play_screen(SceneBuild& s) {
   cross.fill_amount = 0.0f;
   hub.BloodCrossFill = cross;
 
-  auto& warning = label(w, game, "txtWarning", "", 66.0f, colour::kGold, kCentre, {0.0f, -200.0f},
+  auto& warning = label(w, game, "txtWarning", "", 66.0f, colour::kGold, kCentre, {0.0f, -180.0f},
                         {900.0f, 90.0f}, true);
   hub.txt_smeshWarrning = warning;
 
   // Level 1: how to steer, until the first drag.
   engine::Node& control = fill(w, game, names::kControlInstruction);
   hub.Control_Instruction = control;
-  image(w, control, "Shade", "glow", Vec4{0.05f, 0.02f, 0.12f, 0.5f}, kBottom, {0.0f, 40.0f},
+  engine::Node& hint = above_banner(w, control, "Room");
+  image(w, hint, "Shade", "glow", Vec4{0.05f, 0.02f, 0.12f, 0.5f}, kBottom, {0.0f, 40.0f},
         {900.0f, 300.0f});
-  label(w, control, "Text", "DRAG TO STEER", 58.0f, colour::kWhite, kBottom, {0.0f, -150.0f},
+  label(w, hint, "Text", "DRAG TO STEER", 58.0f, colour::kWhite, kBottom, {0.0f, -130.0f},
         {700.0f, 80.0f}, true);
-  image(w, control, "Left", "chevron_left", colour::kWhite, kBottom, {-230.0f, -56.0f},
+  image(w, hint, "Left", "chevron_left", colour::kWhite, kBottom, {-230.0f, -36.0f},
         {60.0f, 60.0f});
-  image(w, control, "Right", "chevron_right", colour::kWhite, kBottom, {230.0f, -56.0f},
+  image(w, hint, "Right", "chevron_right", colour::kWhite, kBottom, {230.0f, -36.0f},
         {60.0f, 60.0f});
-  image(w, control, "Hand", "hand", colour::kWhite, kBottom, {0.0f, -40.0f}, {90.0f, 90.0f})
+  image(w, hint, "Hand", "hand", colour::kWhite, kBottom, {0.0f, -20.0f}, {90.0f, 90.0f})
       .node()
       .add_component<SwipeHint>();
 

@@ -36,80 +36,84 @@ void build_result_screen(SceneBuild& s) {
   result.sprt_fail = {"result_fail"};
 
   backdrop(w, panel, "Dim", colour::kDim, true);
-  engine::Node& card = image(w, panel, "Card", "panel", colour::kCard, kCentre, {0.0f, 20.0f},
-                             {600.0f, 640.0f}, true)
-                           .node();
+  // The card and the skin offer fit the shortest screen above the banner's strip, the outcome
+  // picture standing out of the card's top by a quarter of its height.
+  engine::Node& room = above_banner(w, panel, "Room");
+  engine::Node& card =
+      image(w, room, "Card", "panel", colour::kCard, kCentre, {0.0f, 20.0f}, {600.0f, 520.0f}, true)
+          .node();
   result.img_result = image(w, card, "imgResult", "result_win", colour::kWhite, kTop,
-                            {0.0f, -84.0f}, {170.0f, 170.0f});
-  result.txt_result = label(w, card, names::kResultText, "", 64.0f, colour::kOrange, kTop,
-                            {0.0f, 84.0f}, {560.0f, 80.0f}, true);
-  result.txt_level = label(w, card, "txtLevel", "Level : 1", 36.0f, colour::kInk, kTop,
-                           {0.0f, 158.0f}, {400.0f, 48.0f});
+                            {0.0f, -36.0f}, {136.0f, 136.0f});
+  result.txt_result = label(w, card, names::kResultText, "", 56.0f, colour::kOrange, kTop,
+                            {0.0f, 98.0f}, {560.0f, 66.0f}, true);
+  result.txt_level = label(w, card, "txtLevel", "Level : 1", 32.0f, colour::kInk, kTop,
+                           {0.0f, 160.0f}, {400.0f, 40.0f});
 
-  engine::Node& reward = rect(w, card, "RewardgetUI", kTop, {0.0f, 208.0f}, {240.0f, 64.0f});
-  image(w, reward, "Coin", "coin", colour::kWhite, kLeft, {20.0f, 0.0f}, {56.0f, 56.0f});
-  label(w, reward, "Amount", "+15", 46.0f, colour::kGold, kLeft, {86.0f, 0.0f}, {130.0f, 60.0f},
+  engine::Node& reward = rect(w, card, "RewardgetUI", kTop, {0.0f, 196.0f}, {240.0f, 54.0f});
+  image(w, reward, "Coin", "coin", colour::kWhite, kLeft, {28.0f, 0.0f}, {48.0f, 48.0f});
+  label(w, reward, "Amount", "+15", 42.0f, colour::kGold, kLeft, {86.0f, 0.0f}, {130.0f, 52.0f},
         true, engine::TextAlign::Left);
   result.RewardgetUI = reward;
 
   // What a win unlocks: the next room and the next skin, filling up as levels are won.
-  engine::Node& unlock = rect(w, card, "UnlockInfo", kTop, {0.0f, 286.0f}, {540.0f, 190.0f});
-  engine::Node& world_frame = image(w, unlock, "WorldFrame", "rounded_rect", colour::kInk, kLeft,
-                                    {10.0f, -10.0f}, {236.0f, 144.0f})
+  engine::Node& unlock = rect(w, card, "UnlockInfo", kTop, {0.0f, 250.0f}, {540.0f, 152.0f});
+  engine::Node& world_frame = image(w, unlock, "WorldFrame", "rounded_rect", colour::kInk, kTopLeft,
+                                    {28.0f, 0.0f}, {190.0f, 114.0f})
                                   .node();
   result.img_world = image(w, world_frame, "imgWorld",
                            s.rooms.rooms.size() > 1 ? s.rooms.rooms[1].picture : "white",
-                           colour::kWhite, kCentre, {0.0f, 0.0f}, {224.0f, 132.0f});
+                           colour::kWhite, kCentre, {0.0f, 0.0f}, {180.0f, 104.0f});
   result.img_world->preserve_aspect = false;
-  result.txt_unlock = label(w, unlock, "txtUnlock", "", 26.0f, colour::kInk, kBottomLeft,
-                            {0.0f, 14.0f}, {256.0f, 36.0f});
+  result.txt_unlock = label(w, unlock, "txtUnlock", "", 24.0f, colour::kInk, kBottomLeft,
+                            {0.0f, 0.0f}, {246.0f, 34.0f});
   auto& silhouette =
-      image(w, unlock, "fillUnlock", "mosquito_white", Vec4{0.75f, 0.74f, 0.8f, 1.0f}, kRight,
-            {-30.0f, -12.0f}, {150.0f, 150.0f});
+      image(w, unlock, "fillUnlock", "mosquito_white", Vec4{0.75f, 0.74f, 0.8f, 1.0f}, kTopRight,
+            {-48.0f, -6.0f}, {124.0f, 124.0f});
   result.fillUnlock = silhouette;
   auto& progress = image(w, silhouette.node(), "imgMos", result.sprt_skin[0].name, colour::kWhite,
-                         kCentre, {0.0f, 0.0f}, {150.0f, 150.0f});
+                         kCentre, {0.0f, 0.0f}, {124.0f, 124.0f});
   progress.fill_method = engine::FillMethod::Vertical;
   progress.fill_amount = 0.0f;
   result.img_mos = progress;
-  label(w, unlock, "SkinCaption", "NEXT SKIN", 24.0f, colour::kInk, kBottomRight, {-38.0f, 14.0f},
+  label(w, unlock, "SkinCaption", "NEXT SKIN", 22.0f, colour::kInk, kBottomRight, {-30.0f, 0.0f},
         {160.0f, 34.0f});
   result.FalseAtLose.emplace_back(unlock);
 
-  engine::Node& fail = rect(w, card, "failImg", kTop, {0.0f, 226.0f}, {540.0f, 270.0f});
-  image(w, fail, "Impact", "star", colour::kGold, kTop, {10.0f, 0.0f}, {130.0f, 130.0f});
-  image(w, fail, "Squashed", "mosquito", Vec4{0.7f, 0.7f, 0.72f, 1.0f}, kTop, {0.0f, 20.0f},
-        {160.0f, 160.0f});
-  image(w, fail, "Splat", "blood_drop", colour::kWhite, kTop, {76.0f, 70.0f}, {46.0f, 46.0f});
-  label(w, fail, "Tip", "Lift off before the hand comes", 30.0f, colour::kInk, kTop, {0.0f, 184.0f},
-        {520.0f, 38.0f});
-  label(w, fail, "Tip2", "and mind the obstacles!", 30.0f, colour::kInk, kTop, {0.0f, 222.0f},
-        {520.0f, 38.0f});
+  engine::Node& fail = rect(w, card, "failImg", kTop, {0.0f, 200.0f}, {540.0f, 206.0f});
+  image(w, fail, "Impact", "star", colour::kGold, kTop, {10.0f, 0.0f}, {104.0f, 104.0f});
+  image(w, fail, "Squashed", "mosquito", Vec4{0.7f, 0.7f, 0.72f, 1.0f}, kTop, {0.0f, 10.0f},
+        {124.0f, 124.0f});
+  image(w, fail, "Splat", "blood_drop", colour::kWhite, kTop, {60.0f, 56.0f}, {38.0f, 38.0f});
+  label(w, fail, "Tip", "Lift off before the hand comes", 28.0f, colour::kInk, kTop, {0.0f, 138.0f},
+        {520.0f, 34.0f});
+  label(w, fail, "Tip2", "and mind the obstacles!", 28.0f, colour::kInk, kTop, {0.0f, 172.0f},
+        {520.0f, 34.0f});
   result.failImg = fail;
 
-  engine::Button& next = button(w, card, names::kNext, kBottom, {0.0f, -34.0f}, {300.0f, 96.0f},
+  engine::Button& next = button(w, card, names::kNext, kBottom, {0.0f, -20.0f}, {300.0f, 92.0f},
                                 captioned(colour::kGreen, "play", "NEXT", 44.0f));
   bind(next, result, &game::UIGameover::Next);
   result.btn_next = next.node();
-  engine::Button& retry = button(w, card, names::kRetry, kBottom, {0.0f, -34.0f}, {300.0f, 96.0f},
+  engine::Button& retry = button(w, card, names::kRetry, kBottom, {0.0f, -20.0f}, {300.0f, 92.0f},
                                  captioned(colour::kBlood, "restart", "RETRY", 44.0f));
   bind(retry, result, &game::UIGameover::Restart);
   result.btn_retry = retry.node();
 
   // The skin offer, beside the card so that next stays in reach.
-  engine::Node& offer = image(w, panel, "UnlockSkin", "panel", colour::kCard, kRight,
-                              {-20.0f, 30.0f}, {300.0f, 470.0f}, true)
+  engine::Node& offer = image(w, room, "UnlockSkin", "panel", colour::kCard, kRight,
+                              {-20.0f, 20.0f}, {300.0f, 470.0f}, true)
                             .node();
-  label(w, offer, "Title", "NEW SKIN!", 44.0f, colour::kPurple, kTop, {0.0f, 22.0f},
+  label(w, offer, "Title", "NEW SKIN!", 44.0f, colour::kPurple, kTop, {0.0f, 16.0f},
         {280.0f, 56.0f}, true);
-  image(w, offer, "Glow", "glow", Vec4{1.0f, 0.85f, 0.3f, 0.8f}, kTop, {0.0f, 80.0f},
-        {220.0f, 180.0f});
+  image(w, offer, "Glow", "glow", Vec4{1.0f, 0.85f, 0.3f, 0.8f}, kTop, {0.0f, 70.0f},
+        {200.0f, 160.0f});
   result.img_skin = image(w, offer, "imgSkin", result.sprt_skin[0].name, colour::kWhite, kTop,
-                          {0.0f, 90.0f}, {160.0f, 160.0f});
-  label(w, offer, "Hint", "Watch a video to get it", 24.0f, colour::kInk, kTop, {0.0f, 262.0f},
+                          {0.0f, 78.0f}, {144.0f, 144.0f});
+  label(w, offer, "Hint", "Watch a video to get it", 24.0f, colour::kInk, kTop, {0.0f, 226.0f},
         {280.0f, 34.0f});
-  engine::Button& claim = button(w, offer, names::kClaim, kBottom, {0.0f, -96.0f}, {240.0f, 84.0f},
-                                 captioned(colour::kGreen, "play", "CLAIM", 38.0f));
+  engine::Button& claim =
+      button(w, offer, names::kClaim, kBottom, {0.0f, -110.0f}, {240.0f, kTouchMin},
+             captioned(colour::kGreen, "play", "CLAIM", 38.0f));
   bind(claim, result, &game::UIGameover::ClaimVideoShow);
   ButtonStyle plain;
   plain.color = colour::kClear;
@@ -117,7 +121,7 @@ void build_result_screen(SceneBuild& s) {
   plain.font_size = 28.0f;
   plain.caption_color = colour::kGrey;
   engine::Button& no_thanks =
-      button(w, offer, names::kNoThanks, kBottom, {0.0f, -22.0f}, {220.0f, 60.0f}, plain);
+      button(w, offer, names::kNoThanks, kBottom, {0.0f, -14.0f}, {220.0f, kTouchMin}, plain);
   no_thanks.node().find_child("Caption")->get_component<engine::Text>()->outline = false;
   bind(no_thanks, result, &game::UIGameover::LoseIt);
   result.UnlockSkin = offer;

@@ -24,12 +24,14 @@ using namespace ui;
 const engine::Sprite kVibrationOn{"vibrate"};       // shown while the device vibrates (key 0)
 const engine::Sprite kVibrationOff{"vibrate_off"};  // shown while it does not (key 1)
 
-// A round icon button whose picture the code swaps, over a round backing of its own.
+// A round button whose picture the code swaps, on a round backing; the press area is the
+// whole backing.
 engine::Button& vibration_button(engine::World& w, engine::Node& parent, Vec2 anchor, Vec2 pos,
                                  float size) {
-  image(w, parent, "VibrationBack", "circle", colour::kPurple, anchor, pos, Vec2{size});
-  engine::Node& n = rect(w, parent, "btnVibret", anchor, pos + (Vec2{0.5f} - anchor) * size * 0.3f,
-                         Vec2{size * 0.7f});
+  engine::Node& back =
+      image(w, parent, "VibrationBack", "circle", colour::kPurple, anchor, pos, Vec2{size}).node();
+  engine::Node& n = rect(w, back, "btnVibret", kCentre, {0.0f, 0.0f}, Vec2{size * 0.7f});
+  n.get_component<engine::UiRect>()->touch_padding = Vec2{size * 0.15f};
   auto& img = n.add_component<engine::Image>();
   img.sprite = kVibrationOn;
   img.preserve_aspect = true;
@@ -42,20 +44,20 @@ void build_settings(SceneBuild& s, engine::Node& start) {
   panel.set_active(false);
   auto& settings = panel.add_component<game::SettlingScript>();
   backdrop(w, panel, "Dim", colour::kDim, true);
-  engine::Node& card =
-      image(w, panel, "Card", "panel", colour::kCard, kCentre, {0.0f, 0.0f}, {600.0f, 440.0f}, true)
-          .node();
+  engine::Node& card = image(w, above_banner(w, panel, "Room"), "Card", "panel", colour::kCard,
+                             kCentre, {0.0f, 0.0f}, {600.0f, 440.0f}, true)
+                           .node();
   label(w, card, "Title", "SETTINGS", 50.0f, colour::kInk, kTop, {0.0f, 26.0f}, {400.0f, 60.0f});
 
   engine::Button& close = button(w, card, "btnCloseSettings", kTopRight, {14.0f, -14.0f},
-                                 {76.0f, 76.0f}, round_icon(colour::kBlood, "cross"));
+                                 Vec2{kTouchMin}, round_icon(colour::kBlood, "cross"));
   on_click(close, [panel = engine::Ref<engine::Node>(panel)] {
     if (panel) panel->set_active(false);
   });
 
   label(w, card, "VibrationLabel", "Vibration", 36.0f, colour::kInk, kTopLeft, {60.0f, 124.0f},
         {260.0f, 60.0f}, false, engine::TextAlign::Left);
-  engine::Button& vibrate = vibration_button(w, card, kTopRight, {-70.0f, 116.0f}, 78.0f);
+  engine::Button& vibrate = vibration_button(w, card, kTopRight, {-70.0f, 110.0f}, kTouchMin);
   settings.btnVibret = vibrate;
   settings.sprt_off = kVibrationOn;
   settings.sprt_on = kVibrationOff;
@@ -69,6 +71,8 @@ void build_settings(SceneBuild& s, engine::Node& start) {
   auto& slider_image = slider_node.add_component<engine::Image>();
   slider_image.color = colour::kBlue;
   auto& slider = slider_node.add_component<engine::Slider>();
+  // The knob overhangs the thin track; the press area takes it in and a thumb's height.
+  slider_node.get_component<engine::UiRect>()->touch_padding = {26.0f, 27.0f};
   slider.min = 0.0f;
   slider.max = 1.0f;
   settings.slider_vol = slider;
@@ -76,7 +80,7 @@ void build_settings(SceneBuild& s, engine::Node& start) {
     if (auto* t = target.get()) t->VolumeSlider();
   });
 
-  engine::Button& privacy = button(w, card, "btnPrivacy", kBottom, {0.0f, -40.0f}, {340.0f, 80.0f},
+  engine::Button& privacy = button(w, card, "btnPrivacy", kBottom, {0.0f, -32.0f}, {340.0f, 88.0f},
                                    captioned(colour::kBlue, "info", "Privacy Policy", 30.0f));
   bind(privacy, settings, &game::SettlingScript::PrivacyPolicy);
 }
@@ -92,6 +96,7 @@ void build_start_screen(SceneBuild& s) {
 
   // Under everything else: a tap anywhere but on another control starts the level.
   engine::Node& tap = fill(w, start, names::kTap);
+  tap.get_component<engine::UiRect>()->frame = engine::UiFrame::Canvas;
   tap.add_component<engine::Image>().color = colour::kClear;
   bind(tap.add_component<engine::Button>(), input, &game::UIInputScript::Tap);
 
@@ -116,14 +121,14 @@ void build_start_screen(SceneBuild& s) {
       .node()
       .add_component<game::Score>();
 
-  engine::Node& hint = rect(w, start, "TapHint", kCentre, {0.0f, 150.0f}, {560.0f, 90.0f});
+  engine::Node& hint = rect(w, start, "TapHint", kCentre, {0.0f, 60.0f}, {560.0f, 90.0f});
   hint.add_component<Pulse>();
   label(w, hint, "TapText", "TAP TO PLAY", 62.0f, colour::kWhite, kCentre, {0.0f, 0.0f},
         {460.0f, 84.0f}, true);
   image(w, hint, "TapHand", "hand", colour::kWhite, kRight, {-20.0f, 46.0f}, {74.0f, 74.0f});
 
-  // The bottom row stands clear of the ad banner, 50 units high at the bottom centre.
-  constexpr float kBottomRowY = -62.0f;
+  // The bottom row stands above the ad banner's strip.
+  constexpr float kBottomRowY = -(kBannerBand + 10.0f);
   engine::Button& skins =
       button(w, start, names::kSkins, kBottomLeft, {24.0f, kBottomRowY}, {210.0f, 92.0f},
              captioned(colour::kPurple, "mosquito_white", "SKINS", 34.0f));
@@ -150,7 +155,7 @@ void build_start_screen(SceneBuild& s) {
   image(w, speed.node(), "Lightning", "lightning", colour::kWhite, kLeft, {14.0f, 0.0f},
         {70.0f, 70.0f});
   hub.txt_levelspeedup = &label(w, speed.node(), "txtSpeedLevel", "SPEED\nLEVEL X1", 26.0f,
-                                colour::kWhite, kLeft, {88.0f, 0.0f}, {150.0f, 80.0f}, true);
+                                colour::kWhite, kLeft, {84.0f, 0.0f}, {140.0f, 80.0f}, true);
   image(w, speed.node(), "PriceCoin", "coin", colour::kWhite, kRight, {-86.0f, 0.0f},
         {38.0f, 38.0f});
   hub.txt_speedupCoin = &label(w, speed.node(), "txtSpeedCoin", "$20", 32.0f, colour::kGold, kRight,

@@ -31,6 +31,13 @@ class PrefStore;
 class RuntimePictures;
 class UiSystem;
 
+struct ScreenInsets {
+  float left = 0.0f;
+  float top = 0.0f;
+  float right = 0.0f;
+  float bottom = 0.0f;
+};
+
 class World {
  public:
   using SceneBuilder = std::function<void(World&)>;
@@ -108,6 +115,10 @@ class World {
   Camera* main_camera() const;
   Vec2 screen_size() const { return screen_size_; }
   void set_screen_size(Vec2 size) { screen_size_ = size; }
+  // The part of the screen that no notch, rounded corner or home bar covers, as insets from each
+  // edge in screen pixels; the interface keeps its controls inside it.
+  ScreenInsets safe_area() const { return safe_area_; }
+  void set_safe_area(ScreenInsets insets) { safe_area_ = insets; }
 
   // Services of the layers above the engine (device, ads, HTTP), looked up by their type.
   template <class T>
@@ -208,6 +219,7 @@ class World {
   PrefStore* prefs_ = nullptr;
   AudioDevice* audio_ = nullptr;
   Vec2 screen_size_{1280.0f, 720.0f};
+  ScreenInsets safe_area_;
 
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> components_;  // registration order; nulls are compacted in sweep

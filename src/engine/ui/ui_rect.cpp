@@ -25,11 +25,19 @@ Rect container_rect(const Node* node) {
   return Rect{Vec2{0.0f}, node ? node->world().screen_size() : Vec2{0.0f}};
 }
 
+Rect frame_rect(const UiRect& r) {
+  if (r.frame != UiFrame::Parent) {
+    const Canvas* c = r.node().parent() ? canvas_of(*r.node().parent()) : nullptr;
+    if (c) return r.frame == UiFrame::SafeArea ? c->safe_rect() : Rect{Vec2{0.0f}, c->size()};
+  }
+  return container_rect(r.node().parent());
+}
+
 }  // namespace
 
 Rect UiRect::rect() const {
   if (const Canvas* c = node().get_component<Canvas>()) return Rect{Vec2{0.0f}, c->size()};
-  const Rect parent = container_rect(node().parent());
+  const Rect parent = frame_rect(*this);
   const Vec2 parent_size = parent.size();
   const Vec2 anchor_lo = parent.min + anchor_min * parent_size;
   const Vec2 anchor_hi = parent.min + anchor_max * parent_size;
@@ -44,6 +52,13 @@ Rect UiRect::screen_rect() const {
   const Canvas* c = canvas_of(node());
   const float s = c ? c->scale() : 1.0f;
   return Rect{r.min * s, r.max * s};
+}
+
+Rect UiRect::touch_rect() const {
+  const Rect r = screen_rect();
+  const Canvas* c = canvas_of(node());
+  const Vec2 pad = touch_padding * (c ? c->scale() : 1.0f);
+  return Rect{r.min - pad, r.max + pad};
 }
 
 UiRect& UiRect::stretch(float inset) {

@@ -78,7 +78,7 @@ Node* UiSystem::hit_test(const Vec2& screen_point) const {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Node& node = **it;
     if (!takes_pointer(node)) continue;
-    if (!node.get_component<UiRect>()->screen_rect().contains(screen_point)) continue;
+    if (!node.get_component<UiRect>()->touch_rect().contains(screen_point)) continue;
     return owner_of_press(node);
   }
   return nullptr;

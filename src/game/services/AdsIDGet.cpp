@@ -8,6 +8,7 @@
 #include "engine/store/prefs.h"
 #include "game/services/AdsManagerScript.h"
 #include "game/services/IDValueStorage.h"
+#include "platform/background_work.h"
 #include "platform/device.h"
 #include "platform/http_client.h"
 #include "platform/json_members.h"
@@ -76,6 +77,26 @@ std::string AdsIDReplyText(const Data& d) {
   return out.dump(-1, ' ', false, ordered::error_handler_t::replace);
 }
 
+namespace {
+
+struct ParsedReply {
+  std::optional<Data> data;
+  std::string problem;
+};
+
+// Not a routine itself: a lambda made inside a co_await expression is not safe with every
+// compiler.
+engine::Pending<ParsedReply> ParseInBackground(platform::BackgroundWork* background,
+                                               std::string body) {
+  return platform::run_in_background<ParsedReply>(background, [body = std::move(body)] {
+    ParsedReply p;
+    p.data = ParseAdsIDReply(body, &p.problem);
+    return p;
+  });
+}
+
+}  // namespace
+
 void AdsIDGet::on_enable() {
   if (isTest) {
     StoreTestValues();
@@ -88,6 +109,7 @@ void AdsIDGet::on_enable() {
 }
 
 void AdsIDGet::start() {
+  started_ = true;
   if (isTest) return;
   auto& prefs = world().prefs();
   for (const AdSetting& s : kAdSettings)
@@ -104,9 +126,15 @@ engine::Routine AdsIDGet::Upload(std::string package) {
   } else {
     response.error = "no HTTP client";
   }
+  // The keys of an earlier run go first: a reply, or a failure, handled before them would switch
+  // the manager on with the earlier run's settings.
+  while (!started_) co_await engine::next_frame();
   if (response.success) {
-    std::string problem;
-    const auto data = ParseAdsIDReply(response.body, &problem);
+    const auto parsing =
+        ParseInBackground(world().service<platform::BackgroundWork>(), std::move(response.body));
+    const ParsedReply parsed = co_await parsing;
+    const auto& data = parsed.data;
+    const std::string& problem = parsed.problem;
     if (!data) {
       engine::log_line("AdsIDGet: the reply cannot be used: " + problem);
     } else {

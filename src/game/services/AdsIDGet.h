@@ -20,7 +20,7 @@ std::string AdsIDReplyText(const Data& data);
 // The middle link of the ad-settings chain: posts the package identifier to the ad-ID server,
 // stores the reply's ad settings under IDValueStorage's keys and switches on AdsManagerScript of
 // its node. Switched on by RemoteConfigLink; on_enable runs the exchange, start clears the keys
-// of an earlier run before the reply can arrive.
+// of an earlier run, and the reply is handled only after that, however soon it arrives.
 class AdsIDGet : public engine::Component {
  public:
   bool isTest = false;
@@ -31,6 +31,7 @@ class AdsIDGet : public engine::Component {
 
  private:
   std::string Serverlink = platform::Settings{}.ad_id_server;
+  bool started_ = false;
 
   engine::Routine Upload(std::string package);
   void StoreTestValues();

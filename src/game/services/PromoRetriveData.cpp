@@ -1,9 +1,12 @@
 #include "game/services/PromoRetriveData.h"
 
+#include <memory>
+
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/runtime_pictures.h"
+#include "platform/background_work.h"
 #include "platform/base64.h"
 #include "platform/http_client.h"
 #include "platform/image_decoder.h"
@@ -74,6 +77,82 @@ std::optional<PromoDetailReply> ParsePromoDetail(std::string_view body, std::str
   return reply;
 }
 
+namespace {
+
+// What a detail reply gives, worked out away from the frame: its picture decoded, or why not.
+struct BannerPicture {
+  bool status_zero = false;
+  std::optional<platform::DecodedImage> image;
+  std::string problem;
+};
+
+// `problem` is the whole log line.
+BannerPicture decode_banner(const std::string& body, platform::ImageDecoder* decoder,
+                            const std::string& who) {
+  BannerPicture out;
+  std::string why;
+  const auto detail = ParsePromoDetail(body, &why);
+  if (!detail) {
+    out.problem = "VORNE banner reply for " + who + " cannot be used: " + why;
+    return out;
+  }
+  if (detail->status_zero) {
+    out.status_zero = true;
+    return out;
+  }
+  const auto bytes = platform::base64_decode(detail->gameBnr);
+  if (!bytes || bytes->empty()) {
+    out.problem = "VORNE banner picture for " + who + " is not Base64 text";
+    return out;
+  }
+  if (!decoder) {
+    out.problem = "VORNE no picture decoder for the banner of " + who;
+    return out;
+  }
+  out.image = decoder->decode(*bytes, &why);
+  if (!out.image) out.problem = "VORNE banner picture for " + who + " cannot be used: " + why;
+  return out;
+}
+
+struct ParsedList {
+  std::optional<PromoListReply> list;
+  std::size_t objects = 0;  // in the reply, before the cap
+  std::string problem;
+};
+
+// Not routines themselves: a lambda made inside a co_await expression is not safe with every
+// compiler.
+// Results travel by pointer: awaiting a pending value copies it.
+engine::Pending<std::shared_ptr<ParsedList>> ParseListInBackground(
+    platform::BackgroundWork* background, std::string body) {
+  return platform::run_in_background<std::shared_ptr<ParsedList>>(
+      background, [body = std::move(body)] {
+        auto p = std::make_shared<ParsedList>();
+        p->list = ParsePromoList(body, &p->problem);
+        if (p->list) {
+          // Only the last objects count: the keys end up holding the last one's games, and a
+          // longer list would start more downloads than the frames, or the picture cap, can take.
+          auto& games = p->list->top_games;
+          p->objects = games.size();
+          if (games.size() > PromoRetriveData::kMaxListObjects)
+            games.erase(games.begin(), games.end() - static_cast<std::ptrdiff_t>(
+                                                         PromoRetriveData::kMaxListObjects));
+        }
+        return p;
+      });
+}
+
+engine::Pending<std::shared_ptr<BannerPicture>> DecodeBannerInBackground(
+    platform::BackgroundWork* background, std::string body, platform::ImageDecoder* decoder,
+    std::string who) {
+  return platform::run_in_background<std::shared_ptr<BannerPicture>>(
+      background, [body = std::move(body), decoder, who = std::move(who)] {
+        return std::make_shared<BannerPicture>(decode_banner(body, decoder, who));
+      });
+}
+
+}  // namespace
+
 void PromoRetriveData::on_enable() {
   const engine::Vec2 screen = world().screen_size();
   engine::log_line(std::string("VORNE start retrieving data, orientation ") +
@@ -85,22 +164,30 @@ void PromoRetriveData::on_enable() {
 engine::Routine PromoRetriveData::GetTopID() {
   auto* http = world().service<platform::HttpClient>();
   if (!http) co_return;
-  const platform::HttpResponse response = co_await http->get(ServerLink_GetID);
+  platform::HttpResponse response = co_await http->get(ServerLink_GetID);
   const std::string& body = response.body;
   const bool not_found = body.find("Not Found") != std::string::npos;
   engine::log_line(std::string(":::::::::::    ") + (not_found ? "True" : "False"));
-  if (!response.success && !response.error.empty())
+  // A failed request's page is never read as a list, whatever it holds.
+  if (!response.success) {
     engine::log_line("VORNE list request: " + response.error);
-  if (not_found || body.find("404 Not Found") != std::string::npos || body.empty()) co_return;
-  std::string problem;
-  const auto list = ParsePromoList(body, &problem);
-  if (!list) {
-    engine::log_line("VORNE list reply cannot be used: " + problem);
     co_return;
   }
-  if (list->status_zero) co_return;
+  if (not_found || body.find("404 Not Found") != std::string::npos || body.empty()) co_return;
+  const auto parsing =
+      ParseListInBackground(world().service<platform::BackgroundWork>(), std::move(response.body));
+  const std::shared_ptr<ParsedList> parsed = co_await parsing;
+  if (!parsed->list) {
+    engine::log_line("VORNE list reply cannot be used: " + parsed->problem);
+    co_return;
+  }
+  if (parsed->list->status_zero) co_return;
+  const std::vector<PromoGameIds>& games = parsed->list->top_games;
+  if (parsed->objects > games.size())
+    engine::log_line("VORNE the list names " + std::to_string(parsed->objects) +
+                     " objects; only the last " + std::to_string(kMaxListObjects) + " are used");
   auto& prefs = world().prefs();
-  for (const PromoGameIds& ids : list->top_games) {
+  for (const PromoGameIds& ids : games) {
     engine::log_line(platform::printable(ids.id1, 120) + "   " + platform::printable(ids.id2, 120) +
                      "   " + platform::printable(ids.id3, 120));
     const std::string* members[3] = {&ids.id1, &ids.id2, &ids.id3};
@@ -118,42 +205,33 @@ engine::Routine PromoRetriveData::GetTopID() {
 engine::Routine PromoRetriveData::GetID_Data(std::string id) {
   auto* http = world().service<platform::HttpClient>();
   if (!http) co_return;
-  const platform::HttpResponse response =
+  platform::HttpResponse response =
       co_await http->get(ServerLink_GetData + platform::url_escape(id));
-  std::string problem;
-  const auto detail = ParsePromoDetail(response.body, &problem);
-  if (!detail) {
-    engine::log_line("VORNE banner reply for " + platform::printable(id, 120) +
-                     " cannot be used: " + (response.success ? problem : response.error));
+  const std::string who = platform::printable(id, 120);
+  // A failed request's page is never read as a banner reply, whatever it holds.
+  if (!response.success) {
+    engine::log_line("VORNE banner request for " + who + ": " + response.error);
     co_return;
   }
-  if (detail->status_zero) co_return;
-  AddPicture(id, detail->gameBnr);
+  const auto decoding = DecodeBannerInBackground(world().service<platform::BackgroundWork>(),
+                                                 std::move(response.body),
+                                                 world().service<platform::ImageDecoder>(), who);
+  const std::shared_ptr<BannerPicture> banner = co_await decoding;
+  if (banner->status_zero) co_return;
+  if (!banner->image) {
+    engine::log_line(banner->problem);
+    co_return;
+  }
+  AddPicture(id, std::move(*banner->image));
 }
 
-void PromoRetriveData::AddPicture(const std::string& id, const std::string& base64) {
-  const std::string who = platform::printable(id, 120);
-  const auto bytes = platform::base64_decode(base64);
-  if (!bytes || bytes->empty()) {
-    engine::log_line("VORNE banner picture for " + who + " is not Base64 text");
-    return;
-  }
-  auto* decoder = world().service<platform::ImageDecoder>();
-  if (!decoder) {
-    engine::log_line("VORNE no picture decoder for the banner of " + who);
-    return;
-  }
-  std::string problem;
-  auto image = decoder->decode(*bytes, &problem);
-  if (!image) {
-    engine::log_line("VORNE banner picture for " + who + " cannot be used: " + problem);
-    return;
-  }
+void PromoRetriveData::AddPicture(const std::string& id, platform::DecodedImage image) {
   static unsigned long serial = 0;
-  BannerTexture texture{id, {"banner/" + std::to_string(++serial)}, image->width, image->height};
-  if (!world().pictures().put(texture.sprite.name, image->width, image->height,
-                              std::move(image->rgba))) {
-    engine::log_line("VORNE banner picture for " + who + " cannot be kept");
+  BannerTexture texture{id, {"banner/" + std::to_string(++serial)}, image.width, image.height};
+  if (!world().pictures().put(texture.sprite.name, image.width, image.height,
+                              std::move(image.rgba))) {
+    engine::log_line("VORNE banner picture for " + platform::printable(id, 120) +
+                     " cannot be kept");
     return;
   }
   Banner_Img.push_back(std::move(texture));

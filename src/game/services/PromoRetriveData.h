@@ -7,6 +7,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/ui/sprite.h"
+#include "platform/image_decoder.h"
 
 namespace game {
 
@@ -50,6 +51,9 @@ class PromoRetriveData : public engine::Component {
   std::string ServerLink_GetID;
   std::string ServerLink_GetData;
 
+  // At most this many "top_games" objects of one list start downloads (three each).
+  static constexpr std::size_t kMaxListObjects = 4;
+
   inline static std::vector<BannerTexture> Banner_Img;
   inline static bool isLoadData = false;
 
@@ -59,7 +63,7 @@ class PromoRetriveData : public engine::Component {
  private:
   engine::Routine GetTopID();
   engine::Routine GetID_Data(std::string id);
-  void AddPicture(const std::string& id, const std::string& base64);
+  void AddPicture(const std::string& id, platform::DecodedImage image);
 };
 
 }  // namespace game

@@ -4,7 +4,12 @@
 
 #include <cstdlib>
 #include <list>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/url.h"
 
@@ -34,9 +39,16 @@ const std::string& no_proxy_list() {
   return list;
 }
 
+struct Request {
+  int id = 0;
+  std::string url;
+  std::optional<std::string> form;
+};
+
+// One transfer, touched by the network thread only.
 struct Transfer {
+  int id = 0;
   CURL* easy = nullptr;
-  engine::Pending<HttpResponse> pending;
   std::string body;
   std::string form;
   std::size_t cap = 0;
@@ -57,31 +69,42 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 
 }  // namespace
 
+// Transfers, decompression included, run on a thread of their own; the main thread only hands
+// requests over and picks finished replies up in poll().
 struct CurlHttpClient::Impl {
+  std::size_t cap = 0;
   CURLM* multi = nullptr;
-  std::size_t cap;
-  std::list<Transfer> transfers;
 
-  engine::Pending<HttpResponse> start(const std::string& url, const std::string* form) {
+  // Main thread only.
+  int next_id = 1;
+  std::map<int, engine::Pending<HttpResponse>> waiting;
+
+  // Shared, under `lock`.
+  std::mutex lock;
+  std::vector<Request> incoming;
+  std::vector<std::pair<int, HttpResponse>> finished;
+  bool stopping = false;
+
+  // Network thread only.
+  std::list<Transfer> transfers;
+  std::thread worker;
+
+  void deliver(int id, HttpResponse r) {
+    std::lock_guard<std::mutex> guard(lock);
+    finished.emplace_back(id, std::move(r));
+  }
+
+  void begin(Request& q) {
     Transfer& t = transfers.emplace_back();
+    t.id = q.id;
     t.cap = cap;
-    engine::Pending<HttpResponse> pending = t.pending;
-    if (!is_web_address(url)) {
-      // Refused before curl sees it: only http and https are ever fetched.
-      HttpResponse r;
-      r.error = url.empty() ? "no address to request"
-                            : "not an http or https address: " + printable(url, 120);
-      t.pending.fulfil(std::move(r));
-      transfers.pop_back();
-      return pending;
-    }
     t.easy = curl_easy_init();
     if (!t.easy) {
-      t.pending.fulfil(HttpResponse{false, 0, {}, "the HTTP layer could not start a request"});
       transfers.pop_back();
-      return pending;
+      deliver(q.id, HttpResponse{false, 0, {}, "the HTTP layer could not start a request"});
+      return;
     }
-    curl_easy_setopt(t.easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(t.easy, CURLOPT_URL, q.url.c_str());
     curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -94,13 +117,12 @@ struct CurlHttpClient::Impl {
     curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, t.error);
     curl_easy_setopt(t.easy, CURLOPT_PRIVATE, &t);
-    if (form) {
-      t.form = *form;
+    if (q.form) {
+      t.form = std::move(*q.form);
       curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.form.size()));
       curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.form.c_str());
     }
     curl_multi_add_handle(multi, t.easy);
-    return pending;
   }
 
   void finish(Transfer& t, CURLcode code) {
@@ -120,7 +142,37 @@ struct CurlHttpClient::Impl {
     curl_multi_remove_handle(multi, t.easy);
     curl_easy_cleanup(t.easy);
     t.easy = nullptr;
-    t.pending.fulfil(std::move(r));
+    deliver(t.id, std::move(r));
+  }
+
+  void run() {
+    for (;;) {
+      std::vector<Request> fresh;
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        if (stopping) break;
+        fresh.swap(incoming);
+      }
+      for (Request& q : fresh) begin(q);
+      int still_running = 0;
+      curl_multi_perform(multi, &still_running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+        if (t) finish(*t, msg->data.result);
+      }
+      transfers.remove_if([](const Transfer& t) { return t.easy == nullptr; });
+      // Sleeps until a socket is ready, a request arrives (curl_multi_wakeup) or the time is up.
+      curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+    for (Transfer& t : transfers) {
+      if (!t.easy) continue;
+      curl_multi_remove_handle(multi, t.easy);
+      curl_easy_cleanup(t.easy);
+    }
+    transfers.clear();
   }
 };
 
@@ -128,42 +180,83 @@ CurlHttpClient::CurlHttpClient(std::size_t body_cap) : impl_(std::make_unique<Im
   global_init();
   impl_->multi = curl_multi_init();
   impl_->cap = body_cap;
+  if (impl_->multi) impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
 }
 
 CurlHttpClient::~CurlHttpClient() {
-  for (Transfer& t : impl_->transfers) {
-    if (!t.easy) continue;
-    curl_multi_remove_handle(impl_->multi, t.easy);
-    curl_easy_cleanup(t.easy);
-    t.pending.fulfil(HttpResponse{false, 0, {}, "the program ended before the reply"});
+  if (impl_->worker.joinable()) {
+    {
+      std::lock_guard<std::mutex> guard(impl_->lock);
+      impl_->stopping = true;
+    }
+    curl_multi_wakeup(impl_->multi);
+    impl_->worker.join();
   }
+  while (!impl_->finished.empty()) poll();
+  for (auto& [id, pending] : impl_->waiting)
+    pending.fulfil(HttpResponse{false, 0, {}, "the program ended before the reply"});
+  impl_->waiting.clear();
   if (impl_->multi) curl_multi_cleanup(impl_->multi);
 }
 
+engine::Pending<HttpResponse> CurlHttpClient::start(const std::string& url,
+                                                    std::optional<std::string> form) {
+  const int id = impl_->next_id++;
+  engine::Pending<HttpResponse> pending;
+  impl_->waiting.emplace(id, pending);
+  if (!is_web_address(url)) {
+    // Refused before curl sees it: only http and https are ever fetched. The answer still comes
+    // with the next poll, like every other.
+    HttpResponse r;
+    r.error = url.empty() ? "no address to request"
+                          : "not an http or https address: " + printable(url, 120);
+    impl_->deliver(id, std::move(r));
+    return pending;
+  }
+  if (!impl_->worker.joinable()) {
+    impl_->deliver(id, HttpResponse{false, 0, {}, "the HTTP layer could not start a request"});
+    return pending;
+  }
+  {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    impl_->incoming.push_back(Request{id, url, std::move(form)});
+  }
+  curl_multi_wakeup(impl_->multi);
+  return pending;
+}
+
 engine::Pending<HttpResponse> CurlHttpClient::get(const std::string& url) {
-  return impl_->start(url, nullptr);
+  return start(url, std::nullopt);
 }
 
 engine::Pending<HttpResponse> CurlHttpClient::post_form(const std::string& url,
                                                         const FormFields& fields) {
-  const std::string form = form_encode(fields);
-  return impl_->start(url, &form);
+  return start(url, form_encode(fields));
 }
 
 void CurlHttpClient::poll() {
-  if (!impl_->multi || impl_->transfers.empty()) return;
-  int still_running = 0;
-  curl_multi_perform(impl_->multi, &still_running);
-  int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
-    if (msg->msg != CURLMSG_DONE) continue;
-    Transfer* t = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-    if (t) impl_->finish(*t, msg->data.result);
+  // Each awaiting routine copies its reply; past kPollBytes of bodies the rest wait a frame, so a
+  // burst of large replies is spread out. One reply always goes, however large.
+  std::vector<std::pair<int, HttpResponse>> done;
+  {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    std::size_t bytes = 0;
+    std::size_t n = 0;
+    while (n < impl_->finished.size() && (n == 0 || bytes < kPollBytes))
+      bytes += impl_->finished[n++].second.body.size();
+    done.assign(std::make_move_iterator(impl_->finished.begin()),
+                std::make_move_iterator(impl_->finished.begin() + static_cast<std::ptrdiff_t>(n)));
+    impl_->finished.erase(impl_->finished.begin(),
+                          impl_->finished.begin() + static_cast<std::ptrdiff_t>(n));
   }
-  impl_->transfers.remove_if([](const Transfer& t) { return t.easy == nullptr; });
+  for (auto& [id, response] : done) {
+    const auto it = impl_->waiting.find(id);
+    if (it == impl_->waiting.end()) continue;
+    it->second.fulfil(std::move(response));
+    impl_->waiting.erase(it);
+  }
 }
 
-std::size_t CurlHttpClient::running() const { return impl_->transfers.size(); }
+std::size_t CurlHttpClient::running() const { return impl_->waiting.size(); }
 
 }  // namespace platform

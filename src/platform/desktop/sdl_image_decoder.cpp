@@ -8,6 +8,10 @@
 
 namespace desktop {
 
+// SDL_image readies its PNG and JPEG loaders on first use; done here, that first use is never on
+// a worker racing the main thread.
+SdlImageDecoder::SdlImageDecoder() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+
 std::optional<platform::DecodedImage> SdlImageDecoder::decode(std::span<const std::uint8_t> bytes,
                                                               std::string* error) {
   const auto fail = [error](std::string why) -> std::optional<platform::DecodedImage> {
@@ -21,6 +25,8 @@ std::optional<platform::DecodedImage> SdlImageDecoder::decode(std::span<const st
                 std::to_string(header->height) + " pixels, more than " + std::to_string(kMaxSide) +
                 " on a side");
   if (bytes.size() > INT_MAX) return fail("the picture file is too large");
+  if (!platform::image_is_whole(bytes, header->format))
+    return fail("the picture file is cut short");
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return fail(SDL_GetError());
   SDL_Surface* loaded =

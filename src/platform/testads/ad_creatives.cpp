@@ -67,7 +67,7 @@ engine::Text& text(engine::World& w, engine::Node& parent, const std::string& na
 engine::Node& screen(AdStage& stage, const char* name) {
   engine::World& w = stage.world();
   engine::Node& root = w.create_node(name, &stage.layer());
-  root.add_component<engine::UiRect>().stretch();
+  root.add_component<engine::UiRect>().stretch().frame = engine::UiFrame::Canvas;
   auto& shade = root.add_component<engine::Image>();
   shade.color = kNight;
   shade.raycast_target = true;
@@ -90,7 +90,9 @@ void small_print(engine::World& w, engine::Node& parent, const AdBrand& brand, V
 engine::Button& close_button(engine::World& w, engine::Node& parent,
                              std::function<void()> on_click) {
   engine::Image& face = picture(w, parent, kCloseButton, "circle", Vec4{1.0f, 1.0f, 1.0f, 0.92f},
-                                kTopRight, {-28.0f, 28.0f}, {84.0f, 84.0f}, true);
+                                kTopRight, {-28.0f, 28.0f}, {88.0f, 88.0f}, true);
+  // Clear of a notch or a rounded corner, whatever covers the screen's edge.
+  face.node().get_component<engine::UiRect>()->frame = engine::UiFrame::SafeArea;
   picture(w, face.node(), "Cross", "cross", kInk, kCentre, {0.0f, 0.0f}, {40.0f, 40.0f});
   auto& b = face.node().add_component<engine::Button>();
   b.add_listener(std::move(on_click));
@@ -114,11 +116,12 @@ void showcase(engine::World& w, engine::Node& card, float top) {
 
 engine::Node& build_banner(AdStage& stage, const AdBrand& brand, std::function<void()> on_click) {
   engine::World& w = stage.world();
-  // The phone banner's 320 x 50, flush with the bottom edge.
+  // The phone banner's 320 x 50, flush with the bottom of the safe area (above a home bar).
   engine::Image& body =
       picture(w, stage.layer(), kBannerNode, "white", Vec4{0.97f, 0.97f, 1.0f, 1.0f}, kBottom,
               {0.0f, 0.0f}, {320.0f, 50.0f}, true);
   engine::Node& n = body.node();
+  n.get_component<engine::UiRect>()->frame = engine::UiFrame::SafeArea;
   engine::Node& t =
       picture(w, n, "TestAdTag", "rounded_rect", kTagYellow, kTopLeft, {4.0f, 4.0f}, {64.0f, 20.0f})
           .node();

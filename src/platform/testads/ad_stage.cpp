@@ -13,7 +13,10 @@ namespace platform::testads {
 engine::Node& AdStage::layer() {
   if (engine::Node* n = layer_.get(); n && !n->destroy_pending()) return *n;
   engine::Node& node = world_.create_node("TestAds");
-  node.add_component<engine::Canvas>().sort_order = kSortOrder;
+  auto& canvas = node.add_component<engine::Canvas>();
+  canvas.sort_order = kSortOrder;
+  // Scaled as the game's screens are, so the banner's strip they keep free is where it shows.
+  canvas.mode = engine::CanvasScale::Expand;
   node.survive_loads();
   layer_ = engine::Ref<engine::Node>(node);
   return node;

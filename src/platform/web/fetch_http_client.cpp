@@ -97,15 +97,16 @@ void FetchHttpClient::arrived(int client, int request, int status, const char* b
 engine::Pending<platform::HttpResponse> FetchHttpClient::start(const std::string& url,
                                                                const std::string* form) {
   engine::Pending<platform::HttpResponse> pending;
+  const int request = next_request_++;
+  waiting_.emplace(request, pending);
   if (!platform::is_web_address(url)) {
+    // Answered at the next poll, like every other request.
     platform::HttpResponse r;
     r.error = url.empty() ? "no address to request"
                           : "not an http or https address: " + platform::printable(url, 120);
-    pending.fulfil(std::move(r));
+    arrived_[request] = std::move(r);
     return pending;
   }
-  const int request = next_request_++;
-  waiting_.emplace(request, pending);
   js_fetch(id_, request, url.c_str(), form ? form->c_str() : nullptr, static_cast<int>(body_cap_));
   return pending;
 }

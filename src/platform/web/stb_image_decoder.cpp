@@ -25,6 +25,10 @@ std::optional<platform::DecodedImage> StbImageDecoder::decode(std::span<const st
     if (error) *error = "the picture file is too large";
     return std::nullopt;
   }
+  if (!platform::image_is_whole(bytes, header->format)) {
+    if (error) *error = "the picture file is cut short";
+    return std::nullopt;
+  }
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels =
       stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);

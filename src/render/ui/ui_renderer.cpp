@@ -271,39 +271,23 @@ void UiRenderer::emit_node(engine::Node& node) {
 
 void UiRenderer::emit_indicators(engine::World& world, const engine::IndicatorOverlay& overlay,
                                  float scale) {
-  const engine::Camera* camera = world.main_camera();
-  if (!camera) return;
-  const Vec2 screen = world.screen_size();
-  const Vec2 centre = screen * 0.5f;
-  const float margin = overlay.edge_margin * scale;
   const float pulse =
       1.0f + 0.08f * std::sin(static_cast<float>(world.time().unscaled_time()) * 6.0f);
-  for (const engine::TargetMarker* marker : world.components_of_type<engine::TargetMarker>()) {
-    if (!marker->active_and_enabled() || marker->node().destroy_pending()) continue;
-    const engine::Vec3 p = camera->world_to_screen(marker->node().position());
-    const bool in_front = p.z > camera->near_plane;
-    if (in_front && p.x >= 0.0f && p.x <= screen.x && p.y >= 0.0f && p.y <= screen.y) {
-      const float size = overlay.box_size * scale * pulse;
+  const SpriteInfo& arrow = sprites_.find("arrow");
+  for (const engine::Indicator& mark : engine::place_indicators(world, overlay, scale, pulse)) {
+    const float s = mark.size * 0.5f;
+    if (!mark.arrow) {
       ImageLook look;
       look.colour = overlay.color;
-      emit_image(mesh_, Rect{Vec2(p) - Vec2(size * 0.5f), Vec2(p) + Vec2(size * 0.5f)},
-                 sprites_.find("target_box"), look);
+      emit_image(mesh_, Rect{mark.at - Vec2(s), mark.at + Vec2(s)}, sprites_.find("target_box"),
+                 look);
       continue;
     }
-    // Behind the camera the projection is mirrored through the centre; turn it back.
-    Vec2 d = Vec2(p) - centre;
-    if (!in_front) d = -d;
-    if (glm::length(d) < 1e-3f) d = {0.0f, 1.0f};
-    const Vec2 half = glm::max(centre - Vec2(margin), Vec2(1.0f));
-    const float t = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f,
-                             std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
-    const Vec2 at = centre + d * t;
-    const Vec2 dir = glm::normalize(d);
+    const Vec2 dir = mark.dir;
     const Vec2 side{-dir.y, dir.x};
-    const float s = overlay.arrow_size * scale * 0.5f * pulse;
+    const Vec2 at = mark.at;
     UiQuadCorners q{{at - dir * s - side * s, at + dir * s - side * s, at + dir * s + side * s,
                      at - dir * s + side * s}};
-    const SpriteInfo& arrow = sprites_.find("arrow");
     mesh_.quad(q, arrow.uv_min, arrow.uv_max, overlay.color);
   }
 }

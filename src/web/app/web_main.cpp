@@ -20,6 +20,7 @@
 #include "web/app/page_options.h"
 #include "web/app/page_probe.h"
 #include "web/app/web_services.h"
+#include "web/store/indexed_db_backend.h"
 #include "web/store/local_storage_backend.h"
 #include "web/window/web_host.h"
 
@@ -71,6 +72,17 @@ platform::Settings page_settings() {
   return *loaded.settings;
 }
 
+// IndexedDB as the page opened it; where the browser has none to give (storage switched off), the
+// progress stays in localStorage.
+std::unique_ptr<engine::PrefBackend> prefs_backend() {
+  web::OpenedDatabase opened = web::opened_database();
+  if (opened.ok) return std::make_unique<web::IndexedDbBackend>(std::move(opened));
+  engine::log_line("IndexedDB cannot be used (" + opened.problem +
+                   "); progress is kept in localStorage");
+  static web::BrowserLocalStorage storage;
+  return std::make_unique<web::LocalStorageBackend>(storage);
+}
+
 }  // namespace
 
 int main() {
@@ -87,8 +99,7 @@ int main() {
   game::IDValueStorage::Fill(settings.package_id);
 
   // Everything here lives as long as the page: the browser calls the frames after main returns.
-  static web::BrowserLocalStorage storage;
-  static engine::PrefStore store(std::make_unique<web::LocalStorageBackend>(storage));
+  static engine::PrefStore store(prefs_backend());
   static engine::World world;
   world.set_prefs(&store);
   world.random().seed(options.seed ? *options.seed : std::random_device{}());

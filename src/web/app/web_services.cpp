@@ -1,6 +1,7 @@
 #include "web/app/web_services.h"
 
 #include "engine/scene/world.h"
+#include "platform/background_work.h"
 #include "platform/headless/headless_package_manager.h"
 #include "platform/http_remote_config.h"
 #include "platform/service_provision.h"
@@ -19,6 +20,8 @@ struct WebServices::Parts {
   // Nothing is installed: a page cannot launch another app.
   platform::HeadlessPackageManager packages;
   StbImageDecoder decoder;
+  // No threads in the page: long work goes a job a frame.
+  platform::SlicedWork background;
   std::size_t poller = 0;
 };
 
@@ -26,10 +29,13 @@ WebServices::WebServices(engine::World& world, const platform::Settings& setting
     : world_(world), parts_(std::make_unique<Parts>(settings)) {
   Parts& p = *parts_;
   p.poller = platform::provide_services(
-      world, {&p.settings, &p.http, &p.remote_config, &p.packages, &p.decoder, [&p] {
+      world, {&p.settings, &p.http, &p.remote_config, &p.packages, &p.decoder,
+              [&p] {
                 p.http.poll();
                 p.remote_config.poll();
-              }});
+                p.background.poll();
+              },
+              &p.background});
 }
 
 WebServices::~WebServices() { platform::withdraw_services(world_, parts_->poller); }

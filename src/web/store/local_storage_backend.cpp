@@ -2,13 +2,12 @@
 
 #include <emscripten.h>
 
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
 #include "engine/store/aside_stamp.h"
+#include "web/store/pref_entry.h"
 
 namespace web {
 
@@ -18,54 +17,9 @@ using nlohmann::json;
 
 constexpr int kFormat = 1;
 
-json encode(const engine::PrefValue& value) {
-  if (const auto* i = std::get_if<std::int32_t>(&value)) return {{"type", "int"}, {"value", *i}};
-  if (const auto* f = std::get_if<float>(&value)) {
-    if (std::isnan(*f)) return {{"type", "float"}, {"value", "nan"}};
-    if (std::isinf(*f)) return {{"type", "float"}, {"value", *f > 0 ? "inf" : "-inf"}};
-    return {{"type", "float"}, {"value", *f}};
-  }
-  return {{"type", "string"}, {"value", std::get<std::string>(value)}};
-}
-
-// The value an entry holds, or the reason it cannot be trusted.
-std::optional<engine::PrefValue> decode(const json& entry, std::string* reason) {
-  if (!entry.is_object() || !entry.contains("type") || !entry.contains("value")) {
-    *reason = "not a typed entry";
-    return std::nullopt;
-  }
-  const json& type = entry["type"];
-  const json& value = entry["value"];
-  if (type == "int") {
-    if (value.is_number_integer()) {
-      const auto wide = value.get<std::int64_t>();
-      if (wide >= std::numeric_limits<std::int32_t>::min() &&
-          wide <= std::numeric_limits<std::int32_t>::max())
-        return static_cast<std::int32_t>(wide);
-    }
-    *reason = "an int entry without a 32-bit integer";
-    return std::nullopt;
-  }
-  if (type == "float") {
-    if (value.is_number()) return value.get<float>();
-    if (value == "inf") return std::numeric_limits<float>::infinity();
-    if (value == "-inf") return -std::numeric_limits<float>::infinity();
-    if (value == "nan") return std::numeric_limits<float>::quiet_NaN();
-    *reason = "a float entry without a number";
-    return std::nullopt;
-  }
-  if (type == "string") {
-    if (value.is_string()) return value.get<std::string>();
-    *reason = "a string entry without text";
-    return std::nullopt;
-  }
-  *reason = "of an unknown type";
-  return std::nullopt;
-}
-
 std::string serialise(const engine::PrefValues& values) {
   json prefs = json::object();
-  for (const auto& [key, value] : values) prefs[key] = encode(value);
+  for (const auto& [key, value] : values) prefs[key] = encode_entry(value);
   // Text that is not UTF-8 cannot be JSON; such bytes become U+FFFD rather than failing the save.
   return json{{"format", kFormat}, {"prefs", std::move(prefs)}}.dump(
       -1, ' ', false, json::error_handler_t::replace);
@@ -172,7 +126,7 @@ engine::PrefRows LocalStorageBackend::load() {
   json damaged = json::object();
   for (const auto& [key, entry] : doc["prefs"].items()) {
     std::string reason;
-    if (std::optional<engine::PrefValue> value = decode(entry, &reason)) {
+    if (std::optional<engine::PrefValue> value = decode_entry(entry, &reason)) {
       values_[key] = *value;
       rows.values[key] = std::move(*value);
     } else {

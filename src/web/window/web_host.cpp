@@ -78,7 +78,29 @@ EM_JS(void, js_watch_visibility, (), {
 });
 // clang-format on
 
-// The canvas's drawable size from its size on the page and the screen's density.
+// A save waiting for storage to take it again is tried now: the page may not come back.
+// clang-format off
+EM_JS(void, js_store_flush, (), {
+  if (window.mosquitoStore) window.mosquitoStore.flush();
+});
+// clang-format on
+
+// The page's safe-area insets in CSS px (left, top, right, bottom), as #safe-area's padding holds
+// them; a test may set Module.safeAreaInsets to stand in for a phone's notch.
+// clang-format off
+EM_JS(void, js_safe_area, (float* out), {
+  let v = Module.safeAreaInsets;
+  if (!v) {
+    const probe = document.getElementById("safe-area");
+    const style = probe ? getComputedStyle(probe) : null;
+    v = ["Left", "Top", "Right", "Bottom"].map((side) => (style ? parseFloat(style["padding" + side]) || 0 : 0));
+  }
+  for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = Math.max(0, Number(v[i]) || 0);
+});
+// clang-format on
+
+// The canvas's drawable size from its size on the page and the screen's density, and the safe
+// area in the same pixels.
 void fit_canvas(Host& h) {
   double css_w = 0.0, css_h = 0.0;
   emscripten_get_element_css_size("#canvas", &css_w, &css_h);
@@ -92,6 +114,11 @@ void fit_canvas(Host& h) {
     h.width = w;
     h.height = hgt;
   }
+  float insets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  js_safe_area(insets);
+  const float to_px = css_w > 0.0 ? static_cast<float>(w / css_w) : 1.0f;
+  h.world->set_safe_area(
+      {insets[0] * to_px, insets[1] * to_px, insets[2] * to_px, insets[3] * to_px});
 }
 
 // A save the browser refused (storage full or disabled) keeps its changes pending; the next try
@@ -147,6 +174,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mosquito_visibility(int state) {
   // 2: the page lost focus but is still shown.
   release_pointer();
   save_progress(*host->world, host->frames, true);
+  js_store_flush();
   if (state == 2) return;
   const bool hidden = state == 1;
   if (hidden == host->hidden) return;
