@@ -40,6 +40,9 @@ expected_schema="CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHE
 printf 'not a recording\n' >"$work/garbage.replay"
 printf '{"package_id": 5}\n' >"$work/wrong-kind.json"
 printf '{"package_id": \n' >"$work/not-json.json"
+mkfifo "$work/pipe.sqlite3"
+dev_beside() { ls -A /dev | grep -E '^(null|full).' || true; }
+dev_before=$(dev_beside)
 usage_errors=(
   "--no-such-option|--no-such-option"
   "--headless|--frames"
@@ -52,6 +55,9 @@ usage_errors=(
   "--headless --autoplay 0|--autoplay"
   "--headless --frames 1 --prefs $work/missing-dir/prefs.sqlite3|missing-dir"
   "--headless --frames 1 --prefs $work|$work"
+  "--headless --frames 1 --prefs /dev/null|/dev/null: is not a regular file"
+  "--headless --frames 1 --prefs /dev/full|/dev/full: is not a regular file"
+  "--headless --frames 1 --prefs $work/pipe.sqlite3|pipe.sqlite3: is not a regular file"
   "--headless --frames 1 --config $work/missing.json|missing.json"
   "--headless --frames 1 --config $work/wrong-kind.json|package_id"
   "--headless --frames 1 --config $work/not-json.json|not JSON"
@@ -85,6 +91,33 @@ for case in "${usage_errors[@]}"; do
   [[ -z "$(files_under "$work/env")" ]] || fail "'$args': wrote files: $(files_under "$work/env")"
 done
 [[ ! -e "$work/untouched.sqlite3" && ! -e "$work/same.sqlite3" ]] || fail "a refused run created its store"
+left=$(find "$work" -maxdepth 1 -name 'pipe.sqlite3?*')
+[[ -z "$left" ]] || fail "a refused store left files beside it: $left"
+[[ "$(dev_beside)" == "$dev_before" ]] || fail "a refused store left files in /dev: $(dev_beside)"
+
+# A second copy on a store that a running copy holds is refused before it touches the store;
+# once the first is gone (killed, here) the next copy plays on it.
+shared="$work/shared.sqlite3"
+HOME="$work" "$game" --headless --frames 100000000 --prefs "$shared" >/dev/null 2>&1 &
+first=$!
+for _ in $(seq 100); do [[ -s "$shared" ]] && break; sleep 0.1; done
+[[ -s "$shared" ]] || fail "the first copy made no store"
+before=$(cksum <"$shared")
+run_game --headless --frames 1 --prefs "$shared"
+lines=$(printf '%s' "$err" | grep -c '')
+[[ $status -eq 2 ]] || fail "second copy: exit status $status, expected 2"
+[[ $lines -eq 1 && "$err" == *"in use by another copy"* ]] || fail "second copy: not one clear line: $err"
+[[ "$(cksum <"$shared")" == "$before" ]] || fail "second copy changed the store"
+kill -9 "$first"
+wait "$first" 2>/dev/null
+run_game --headless --frames 1 --prefs "$shared"
+[[ $status -eq 0 ]] || fail "a copy after a killed one: exit status $status: $err"
+run_game --headless --frames 1 --prefs "$shared"
+[[ $status -eq 0 ]] || fail "a copy after an ended one: exit status $status: $err"
+[[ ! -e "$shared.lock" ]] || fail "an ended copy left its lock file"
+# Started with standard input closed, the lock takes descriptor 0.
+run_game --headless --frames 1 --prefs "$shared" <&-
+[[ $status -eq 0 ]] || fail "a copy with standard input closed: exit status $status: $err"
 
 # A headless run with a chosen store.
 store="$work/chosen.sqlite3"
@@ -93,6 +126,23 @@ run_game --headless --frames 120 --seed 3 --prefs "$store"
 [[ -f "$store" ]] || fail "headless run: no store at $store"
 [[ "$(schema_of "$store")" == "$expected_schema" ]] || fail "headless run: schema is '$(schema_of "$store")'"
 [[ -z "$(files_under "$work/env")" ]] || fail "headless run with --prefs touched the default place"
+
+# A store that refuses every write: the pilot's run (which mutes the log) still shows one line for
+# the run of failed saves, and the exit says the last save was lost, with status 1.
+refusing="$work/refusing.sqlite3"
+refuse_sql="CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','float','string')), value NOT NULL);
+CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;
+CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+if command -v sqlite3 >/dev/null; then
+  sqlite3 "$refusing" "$refuse_sql"
+else
+  python3 -c 'import sqlite3, sys; sqlite3.connect(sys.argv[1]).executescript(sys.argv[2])' "$refusing" "$refuse_sql"
+fi
+run_game --headless --autoplay 1 --seed 3 --prefs "$refusing"
+[[ $status -eq 1 ]] || fail "refusing store: exit status $status, expected 1: $err"
+[[ $(grep -c 'save failed' <<<"$err") -eq 1 ]] || fail "refusing store: not one save-failed line: $err"
+[[ "$err" == *"did not take the last save"* ]] || fail "refusing store: the lost last save not told: $err"
+[[ "$out" == *'"level":1'* ]] || fail "refusing store: the try was not played: $out"
 
 # The frame rate's lowest and highest values run.
 for hz in 10 1000; do

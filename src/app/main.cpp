@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/run_features.h"
 #include "app/services.h"
+#include "app/store_lock.h"
 #include "content/rooms/room_file.h"
 #include "content/scenes/scenes.h"
 #include "engine/base/log.h"
@@ -20,10 +21,10 @@
 #include "engine/store/sqlite_backend.h"
 #include "game/services/IDValueStorage.h"
 #include "pilot/pilot.h"
+#include "platform/adsim/ad_simulation.h"
+#include "platform/adsim/simulated_ad_services.h"
 #include "platform/headless/headless_device.h"
 #include "platform/settings.h"
-#include "platform/testads/ad_simulation.h"
-#include "platform/testads/test_ad_services.h"
 
 #if MOSQUITO_HAS_DESKTOP
 #include "desktop/window/desktop_host.h"
@@ -38,18 +39,43 @@ int usage_error(const std::string& line) {
   return kUsageError;
 }
 
-std::unique_ptr<engine::PrefStore> open_store(const app::Options& options, std::string* problem) {
+// The store and the lock that keeps a second copy of the game off it while this one runs.
+struct OpenedStore {
+  std::unique_ptr<app::StoreLock> lock;
+  std::unique_ptr<engine::PrefStore> store;
+};
+
+OpenedStore open_store(const app::Options& options, std::string* problem) {
+  const std::string& path = options.prefs_path;
   if (options.default_prefs_path) {
     // Only the default place is ours to create; a chosen path must already have its directory.
     std::error_code ec;
-    const auto dir = std::filesystem::path(options.prefs_path).parent_path();
+    const auto dir = std::filesystem::path(path).parent_path();
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-      *problem = dir.string() + ": cannot create the directory (" + ec.message() + ")";
-      return nullptr;
+      *problem = "mosquito: cannot use the preference store " + dir.string() +
+                 ": cannot create the directory (" + ec.message() + ")";
+      return {};
     }
   }
-  return engine::open_sqlite_store(options.prefs_path, problem);
+  // Checked before the lock file is made beside it, which must not appear in /dev or a folder
+  // that is not there.
+  if (std::string reason = engine::SqlitePrefBackend::unusable_reason(path); !reason.empty()) {
+    *problem = "mosquito: cannot use the preference store " + path + ": " + reason;
+    return {};
+  }
+  OpenedStore opened;
+  opened.lock = app::StoreLock::take(path, problem);
+  if (!opened.lock) {
+    *problem = "mosquito: " + *problem;
+    return {};
+  }
+  opened.store = engine::open_sqlite_store(path, problem);
+  if (!opened.store) {
+    *problem = "mosquito: cannot use the preference store " + *problem;
+    return {};
+  }
+  return opened;
 }
 
 int run_headless(engine::World& world, const app::Options& options,
@@ -121,7 +147,7 @@ int run(engine::PrefStore& store, const app::Options& options, const platform::S
   }
   const app::Services services(world, settings);
   // The ad networks serve test ads, as their SDKs do in test mode.
-  platform::testads::TestAdServices ad_networks(world, ads);
+  platform::adsim::SimulatedAdServices ad_networks(world, ads);
   return options.headless ? run_headless(world, options, settings)
                           : run_windowed(world, options, settings);
 }
@@ -158,8 +184,10 @@ int main(int argc, char** argv) {
   // A replay that cannot be read is a bad file like any other: refused before the store is touched.
   if (!options.replay_path.empty() && !pilot::Recording::load(options.replay_path, &problem))
     return usage_error("mosquito: --replay: " + problem);
-  std::unique_ptr<engine::PrefStore> store = open_store(options, &problem);
-  if (!store) return usage_error("mosquito: cannot use the preference store " + problem);
+  // Held until the process ends, after the final save.
+  OpenedStore opened = open_store(options, &problem);
+  if (!opened.store) return usage_error(problem);
+  const std::unique_ptr<engine::PrefStore>& store = opened.store;
 
   int status = 0;
   try {
@@ -170,6 +198,11 @@ int main(int argc, char** argv) {
     store->save();
     return kUsageError;
   }
-  if (!store->save()) return status != 0 ? status : 1;
+  if (!store->save()) {
+    // The run's last chance: whatever the store did not take is gone once the process ends.
+    engine::log_alert("mosquito: the preference store " + store->path() +
+                      " did not take the last save; the progress since its last save is lost");
+    return status != 0 ? status : 1;
+  }
   return status;
 }

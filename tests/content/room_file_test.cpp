@@ -153,6 +153,99 @@ TEST_P(MalformedRoom, IsReportedWithTheFileThePlaceAndWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedRoom, testing::ValuesIn(kBadRooms));
 
+// Each count a room may hold, at its limit and one past it.
+struct CountLimit {
+  const char* what;
+  std::size_t limit;
+  // Makes the room hold n of the things.
+  std::function<void(json&, std::size_t)> hold;
+  const char* place;
+};
+
+json boxes(std::size_t n) {
+  json parts = json::array();
+  for (std::size_t i = 0; i < n; ++i)
+    parts.push_back({{"shape", "box"}, {"size", {0.1, 0.1, 0.1}}, {"color", "#ffffff"}});
+  return parts;
+}
+
+const CountLimit kCountLimits[] = {
+    {"furniture", content::kMaxFurniture,
+     [](json& r, std::size_t n) {
+       r["furniture"] = json::array();
+       for (std::size_t i = 0; i < n; ++i)
+         r["furniture"].push_back({{"piece", "table"}, {"at", {1, 0, 1}}});
+     },
+     "/furniture"},
+    {"humans", content::kMaxHumans,
+     [](json& r, std::size_t n) {
+       for (std::size_t i = r["humans"].size(); i < n; ++i)
+         r["humans"].push_back(
+             {{"name", "Extra" + std::to_string(i)}, {"pose", "standing"}, {"at", {0.5, 0, -2.0}}});
+     },
+     "/humans"},
+    {"obstacles", content::kMaxObstacles,
+     [](json& r, std::size_t n) {
+       r["obstacles"] = json::array();
+       for (std::size_t i = 0; i < n; ++i)
+         r["obstacles"].push_back({{"piece", "lamp"}, {"at", {0, 3.0, 2.0}}});
+     },
+     "/obstacles"},
+    {"parts of a piece", content::kMaxPartsPerPiece,
+     [](json& r, std::size_t n) {
+       r["furniture"][0] = {{"parts", boxes(n)}, {"at", {1, 0, 1}}};
+     },
+     "/furniture/0/parts"},
+    // Nested parts count with their pivots: a pivot and its n - 1 parts.
+    {"nested parts of a piece", content::kMaxPartsPerPiece,
+     [](json& r, std::size_t n) {
+       r["furniture"][0] = {{"parts", {{{"parts", boxes(n - 1)}}}}, {"at", {1, 0, 1}}};
+     },
+     "/furniture/0/parts/0/parts"},
+};
+
+class RoomCountLimit : public testing::TestWithParam<CountLimit> {};
+
+TEST_P(RoomCountLimit, HoldsItsLimitAndRefusesOneMoreWithThePlace) {
+  const CountLimit& c = GetParam();
+  json room = valid_room();
+  c.hold(room, c.limit);
+  EXPECT_NO_THROW(content::parse_room(room.dump(), kFile, catalog())) << c.what;
+  room = valid_room();
+  c.hold(room, c.limit + 1);
+  try {
+    content::parse_room(room.dump(), kFile, catalog());
+    FAIL() << c.limit + 1 << " " << c.what << " were accepted";
+  } catch (const content::ContentError& e) {
+    EXPECT_EQ(e.place(), c.place) << e.what();
+    EXPECT_NE(e.problem().find("the most allowed is " + std::to_string(c.limit)), std::string::npos)
+        << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoomCountLimit, testing::ValuesIn(kCountLimits),
+                         [](const auto& info) {
+                           std::string name = info.param.what;
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+TEST(RoomFile, AnObstacleKeepsItsHitBoxFromTheCatalogOrItsOwn) {
+  json room = valid_room();
+  room["obstacles"][1]["hit"] = {
+      {"at", {0.1, 0.2, 0.3}}, {"size", {1.5, 0.25, 2.0}}, {"trigger", false}};
+  const content::RoomPlan plan = content::parse_room(room.dump(), kFile, catalog());
+  ASSERT_GE(plan.obstacles.size(), 2u);
+  const content::HitBox& from_catalog = plan.obstacles[0].piece.hit;
+  EXPECT_EQ(from_catalog.at, engine::Vec3(0.0f, -0.5f, 0.0f));
+  EXPECT_EQ(from_catalog.size, engine::Vec3(0.4f, 0.6f, 0.4f));
+  EXPECT_TRUE(from_catalog.trigger);
+  const content::HitBox& own = plan.obstacles[1].piece.hit;
+  EXPECT_EQ(own.at, engine::Vec3(0.1f, 0.2f, 0.3f));
+  EXPECT_EQ(own.size, engine::Vec3(1.5f, 0.25f, 2.0f));
+  EXPECT_FALSE(own.trigger);
+}
+
 TEST(RoomFile, TextThatIsNoJsonIsReportedWithItsLineAndColumn) {
   const std::string text = "{\n  \"name\": \"Broken\",\n  \"size\": [10, 3 10]\n}\n";
   try {
@@ -256,6 +349,20 @@ TEST_F(AssetsFolder, ARoomFileChangedAfterTheStartIsReadAgainAndABrokenOneIsRefu
       << "a broken change mid-game keeps the rooms already loaded";
   EXPECT_EQ(library.current().rooms[1].name, "Guest room");
   EXPECT_TRUE(log.contains("2_guest.json"));
+}
+
+TEST_F(AssetsFolder, AnUnknownPictureIsLoggedAndTheRoomStillLoads) {
+  fs::create_directories(dir_ / "sprites");
+  write("sprites/room_bedroom.png", "");
+  json other = json::parse(std::ifstream(dir_ / "rooms" / "1_bedroom.json"));
+  other["picture"] = "room_nowhere";
+  write("rooms/2_other.json", other.dump());
+  engine::LogCapture log;
+  const content::RoomSet set = content::load_room_set(dir_.string());
+  ASSERT_EQ(set.rooms.size(), 2u);
+  EXPECT_EQ(set.rooms[1].picture, "room_nowhere");
+  EXPECT_TRUE(log.contains("2_other.json: /picture: \"room_nowhere\" names no picture"));
+  EXPECT_FALSE(log.contains("room_bedroom")) << "a picture that is there is not reported";
 }
 
 TEST_F(AssetsFolder, SomethingThatIsNoRegularFileIsRefusedNotWaitedOn) {

@@ -65,6 +65,12 @@ void expect_full_volume(const engine::PrefStore& prefs, const Reports& r) {
 
 void just_win(const engine::PrefStore&, const Reports& r) { expect_win(r); }
 
+void expect_unset_multiplier(const engine::PrefStore& prefs, const Reports& r) {
+  expect_win(r);
+  EXPECT_EQ(prefs.get_int(PPS::BloodBarX), 1);
+  EXPECT_EQ(prefs.get_int(PPS::BloodBarCapecity), 8);
+}
+
 const Hostile kHostile[] = {
     {"LevelAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::LevelNumber, kMax); }, 2,
      [](const engine::PrefStore& p, const Reports& r) {
@@ -78,10 +84,25 @@ const Hostile kHostile[] = {
      expect_plays_from_level_one},
     {"LevelNegative", [](engine::PrefStore& p) { p.set_int(PPS::LevelNumber, -5); }, 1,
      expect_plays_from_level_one},
-    {"CounterAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::LevelCounter, kMax); }, 1,
+    // A counter past the cycle would unlock nothing ever again: it starts the cycle over, and
+    // the third win opens the next room.
+    {"CounterAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::LevelCounter, kMax); }, 3,
      [](const engine::PrefStore& p, const Reports& r) {
        expect_win(r);
-       EXPECT_EQ(p.get_int(PPS::LevelCounter), kMax);
+       EXPECT_EQ(p.get_int(PPS::LevelCounter), 3);
+       EXPECT_EQ(p.get_int("Env.count"), 1);
+     }},
+    // The last position of the cycle offers a skin; the first past it reads as unset.
+    {"CounterAtTheLast", [](engine::PrefStore& p) { p.set_int(PPS::LevelCounter, 4); }, 1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::MosquitoModelNumber), 1);
+     }},
+    {"CounterPastTheLast", [](engine::PrefStore& p) { p.set_int(PPS::LevelCounter, 5); }, 1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::MosquitoModelNumber), 0);
+       EXPECT_EQ(p.get_int(PPS::LevelCounter), 1);
      }},
     {"CounterAtTheBottom", [](engine::PrefStore& p) { p.set_int(PPS::LevelCounter, kMin); }, 1,
      [](const engine::PrefStore& p, const Reports& r) {
@@ -129,22 +150,21 @@ const Hostile kHostile[] = {
        EXPECT_EQ(p.get_int(PPS::BloodBarX), 1);
        EXPECT_EQ(p.get_int(PPS::BloodBarCapecity), 8);
      }},
-    // Eight times it passes the top: the capacity stops there, and a level that large is a level
-    // no one fills, so the pilot gives the run up instead of flying on for ever.
-    {"MultiplierPastAnEighthOfTheTop",
-     [](engine::PrefStore& p) { p.set_int(PPS::BloodBarX, 1 << 28); }, 1,
+    // The highest multiplier play could reach is kept, though no one fills its bar in a try;
+    // one more, and the top itself, read as unset.
+    {"MultiplierAtTheHighestPlayReaches",
+     [](engine::PrefStore& p) { p.set_int(PPS::BloodBarX, 1 << 15); }, 1,
      [](const engine::PrefStore& p, const Reports& r) {
        ASSERT_EQ(r.size(), 1u);
        EXPECT_EQ(r[0].result, "gave up");
-       EXPECT_EQ(r[0].frames, kTryBudget);
-       EXPECT_EQ(p.get_int(PPS::BloodBarCapecity), kMax);
+       EXPECT_EQ(p.get_int(PPS::BloodBarX), 1 << 15);
+       EXPECT_EQ(p.get_int(PPS::BloodBarCapecity), 8 << 15);
      }},
+    {"MultiplierPastTheHighestPlayReaches",
+     [](engine::PrefStore& p) { p.set_int(PPS::BloodBarX, (1 << 15) + 1); }, 1,
+     expect_unset_multiplier},
     {"MultiplierAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::BloodBarX, kMax); }, 1,
-     [](const engine::PrefStore& p, const Reports& r) {
-       ASSERT_EQ(r.size(), 1u);
-       EXPECT_EQ(r[0].result, "gave up");
-       EXPECT_EQ(p.get_int(PPS::BloodBarCapecity), kMax);
-     }},
+     expect_unset_multiplier},
     {"CapacityAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::BloodBarCapecity, kMax); }, 1,
      just_win},
     {"SuckingCountAtTheTop", [](engine::PrefStore& p) { p.set_int(PPS::TotalSucking, kMax); }, 1,
@@ -180,6 +200,57 @@ const Hostile kHostile[] = {
      [](const engine::PrefStore& p, const Reports& r) {
        expect_win(r);
        EXPECT_EQ(p.get_int(PPS::MosquitoModelNumber), kMax);
+     }},
+    // More claims than skins would claim skins that do not exist: the count comes back to the
+    // skins claimed, and the next claim is the first one still locked.
+    {"SkinClaimsAtTheTop",
+     [](engine::PrefStore& p) {
+       p.set_int(PPS::MosquitoSkin, kMax);
+       p.set_int(PPS::MosquitoON1, 1);
+       p.set_int(PPS::MosquitoON2, 1);
+     },
+     1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::MosquitoSkin), 2);
+     }},
+    {"SkinClaimsAtTheLast",
+     [](engine::PrefStore& p) {
+       p.set_int(PPS::MosquitoSkin, 3);
+       p.set_int(PPS::MosquitoON1, 1);
+     },
+     1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::MosquitoSkin), 3);
+     }},
+    {"SkinClaimsPastTheLast",
+     [](engine::PrefStore& p) {
+       p.set_int(PPS::MosquitoSkin, 4);
+       p.set_int(PPS::MosquitoON1, 1);
+       p.set_int(PPS::MosquitoON2, 1);
+       p.set_int(PPS::MosquitoON3, 1);
+     },
+     1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::MosquitoSkin), 3);
+     }},
+    // No claim is a count play reaches: it stays, whatever the flags say.
+    {"SkinClaimsAtTheFirst",
+     [](engine::PrefStore& p) {
+       p.set_int(PPS::MosquitoSkin, 0);
+       p.set_int(PPS::MosquitoON1, 1);
+     },
+     1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::MosquitoSkin), 0);
+     }},
+    {"SkinClaimsNegative", [](engine::PrefStore& p) { p.set_int(PPS::MosquitoSkin, -1); }, 1,
+     [](const engine::PrefStore& p, const Reports& r) {
+       expect_win(r);
+       EXPECT_EQ(p.get_int(PPS::MosquitoSkin), 0);
      }},
     {"VolumeInfinite", [](engine::PrefStore& p) { p.set_float(PPS::SoundHandleVal, kInf); }, 1,
      expect_full_volume},

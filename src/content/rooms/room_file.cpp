@@ -13,6 +13,7 @@
 #include "content/kit/tuning.h"
 #include "engine/base/asset_folder.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "platform/json_members.h"
 
 namespace content {
@@ -143,7 +144,15 @@ engine::MeshShape shape_named(const Field& f) {
   f.fail("must be one of box, sphere, capsule, cylinder, cone, plane");
 }
 
-PartPlan read_part(const Field& f, int depth) {
+// Refuses a list of n things where at most limit are allowed.
+void check_at_most(const Field& list, std::size_t n, std::size_t limit, const char* what) {
+  if (n > limit)
+    list.fail("holds " + std::to_string(n) + " " + what + "; the most allowed is " +
+              std::to_string(limit));
+}
+
+// parts counts the parts of the piece read so far, nested ones included.
+PartPlan read_part(const Field& f, int depth, std::size_t& parts) {
   f.only_keys({"name", "shape", "at", "size", "turn", "color", "solid", "shadow", "unlit", "spin",
                "parts"});
   PartPlan p;
@@ -159,7 +168,9 @@ PartPlan read_part(const Field& f, int depth) {
     const Field list = f.at("parts");
     const std::size_t n = list.array_size();
     if (n == 0) list.fail("must hold at least one part");
-    for (std::size_t i = 0; i < n; ++i) p.parts.push_back(read_part(list.at(i), depth + 1));
+    parts += n;
+    check_at_most(list, parts, kMaxPartsPerPiece, "parts in its piece");
+    for (std::size_t i = 0; i < n; ++i) p.parts.push_back(read_part(list.at(i), depth + 1, parts));
     if (f.has("solid") || f.has("shadow") || f.has("unlit"))
       f.fail("a pivot has no solid, shadow or unlit flag");
     if (p.name.empty()) p.name = "Pivot";
@@ -182,8 +193,10 @@ PartPlan read_part(const Field& f, int depth) {
 std::vector<PartPlan> read_parts(const Field& list) {
   const std::size_t n = list.array_size();
   if (n == 0) list.fail("must hold at least one part");
+  std::size_t count = n;
+  check_at_most(list, count, kMaxPartsPerPiece, "parts in its piece");
   std::vector<PartPlan> parts;
-  for (std::size_t i = 0; i < n; ++i) parts.push_back(read_part(list.at(i), 0));
+  for (std::size_t i = 0; i < n; ++i) parts.push_back(read_part(list.at(i), 0, count));
   return parts;
 }
 
@@ -418,6 +431,7 @@ RoomPlan parse_room(const std::string& text, const std::string& file, const Cata
 
   if (root.has("furniture")) {
     const Field list = root.at("furniture");
+    check_at_most(list, list.array_size(), kMaxFurniture, "pieces of furniture");
     for (std::size_t i = 0; i < list.array_size(); ++i)
       room.furniture.push_back(read_placed(list.at(i), catalog, room.size, false));
   }
@@ -425,6 +439,7 @@ RoomPlan parse_room(const std::string& text, const std::string& file, const Cata
   const Field humans = root.at("humans");
   const std::size_t n = humans.array_size();
   if (n < 8) humans.fail("a room needs at least 8 humans, for its groups of 8");
+  check_at_most(humans, n, kMaxHumans, "humans");
   std::set<std::string> names;
   for (std::size_t i = 0; i < n; ++i) {
     room.humans.push_back(read_human(humans.at(i), room.size));
@@ -436,6 +451,7 @@ RoomPlan parse_room(const std::string& text, const std::string& file, const Cata
   const Field obstacles = root.at("obstacles");
   if (obstacles.array_size() < kMinObstacles)
     obstacles.fail("a room needs at least " + std::to_string(kMinObstacles) + " obstacles");
+  check_at_most(obstacles, obstacles.array_size(), kMaxObstacles, "obstacles");
   for (std::size_t i = 0; i < obstacles.array_size(); ++i)
     room.obstacles.push_back(read_placed(obstacles.at(i), catalog, room.size, true));
   return room;
@@ -460,6 +476,14 @@ RoomSet load_room_set(const std::string& dir) {
   std::sort(files.begin(), files.end());
   if (files.empty()) throw ContentError(rooms_dir.string(), "/", "holds no room (*.json)");
   for (const fs::path& f : files) set.rooms.push_back(load_room(f.string(), set.catalog));
+  // A picture is made apart from its room (tools/sprites), so a missing one is no reason to refuse
+  // the room: it is told, and the room plays as it is.
+  for (const RoomPlan& room : set.rooms) {
+    const fs::path picture = fs::path(dir) / "sprites" / (room.picture + ".png");
+    if (!fs::is_regular_file(picture, ec))
+      engine::log_line(room.file + ": /picture: \"" + room.picture + "\" names no picture (" +
+                       picture.string() + " is missing; tools/sprites makes it)");
+  }
   return set;
 }
 

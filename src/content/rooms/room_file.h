@@ -104,6 +104,12 @@ struct RoomPlan {
 inline constexpr std::array<int, 3> kGroupSizes{2, 4, 8};
 inline constexpr std::array<std::size_t, 3> kGroupCounts{4, 4, 3};
 inline constexpr std::size_t kMinObstacles = 6;
+// Far above every room the game ships (22 pieces of furniture, 10 humans, 9 obstacles, 13 parts to
+// a piece), and low enough that no room costs the game its frame rate or its memory.
+inline constexpr std::size_t kMaxFurniture = 200;
+inline constexpr std::size_t kMaxHumans = 64;
+inline constexpr std::size_t kMaxObstacles = 100;
+inline constexpr std::size_t kMaxPartsPerPiece = 64;
 
 // Parse from text; `file` names the source in errors.
 Catalog parse_catalog(const std::string& text, const std::string& file);

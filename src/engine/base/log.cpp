@@ -23,9 +23,16 @@ Sinks& sinks() {
 
 }  // namespace
 
+// Every destination gets the line; standard error when it is not muted or the line insists.
+void write_line(std::string_view head, std::string_view tail, bool to_stderr);
+
 void log_line(std::string_view line) { log_line(line, {}); }
 
-void log_line(std::string_view head, std::string_view tail) {
+void log_line(std::string_view head, std::string_view tail) { write_line(head, tail, false); }
+
+void log_alert(std::string_view line) { write_line(line, {}, true); }
+
+void write_line(std::string_view head, std::string_view tail, bool to_stderr) {
   Sinks& s = sinks();
   // One write per line; the buffer keeps its memory, so a line in a frame does not allocate.
   thread_local std::string text;
@@ -34,7 +41,7 @@ void log_line(std::string_view head, std::string_view tail) {
   text += '\n';
   const std::string_view line(text.data(), text.size() - 1);
   const std::lock_guard lock(s.mutex);
-  if (s.to_stderr) std::fwrite(text.data(), 1, text.size(), stderr);
+  if (s.to_stderr || to_stderr) std::fwrite(text.data(), 1, text.size(), stderr);
   if (s.file) {
     std::fwrite(text.data(), 1, text.size(), s.file);
     std::fflush(s.file);

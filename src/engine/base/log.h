@@ -12,6 +12,10 @@ void log_line(std::string_view line);
 // The line head followed by tail, without making the joined text first.
 void log_line(std::string_view head, std::string_view tail);
 
+// A line the player must see even while standard error is muted (progress that is not being
+// saved): it goes to every destination, standard error included.
+void log_alert(std::string_view line);
+
 // Extra destination; an empty path closes it. Returns false when the file cannot be opened.
 bool log_to_file(const std::string& path);
 // Standard error can be muted (the pilot prints JSON on standard output and keeps stderr quiet).
@@ -31,7 +35,7 @@ class LogCapture {
   void clear() { lines_.clear(); }
 
  private:
-  friend void log_line(std::string_view head, std::string_view tail);
+  friend void write_line(std::string_view head, std::string_view tail, bool to_stderr);
   // The line head followed by tail, without making the joined text first.
   void log_line(std::string_view head, std::string_view tail);
   std::vector<std::string> lines_;

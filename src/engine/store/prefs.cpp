@@ -139,9 +139,18 @@ bool PrefStore::save() {
   }
   std::string error;
   if (!backend_->write(changes, &error)) {
-    log_line("Preference store " + backend_->location() + ": save failed (" + error +
-             "); changes kept for the next save");
+    // The bite saves every frame: one line for a run of failures, not one a frame. It must reach
+    // the player even when the pilot has muted the log.
+    if (failed_saves_ == 0)
+      log_alert("Preference store " + backend_->location() + ": save failed (" + error +
+                "); progress is kept in memory and saved as soon as the store takes it");
+    ++failed_saves_;
     return false;
+  }
+  if (failed_saves_ > 0) {
+    log_alert("Preference store " + backend_->location() + ": saved again after " +
+              std::to_string(failed_saves_) + " failed saves");
+    failed_saves_ = 0;
   }
   for (const std::string& key : dirty_) unreadable_.erase(key);
   clear_dirty();

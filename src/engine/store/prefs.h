@@ -42,8 +42,9 @@ class PrefStore {
   void set_float(const std::string& key, float value);
   void set_string(const std::string& key, const std::string& value);
   void delete_key(const std::string& key);
-  // Writes the changes since the last save. False (with a log line) when the write failed;
-  // the changes stay pending so a later save can write them.
+  // Writes the changes since the last save. False when the write failed; the changes stay
+  // pending so a later save can write them. The first failure of a run of them is logged, and so
+  // is the save that ends it.
   bool save();
 
   bool has_unsaved_changes() const { return !dirty_.empty(); }
@@ -70,6 +71,8 @@ class PrefStore {
   std::unique_ptr<PrefBackend> backend_;
   std::optional<std::string> moved_aside_to_;
   std::uint64_t disk_writes_ = 0;
+  // Saves failed since the last one that went out.
+  std::uint64_t failed_saves_ = 0;
 };
 
 }  // namespace engine

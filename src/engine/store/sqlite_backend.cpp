@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/store/aside_stamp.h"
@@ -20,6 +21,12 @@ namespace fs = std::filesystem;
 constexpr const char* kSchema =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL "
     "CHECK (type IN ('int','float','string')), value NOT NULL)";
+
+// Pages of write-ahead journal after which a save folds it back into the store. Each page costs
+// its size plus a 24-byte header in the journal.
+constexpr int kJournalPages = 32;
+constexpr int kPageSize = 1024;
+constexpr long kJournalBytesKept = kJournalPages * (kPageSize + 24) + 32;
 
 // Why a file could not serve as a store: either it is not one (moved aside, fresh start) or the
 // place cannot be used at all (nothing touched, open fails).
@@ -77,20 +84,33 @@ std::optional<std::string> move_aside(const std::string& path, std::string* erro
   return target;
 }
 
-// The reason path cannot hold a store at all, or empty when it can.
-std::string unusable_reason(const std::string& path) {
+std::string unusable_reason_of(const std::string& path) {
   if (path.empty()) return "no path given";
   std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (fs::exists(status)) {
+    if (fs::is_directory(status)) return "is a directory";
+    // A device or a pipe would take the writes and lose them, or block the open.
+    if (!fs::is_regular_file(status)) return "is not a regular file";
+  }
   fs::path dir = fs::path(path).parent_path();
   if (dir.empty()) dir = ".";
   if (!fs::is_directory(dir, ec)) return "no such directory: " + dir.string();
   if (::access(dir.c_str(), W_OK | X_OK) != 0) return "directory not writable: " + dir.string();
-  const auto status = fs::status(path, ec);
-  if (fs::exists(status)) {
-    if (fs::is_directory(status)) return "is a directory";
-    if (::access(path.c_str(), R_OK | W_OK) != 0) return "no permission to read and write it";
-  }
+  if (fs::exists(status) && ::access(path.c_str(), R_OK | W_OK) != 0)
+    return "no permission to read and write it";
   return {};
+}
+
+// The store's file and the journals SQLite keeps beside it that do not exist yet.
+std::vector<std::string> absent_files_of(const std::string& path) {
+  std::vector<std::string> absent;
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string file = path + suffix;
+    if (!fs::exists(fs::symlink_status(file, ec))) absent.push_back(file);
+  }
+  return absent;
 }
 
 // Steps a kept statement once and makes it ready for the next use.
@@ -175,7 +195,7 @@ OpenResult inspect_schema(sqlite3* db, bool* has_table) {
 OpenResult configure(sqlite3* db, bool create_table) {
   // A store is a few dozen short rows: small pages make each save's write-ahead frame cheaper
   // (only takes effect while the file is still empty).
-  if (create_table) exec(db, "PRAGMA page_size=1024");
+  if (create_table) exec(db, ("PRAGMA page_size=" + std::to_string(kPageSize)).c_str());
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &s, nullptr);
   if (rc == SQLITE_OK) {
@@ -189,6 +209,13 @@ OpenResult configure(sqlite3* db, bool create_table) {
   if (rc != SQLITE_OK) return sqlite_failure(db, rc, "opening");
   rc = exec(db, "PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return sqlite_failure(db, rc, "setting synchronous mode");
+  // The bite saves every frame. Folded back every few pages, and cut back when it is restarted,
+  // the write-ahead journal stays a few times the size of the store instead of growing to SQLite's
+  // default of a thousand pages, so a nearly full disk still takes every save.
+  rc = exec(db, ("PRAGMA wal_autocheckpoint=" + std::to_string(kJournalPages)).c_str());
+  if (rc == SQLITE_OK)
+    rc = exec(db, ("PRAGMA journal_size_limit=" + std::to_string(kJournalBytesKept)).c_str());
+  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "bounding the journal");
   if (create_table) {
     rc = exec(db, kSchema);
     if (rc != SQLITE_OK) return sqlite_failure(db, rc, "creating the prefs table");
@@ -320,6 +347,10 @@ OpenResult probe_write(sqlite3* db, SqlitePrefBackend::Statements& st) {
 
 SqlitePrefBackend::SqlitePrefBackend() = default;
 
+std::string SqlitePrefBackend::unusable_reason(const std::string& path) {
+  return unusable_reason_of(path);
+}
+
 SqlitePrefBackend::~SqlitePrefBackend() {
   statements_.reset();
   if (db_) sqlite3_close(db_);
@@ -336,7 +367,9 @@ std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& pa
   }
 
   std::optional<std::string> moved_to;
+  std::error_code ec;
   for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::vector<std::string> absent_before = absent_files_of(path);
     auto backend = std::unique_ptr<SqlitePrefBackend>(new SqlitePrefBackend());
     backend->path_ = path;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -357,6 +390,8 @@ std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& pa
     }
     backend.reset();
     if (result.failure == Failure::Unusable || attempt > 0) {
+      // A store that could not be made leaves nothing behind: no empty file, no journal.
+      for (const std::string& made : absent_before) fs::remove(made, ec);
       *error = path + ": " + result.reason;
       return nullptr;
     }
@@ -401,6 +436,21 @@ PrefRows SqlitePrefBackend::load() {
 }
 
 bool SqlitePrefBackend::write(const std::vector<PrefChange>& changes, std::string* error) {
+  int rc = write_once(changes);
+  if ((rc & 0xff) == SQLITE_FULL) {
+    // The journal may be what filled the disk: folded back into the store, it starts over at its
+    // beginning, in space the file already holds, and the same save can go out.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    rc = write_once(changes);
+  }
+  if (rc != SQLITE_DONE) {
+    if (error) *error = last_error_;
+    return false;
+  }
+  return true;
+}
+
+int SqlitePrefBackend::write_once(const std::vector<PrefChange>& changes) {
   Statements& st = *statements_;
   int rc = step_once(st.begin);
   for (auto change = changes.begin(); rc == SQLITE_DONE && change != changes.end(); ++change) {
@@ -429,12 +479,15 @@ bool SqlitePrefBackend::write(const std::vector<PrefChange>& changes, std::strin
     rc = step_once(up);
   }
   if (rc == SQLITE_DONE) rc = step_once(st.commit);
-  if (rc != SQLITE_DONE) {
-    if (error) *error = sqlite3_errmsg(db_);
-    if (!sqlite3_get_autocommit(db_)) step_once(st.rollback);
-    return false;
+  if (rc != SQLITE_DONE && !sqlite3_get_autocommit(db_)) {
+    // The rollback must not replace the message of what failed.
+    const std::string message = sqlite3_errmsg(db_);
+    step_once(st.rollback);
+    last_error_ = message;
+  } else if (rc != SQLITE_DONE) {
+    last_error_ = sqlite3_errmsg(db_);
   }
-  return true;
+  return rc;
 }
 
 std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path, std::string* error) {

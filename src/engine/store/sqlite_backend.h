@@ -24,6 +24,9 @@ class SqlitePrefBackend final : public PrefBackend {
   // used at all (no such directory, no permission); a file that is not a store is moved aside.
   static std::unique_ptr<SqlitePrefBackend> open(const std::string& path,
                                                  std::string* error = nullptr);
+  // Why path cannot hold a store at all (no such directory, not a regular file, no permission),
+  // found without opening or creating anything; empty when it can.
+  static std::string unusable_reason(const std::string& path);
   ~SqlitePrefBackend() override;
   SqlitePrefBackend(const SqlitePrefBackend&) = delete;
   SqlitePrefBackend& operator=(const SqlitePrefBackend&) = delete;
@@ -42,6 +45,9 @@ class SqlitePrefBackend final : public PrefBackend {
   // Judges the opened file, reading only, then readies it for writing. On failure: the reason,
   // and whether the file is no store at all (to be moved aside) rather than unusable.
   bool attach(std::string* reason, bool* not_a_store);
+  // One try at writing the changes in a transaction: SQLITE_DONE, or the failure (rolled back,
+  // its message in last_error_).
+  int write_once(const std::vector<PrefChange>& changes);
 
   std::string path_;
   sqlite3* db_ = nullptr;
@@ -49,6 +55,7 @@ class SqlitePrefBackend final : public PrefBackend {
   std::optional<std::string> moved_aside_to_;
   // The rows read while judging the file, handed over by the first load().
   std::optional<PrefRows> first_load_;
+  std::string last_error_;
 };
 
 // The native hosts' store: opens (or creates) the SQLite store at path. Returns nullptr and sets

@@ -1,5 +1,7 @@
 #include "game/humans/LevelSettingScript.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/base/log.h"
@@ -13,10 +15,27 @@ namespace game {
 
 namespace {
 
-// A stored 0 counts as unset; so does a number below it, which no level, counter or multiplier is.
-void WriteWhenUnset(engine::PrefStore& prefs, const std::string& key, int value) {
-  if (prefs.get_int(key) > 0) return;
+// A stored 0 counts as unset; so does a number below it, which no level, counter or multiplier is,
+// and one above what play can reach, which would stop the game for good (a multiplier no bite
+// fills, a counter past the unlocks).
+void WriteWhenUnset(engine::PrefStore& prefs, const std::string& key, int value,
+                    std::int32_t highest = std::numeric_limits<std::int32_t>::max()) {
+  const std::int32_t stored = prefs.get_int(key);
+  if (stored > 0 && stored <= highest) return;
   prefs.set_int(key, value);
+  prefs.save();
+}
+
+// A claim count play cannot reach (below none, above the skins there are) becomes the count of
+// skins claimed in order, so that the next claim unlocks the first skin still locked.
+void RepairSkinClaims(engine::PrefStore& prefs) {
+  const std::int32_t claims = prefs.get_int(PPS::MosquitoSkin);
+  if (claims >= 0 && claims <= kClaimableSkins) return;
+  std::int32_t claimed = 0;
+  while (claimed < kClaimableSkins &&
+         prefs.get_int(PPS::MosquitoON + std::to_string(claimed + 1)) == 1)
+    ++claimed;
+  prefs.set_int(PPS::MosquitoSkin, claimed);
   prefs.save();
 }
 
@@ -33,9 +52,10 @@ void LevelSettingScript::on_enable() {
   }
   SettleWonLevel(prefs);
   WriteWhenUnset(prefs, PPS::LevelNumber, 1);
-  WriteWhenUnset(prefs, PPS::LevelCounter, 1);
+  WriteWhenUnset(prefs, PPS::LevelCounter, 1, kLastLevelCounter);
   if (txt_level) txt_level->text = "Level : " + std::to_string(prefs.get_int(PPS::LevelNumber));
-  WriteWhenUnset(prefs, PPS::BloodBarX, 1);
+  WriteWhenUnset(prefs, PPS::BloodBarX, 1, kHighestBloodBarX);
+  RepairSkinClaims(prefs);
   prefs.set_int(PPS::BloodBarCapecity, SaturatingMul(prefs.get_int(PPS::BloodBarX), 8));
   prefs.save();
 

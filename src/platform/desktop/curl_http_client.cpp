@@ -1,6 +1,8 @@
 #include "platform/desktop/curl_http_client.h"
 
 #include <curl/curl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <list>
@@ -146,6 +148,8 @@ struct CurlHttpClient::Impl {
   }
 
   void run() {
+    // Below the main thread, so a frame never waits for a core behind a transfer.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     for (;;) {
       std::vector<Request> fresh;
       {

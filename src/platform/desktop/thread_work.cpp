@@ -1,5 +1,8 @@
 #include "platform/desktop/thread_work.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <utility>
 
 namespace platform {
@@ -34,6 +37,8 @@ void ThreadWork::poll() {
 }
 
 void ThreadWork::run() {
+  // Below the main thread, so a frame never waits for a core behind background work.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
   for (;;) {
     std::pair<std::function<void()>, std::function<void()>> job;
     {
