@@ -61,8 +61,38 @@ MOSQUITO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # ./test only: the formatter whose output the tree must match.
 MOSQUITO_TEST_PACKAGES=(clang-format)
 
+# tools/balance (and ./test, which runs it on a tiny plan): Debian's Python and its plotting
+# library, run as /usr/bin/python3 so no other Python on the PATH stands in for it.
+MOSQUITO_BALANCE_PACKAGES=(python3 python3-matplotlib)
+MOSQUITO_PYTHON=/usr/bin/python3
+
 # Lists the tracked C++ files that differ from .clang-format; prints nothing when the tree is clean.
 mosquito_format_drift() {
   git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run 2>&1 |
     sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning:.*/\1/p' | sort -u
+}
+
+# One job per core, but no more jobs than the memory free now can hold: a compile under the
+# sanitizers takes up to about 1.5 GB, and a machine shared with other work has less free than it
+# has cores for. parallel_jobs CORES MEMINFO.
+parallel_jobs() {
+  local cores=$1 available_kb by_memory
+  available_kb=$(awk '/^MemAvailable:/ {print $2}' "$2" 2>/dev/null)
+  [[ "$available_kb" =~ ^[0-9]+$ ]] || { echo "$cores"; return; }
+  by_memory=$((available_kb / (1536 * 1024)))
+  ((by_memory < 1)) && by_memory=1
+  echo $((by_memory < cores ? by_memory : cores))
+}
+
+# The job count of every build ./play, ./web and ./test run, and of tools/balance's players: MOSQUITO_JOBS when set (a whole
+# number from 1), otherwise parallel_jobs of this machine.
+mosquito_jobs() {
+  if [[ -z "${MOSQUITO_JOBS:-}" ]]; then
+    parallel_jobs "$(nproc)" /proc/meminfo
+  elif [[ "$MOSQUITO_JOBS" =~ ^[1-9][0-9]*$ ]]; then
+    echo "$MOSQUITO_JOBS"
+  else
+    echo "MOSQUITO_JOBS=$MOSQUITO_JOBS is not a job count (a whole number from 1)" >&2
+    return 1
+  fi
 }

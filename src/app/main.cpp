@@ -21,10 +21,10 @@
 #include "engine/store/sqlite_backend.h"
 #include "game/services/IDValueStorage.h"
 #include "pilot/pilot.h"
+#include "platform/adsim/ad_simulation.h"
+#include "platform/adsim/simulated_ad_services.h"
 #include "platform/headless/headless_device.h"
 #include "platform/settings.h"
-#include "platform/testads/ad_simulation.h"
-#include "platform/testads/test_ad_services.h"
 
 #if MOSQUITO_HAS_DESKTOP
 #include "desktop/window/desktop_host.h"
@@ -147,7 +147,7 @@ int run(engine::PrefStore& store, const app::Options& options, const platform::S
   }
   const app::Services services(world, settings);
   // The ad networks serve test ads, as their SDKs do in test mode.
-  platform::testads::TestAdServices ad_networks(world, ads);
+  platform::adsim::SimulatedAdServices ad_networks(world, ads);
   return options.headless ? run_headless(world, options, settings)
                           : run_windowed(world, options, settings);
 }

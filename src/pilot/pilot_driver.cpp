@@ -17,8 +17,8 @@
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/mosquito/SteeringSensitivity.h"
 #include "pilot/try_watcher.h"
-#include "platform/testads/ad_countdown.h"
-#include "platform/testads/ad_creatives.h"
+#include "platform/adsim/ad_countdown.h"
+#include "platform/adsim/ad_creatives.h"
 
 namespace pilot {
 
@@ -180,16 +180,16 @@ bool PilotDriver::close_ads() {
     wait_then_tap("btnClose", content::tuning::kPilotTapDelaySeconds);
     return true;
   }
-  const engine::Node* video = w.find_active(platform::testads::kRewardedNode);
-  if (!video && !w.find_active(platform::testads::kInterstitialNode)) return false;
+  const engine::Node* video = w.find_active(platform::adsim::kRewardedNode);
+  if (!video && !w.find_active(platform::adsim::kInterstitialNode)) return false;
   if (down_) {
     release();
     return true;
   }
   // A video is watched to its reward before it is closed.
-  const auto* clock = video ? video->get_component<platform::testads::AdCountdown>() : nullptr;
+  const auto* clock = video ? video->get_component<platform::adsim::AdCountdown>() : nullptr;
   if (clock && !clock->reached_end()) return true;
-  wait_then_tap(platform::testads::kCloseButton, content::tuning::kPilotTapDelaySeconds);
+  wait_then_tap(platform::adsim::kCloseButton, content::tuning::kPilotTapDelaySeconds);
   return true;
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/testads/ad_simulation.h"
+#include "platform/adsim/ad_simulation.h"
 
 namespace {
 

@@ -10,9 +10,9 @@ namespace {
 using ads_test::AdsWorld;
 using ads_test::contains;
 using ads_test::StoredSettings;
-using platform::testads::kBannerNode;
-using platform::testads::kInterstitialNode;
-using platform::testads::kRewardedNode;
+using platform::adsim::kBannerNode;
+using platform::adsim::kInterstitialNode;
+using platform::adsim::kRewardedNode;
 
 constexpr const char* kMain = "Main ad network";
 constexpr const char* kSecond = "Second ad network";

@@ -15,9 +15,9 @@
 #include "game/services/AdsManagerScript.h"
 #include "game/services/IDValueStorage.h"
 #include "game/services/VideoAdsScript.h"
+#include "platform/adsim/ad_creatives.h"
+#include "platform/adsim/simulated_ad_services.h"
 #include "platform/headless/headless_device.h"
-#include "platform/testads/ad_creatives.h"
-#include "platform/testads/test_ad_services.h"
 #include "support/game_statics.h"
 #include "support/ui_pointer.h"
 
@@ -40,7 +40,7 @@ class AdsWorld {
     game::VideoAdsScript::videoAds.reset();
     set_online(online);
     world.provide<platform::Device>(&device);
-    ads = std::make_unique<platform::testads::TestAdServices>(world, simulation);
+    ads = std::make_unique<platform::adsim::SimulatedAdServices>(world, simulation);
   }
   ~AdsWorld() {
     ads.reset();
@@ -88,12 +88,12 @@ class AdsWorld {
     const auto* text = print ? print->get_component<engine::Text>() : nullptr;
     return text ? text->text : "";
   }
-  bool close_ad() { return ui_pointer::click_node(world, platform::testads::kCloseButton); }
+  bool close_ad() { return ui_pointer::click_node(world, platform::adsim::kCloseButton); }
   int skins_claimed() { return world.prefs().get_int(game::PPS::MosquitoSkin); }
 
   engine::World world;
   platform::HeadlessDevice device;
-  std::unique_ptr<platform::testads::TestAdServices> ads;
+  std::unique_ptr<platform::adsim::SimulatedAdServices> ads;
 };
 
 inline bool contains(const std::string& text, const std::string& part) {

@@ -8,7 +8,7 @@
 
 #include "engine/base/log.h"
 #include "pilot/pilot.h"
-#include "platform/testads/test_ad_services.h"
+#include "platform/adsim/simulated_ad_services.h"
 #include "support/content_world.h"
 
 namespace {
@@ -18,7 +18,7 @@ std::vector<pilot::TryReport> play_four_tries(bool online, std::string* lines) {
   engine::LogCapture quiet;
   g.device.reach =
       online ? platform::Reachability::ViaLocalArea : platform::Reachability::NotReachable;
-  platform::testads::TestAdServices ads(g.world, {});
+  platform::adsim::SimulatedAdServices ads(g.world, {});
   EXPECT_TRUE(g.world.load_scene_now(content::first_scene()));
   std::ostringstream out;
   pilot::Pilot pilot(g.world, 4, out);

@@ -7,7 +7,7 @@ namespace {
 
 using ads_test::AdsWorld;
 using ads_test::StoredSettings;
-using platform::testads::kInterstitialNode;
+using platform::adsim::kInterstitialNode;
 
 struct SplashScene {
   engine::Ref<engine::Node> picture;

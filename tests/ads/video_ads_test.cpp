@@ -8,8 +8,8 @@ namespace {
 
 using ads_test::AdsWorld;
 using ads_test::contains;
-using platform::testads::kBannerNode;
-using platform::testads::kInterstitialNode;
+using platform::adsim::kBannerNode;
+using platform::adsim::kInterstitialNode;
 
 TEST(VideoAds, TwoBannerCallsBeforeTheBannerIsReadyRunTwoRoutinesThatEachShowIt) {
   AdsWorld t;

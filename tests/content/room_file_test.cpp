@@ -230,6 +230,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoomCountLimit, testing::ValuesIn(kCountLimits),
                            return name;
                          });
 
+TEST(RoomFile, AnObstacleKeepsItsHitBoxFromTheCatalogOrItsOwn) {
+  json room = valid_room();
+  room["obstacles"][1]["hit"] = {
+      {"at", {0.1, 0.2, 0.3}}, {"size", {1.5, 0.25, 2.0}}, {"trigger", false}};
+  const content::RoomPlan plan = content::parse_room(room.dump(), kFile, catalog());
+  ASSERT_GE(plan.obstacles.size(), 2u);
+  const content::HitBox& from_catalog = plan.obstacles[0].piece.hit;
+  EXPECT_EQ(from_catalog.at, engine::Vec3(0.0f, -0.5f, 0.0f));
+  EXPECT_EQ(from_catalog.size, engine::Vec3(0.4f, 0.6f, 0.4f));
+  EXPECT_TRUE(from_catalog.trigger);
+  const content::HitBox& own = plan.obstacles[1].piece.hit;
+  EXPECT_EQ(own.at, engine::Vec3(0.1f, 0.2f, 0.3f));
+  EXPECT_EQ(own.size, engine::Vec3(1.5f, 0.25f, 2.0f));
+  EXPECT_FALSE(own.trigger);
+}
+
 TEST(RoomFile, TextThatIsNoJsonIsReportedWithItsLineAndColumn) {
   const std::string text = "{\n  \"name\": \"Broken\",\n  \"size\": [10, 3 10]\n}\n";
   try {
@@ -333,6 +349,20 @@ TEST_F(AssetsFolder, ARoomFileChangedAfterTheStartIsReadAgainAndABrokenOneIsRefu
       << "a broken change mid-game keeps the rooms already loaded";
   EXPECT_EQ(library.current().rooms[1].name, "Guest room");
   EXPECT_TRUE(log.contains("2_guest.json"));
+}
+
+TEST_F(AssetsFolder, AnUnknownPictureIsLoggedAndTheRoomStillLoads) {
+  fs::create_directories(dir_ / "sprites");
+  write("sprites/room_bedroom.png", "");
+  json other = json::parse(std::ifstream(dir_ / "rooms" / "1_bedroom.json"));
+  other["picture"] = "room_nowhere";
+  write("rooms/2_other.json", other.dump());
+  engine::LogCapture log;
+  const content::RoomSet set = content::load_room_set(dir_.string());
+  ASSERT_EQ(set.rooms.size(), 2u);
+  EXPECT_EQ(set.rooms[1].picture, "room_nowhere");
+  EXPECT_TRUE(log.contains("2_other.json: /picture: \"room_nowhere\" names no picture"));
+  EXPECT_FALSE(log.contains("room_bedroom")) << "a picture that is there is not reported";
 }
 
 TEST_F(AssetsFolder, SomethingThatIsNoRegularFileIsRefusedNotWaitedOn) {

@@ -23,8 +23,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/services/AppInstallationChecker.h"
-#include "platform/testads/ad_creatives.h"
-#include "platform/testads/ad_stage.h"
+#include "platform/adsim/ad_creatives.h"
+#include "platform/adsim/ad_stage.h"
 #include "support/content_world.h"
 
 namespace {
@@ -173,8 +173,8 @@ class ScreenLayout : public ::testing::TestWithParam<ScreenSize> {
     safe_css = Rect{{s.safe_css.left, s.safe_css.top},
                     {s.css.x - s.safe_css.right, s.css.y - s.safe_css.bottom}};
     ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
-    stage_ = std::make_unique<platform::testads::AdStage>(g.world);
-    banner = &platform::testads::build_banner(*stage_, {"Test network", "unit"}, [] {});
+    stage_ = std::make_unique<platform::adsim::AdStage>(g.world);
+    banner = &platform::adsim::build_banner(*stage_, {"Test network", "unit"}, [] {});
     g.world.run_frames(2);
     banner_css = css(banner->get_component<engine::UiRect>()->screen_rect(), s.density);
   }
@@ -221,8 +221,18 @@ class ScreenLayout : public ::testing::TestWithParam<ScreenSize> {
   }
 
  private:
-  std::unique_ptr<platform::testads::AdStage> stage_;
+  std::unique_ptr<platform::adsim::AdStage> stage_;
 };
+
+// The banner is drawn at the game's scale, so it fills exactly the strip the screens keep free.
+TEST_P(ScreenLayout, TheBannerHasTheSizeOfTheStripTheScreensLeaveIt) {
+  const ScreenSize& s = GetParam();
+  const engine::Node* canvas = hub().start_screen->parent();
+  const float css_per_unit = canvas->get_component<engine::Canvas>()->scale() / s.density;
+  EXPECT_NEAR(banner_css.size().x, content::ui::kBannerWidth * css_per_unit, 0.01f);
+  EXPECT_NEAR(banner_css.size().y, content::ui::kBannerHeight * css_per_unit, 0.01f);
+  EXPECT_NEAR(banner_css.max.y, safe_css.max.y, 0.01f) << "flush with the safe area's bottom";
+}
 
 TEST_P(ScreenLayout, TheStartScreenAndItsSettingsKeepClearOfEdgesAndTheBanner) {
   check("start");

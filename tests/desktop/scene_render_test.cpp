@@ -110,6 +110,18 @@ TEST_F(SceneRender, ACameraBehindARoomShellsWallSeesIntoTheRoom) {
   EXPECT_EQ(count_colour(draw(), 255, 0, 0), 0);
 }
 
+TEST_F(SceneRender, AFaceTurnedToTheFloorIsLitByItsBounceNotLeftBlack) {
+  // The underside of a lit white box, seen from below: neither light reaches it, so what it shows
+  // is the ground half of the ambient (0.44, 0.41, 0.40).
+  add_mesh(MeshShape::Box, {0, 3, 0}, {4, 0.2f, 4}, {1, 1, 1, 1}, false);
+  camera_at({0, 0, -0.3f}, {0, 3, 0.3f});
+  const auto p = draw();
+  const std::uint8_t* c = p.at(p.width / 2, p.height / 2);
+  EXPECT_NEAR(c[0], 0.44f * 255.0f, 12.0f);
+  EXPECT_NEAR(c[1], 0.41f * 255.0f, 12.0f);
+  EXPECT_NEAR(c[2], 0.40f * 255.0f, 12.0f);
+}
+
 TEST_F(SceneRender, ABlobShadowDarkensTheFloorBelowAFlyingThing) {
   add_mesh(MeshShape::Plane, {0, 0, 0}, {20, 1, 20}, {1, 1, 1, 1});
   Node& fly = add_mesh(MeshShape::Sphere, {0, 1.0f, 0}, Vec3(0.3f), {1, 0, 0, 1});

@@ -613,6 +613,15 @@ class RecordingBackend : public engine::PrefBackend {
   std::string name_ = "local storage";
 };
 
+TEST(PrefStoreBackend, AProblemKeyIsLoggedWithItsControlBytesMaskedAndItsPrintableOnesKept) {
+  // The edges of the mask: 0x1f and 0x7f are masked, the space (0x20) and '~' (0x7e) kept.
+  auto owned = std::make_unique<RecordingBackend>();
+  owned->rows.problems = {{std::string("a\x1f b~\x7f\nc"), "a text where an int belongs"}};
+  engine::LogCapture log;
+  PrefStore store(std::move(owned));
+  EXPECT_TRUE(log.contains("key 'a? b~??c'")) << (log.lines().empty() ? "" : log.lines()[0]);
+}
+
 TEST(PrefStoreBackend, LoadsRowsLogsProblemsAndWritesOnlyChangedKeys) {
   auto owned = std::make_unique<RecordingBackend>();
   RecordingBackend& backend = *owned;

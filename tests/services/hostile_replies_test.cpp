@@ -18,9 +18,9 @@
 #include "game/services/AdsManagerScript.h"
 #include "game/services/IDValueStorage.h"
 #include "game/services/PromoRetriveData.h"
+#include "platform/adsim/ad_stage.h"
+#include "platform/adsim/simulated_main_network.h"
 #include "platform/background_work.h"
-#include "platform/testads/ad_stage.h"
-#include "platform/testads/test_main_network.h"
 #include "services_world.h"
 
 namespace {
@@ -31,22 +31,22 @@ using services_test::ServicesWorld;
 using standin::Endpoint;
 
 // The main network in test mode, noting every unit the manager asks it for.
-class RecordingMainNetwork : public platform::testads::TestMainNetwork {
+class RecordingMainNetwork : public platform::adsim::SimulatedMainNetwork {
  public:
-  using TestMainNetwork::TestMainNetwork;
+  using SimulatedMainNetwork::SimulatedMainNetwork;
   std::shared_ptr<platform::BannerView> create_banner_view(const std::string& unit,
                                                            platform::AdSize size,
                                                            platform::AdPosition at) override {
     units.push_back(unit);
-    return TestMainNetwork::create_banner_view(unit, size, at);
+    return SimulatedMainNetwork::create_banner_view(unit, size, at);
   }
   std::shared_ptr<platform::InterstitialAd> create_interstitial(const std::string& unit) override {
     units.push_back(unit);
-    return TestMainNetwork::create_interstitial(unit);
+    return SimulatedMainNetwork::create_interstitial(unit);
   }
   std::shared_ptr<platform::RewardedAd> create_rewarded_ad(const std::string& unit) override {
     units.push_back(unit);
-    return TestMainNetwork::create_rewarded_ad(unit);
+    return SimulatedMainNetwork::create_rewarded_ad(unit);
   }
   std::vector<std::string> units;
 };
@@ -84,7 +84,7 @@ TEST(AdSettingsStart, AnExchangeThatFailsAtOnceNeverRunsTheManagerOnAnEarlierRun
     ServicesWorld s;
     AnswersAtOnce at_once;
     if (c.at_once_client) s.world.provide<platform::HttpClient>(&at_once);
-    platform::testads::AdStage stage(s.world);
+    platform::adsim::AdStage stage(s.world);
     RecordingMainNetwork network(stage, {});
     s.world.provide<platform::MainAdNetwork>(&network);
     s.settings.remote_config_test = true;

@@ -24,8 +24,8 @@
 #include "game/core/PPS.h"
 #include "game/screens/UIGameover.h"
 #include "game/services/AppInstallationChecker.h"
-#include "platform/testads/ad_creatives.h"
-#include "platform/testads/ad_stage.h"
+#include "platform/adsim/ad_creatives.h"
+#include "platform/adsim/ad_stage.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   content::register_scenes(world);
   world.set_safe_area(safe);
   world.load_scene(content::kGameScene);
-  platform::testads::AdStage stage(world);
+  platform::adsim::AdStage stage(world);
   int frame = 0;
   desktop::Options options;
   options.width = width;
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   options.frame_dt = [] { return 1.0f / 60.0f; };
   options.finished = [&] {
     ++frame;
-    if (frame == 2) platform::testads::build_banner(stage, {"Test network", "banner"}, [] {});
+    if (frame == 2) platform::adsim::build_banner(stage, {"Test network", "banner"}, [] {});
     if (frame == 3) kScreens.at(screen)(world);
     if (frame == 5 && screen == "promo")
       if (auto* checker = game::AppInstallationChecker::instance.get())

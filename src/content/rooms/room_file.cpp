@@ -13,6 +13,7 @@
 #include "content/kit/tuning.h"
 #include "engine/base/asset_folder.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "platform/json_members.h"
 
 namespace content {
@@ -475,6 +476,14 @@ RoomSet load_room_set(const std::string& dir) {
   std::sort(files.begin(), files.end());
   if (files.empty()) throw ContentError(rooms_dir.string(), "/", "holds no room (*.json)");
   for (const fs::path& f : files) set.rooms.push_back(load_room(f.string(), set.catalog));
+  // A picture is made apart from its room (tools/sprites), so a missing one is no reason to refuse
+  // the room: it is told, and the room plays as it is.
+  for (const RoomPlan& room : set.rooms) {
+    const fs::path picture = fs::path(dir) / "sprites" / (room.picture + ".png");
+    if (!fs::is_regular_file(picture, ec))
+      engine::log_line(room.file + ": /picture: \"" + room.picture + "\" names no picture (" +
+                       picture.string() + " is missing; tools/sprites makes it)");
+  }
   return set;
 }
 

@@ -215,30 +215,36 @@ void SceneRenderer::bind_instances(std::size_t first_instance) const {
 
 void SceneRenderer::draw(const engine::World& world, int width, int height, FrameStats& stats) {
   const engine::Camera* camera = world.main_camera();
-  const engine::Vec4 bg = camera ? camera->background : engine::Vec4(0.1f, 0.1f, 0.12f, 1.0f);
-  glViewport(0, 0, width, height);
-  glClearColor(bg.x, bg.y, bg.z, 1.0f);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  ++stats.draw_calls;  // the clear
+  clear(camera, width, height, stats);
   if (!camera || width <= 0 || height <= 0) return;
 
   const CameraMatrices cam =
       camera_matrices(*camera, static_cast<float>(width) / static_cast<float>(height));
   const Mat4 view_proj = cam.projection * cam.view;
   const std::vector<MeshItem> items = collect_meshes(world);
+  const std::vector<Entry> entries = visible_in_order(items, cam, view_proj, height, stats);
+  const std::vector<Group> groups = batch(entries, stats);
+  upload_instances(view_proj);
+  draw_groups(groups, false, stats);
+  draw_shadows(place_blob_shadows(items), view_proj, stats);
+  draw_see_through(groups, stats);
+}
 
-  // Sort into groups: shape and detail, which faces to cull, opaque before see-through (far to
-  // near).
-  struct Entry {
-    const MeshItem* item;
-    int layer;  // what encloses the rest goes later, so the depth test spares its hidden pixels
-    int shape;
-    int detail;
-    bool cull_front;
-    bool transparent;
-    float distance;
-  };
+void SceneRenderer::clear(const engine::Camera* camera, int width, int height,
+                          FrameStats& stats) const {
+  const engine::Vec4 bg = camera ? camera->background : engine::Vec4(0.1f, 0.1f, 0.12f, 1.0f);
+  glViewport(0, 0, width, height);
+  glClearColor(bg.x, bg.y, bg.z, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ++stats.draw_calls;  // the clear
+}
+
+// What the camera sees, each at the detail its size on screen needs, in drawing order: opaque
+// before see-through (far to near), then by layer, shape, detail and which faces to cull.
+std::vector<SceneRenderer::Entry> SceneRenderer::visible_in_order(
+    const std::vector<MeshItem>& items, const CameraMatrices& cam, const Mat4& view_proj,
+    int height, FrameStats& stats) {
   const Frustum frustum(view_proj);
   const float pixels_per_unit = static_cast<float>(height) * 0.5f * cam.projection[1][1];
   std::vector<Entry> entries;
@@ -275,7 +281,13 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
     if (a.detail != b.detail) return a.detail < b.detail;
     return a.cull_front < b.cull_front;
   });
+  return entries;
+}
 
+// Lays the entries' instance data out in order and cuts it into one draw call per run of the
+// same shape, detail, culled faces and see-through.
+std::vector<SceneRenderer::Group> SceneRenderer::batch(const std::vector<Entry>& entries,
+                                                       FrameStats& stats) {
   instance_data_.clear();
   std::vector<Group> groups;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -290,7 +302,11 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
     ++groups.back().count;
   }
   stats.mesh_instances = static_cast<int>(entries.size());
+  return groups;
+}
 
+// Readies the mesh pass (depth, culling, lights) and sends this frame's instances.
+void SceneRenderer::upload_instances(const Mat4& view_proj) const {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -319,53 +335,57 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
     glBufferSubData(GL_ARRAY_BUFFER, 0,
                     static_cast<GLsizeiptr>(instance_data_.size() * sizeof(float)),
                     instance_data_.data());
+}
 
-  auto draw_groups = [&](bool transparent) {
-    for (const Group& g : groups) {
-      if (g.transparent != transparent) continue;
-      glCullFace(g.cull_front ? GL_FRONT : GL_BACK);
-      bind_instances(g.first);
-      const ShapeRange& r = ranges_[g.shape][g.detail];
-      glDrawElementsInstanced(GL_TRIANGLES, r.index_count, GL_UNSIGNED_INT,
-                              reinterpret_cast<void*>(r.index_offset),
-                              static_cast<GLsizei>(g.count));
-      ++stats.draw_calls;
-      stats.triangles += static_cast<long>(r.index_count / 3) * static_cast<long>(g.count);
-    }
-  };
-  draw_groups(false);
+void SceneRenderer::draw_groups(const std::vector<Group>& groups, bool transparent,
+                                FrameStats& stats) const {
+  for (const Group& g : groups) {
+    if (g.transparent != transparent) continue;
+    glCullFace(g.cull_front ? GL_FRONT : GL_BACK);
+    bind_instances(g.first);
+    const ShapeRange& r = ranges_[g.shape][g.detail];
+    glDrawElementsInstanced(GL_TRIANGLES, r.index_count, GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(r.index_offset), static_cast<GLsizei>(g.count));
+    ++stats.draw_calls;
+    stats.triangles += static_cast<long>(r.index_count / 3) * static_cast<long>(g.count);
+  }
+}
 
-  // Shadows lie on what was just drawn: blended, no depth writes, pulled towards the eye.
-  const std::vector<BlobShadow> shadows = place_blob_shadows(items);
+// Shadows lie on what was just drawn: blended, no depth writes, pulled towards the eye. Blending
+// stays on for the see-through pass.
+void SceneRenderer::draw_shadows(const std::vector<BlobShadow>& shadows, const Mat4& view_proj,
+                                 FrameStats& stats) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  if (!shadows.empty()) {
-    shadow_data_.clear();
-    for (const BlobShadow& s : shadows) {
-      append(shadow_data_, {s.centre, s.radius});
-      append(shadow_data_, {s.strength, 0.0f, 0.0f, 0.0f});
-    }
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -2.0f);
-    glUseProgram(shadow_program_.id());
-    glUniformMatrix4fv(u_shadow_view_proj_, 1, GL_FALSE, &view_proj[0][0]);
-    glBindVertexArray(shadow_vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, shadow_instances_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow_data_.size() * sizeof(float)),
-                 shadow_data_.data(), GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
-    ++stats.draw_calls;
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_CULL_FACE);
-    stats.shadows = static_cast<int>(shadows.size());
+  if (shadows.empty()) return;
+  shadow_data_.clear();
+  for (const BlobShadow& s : shadows) {
+    append(shadow_data_, {s.centre, s.radius});
+    append(shadow_data_, {s.strength, 0.0f, 0.0f, 0.0f});
   }
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);
+  glUseProgram(shadow_program_.id());
+  glUniformMatrix4fv(u_shadow_view_proj_, 1, GL_FALSE, &view_proj[0][0]);
+  glBindVertexArray(shadow_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, shadow_instances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow_data_.size() * sizeof(float)),
+               shadow_data_.data(), GL_STREAM_DRAW);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
+  ++stats.draw_calls;
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
+  stats.shadows = static_cast<int>(shadows.size());
+}
 
+// The see-through meshes last, over the shadows, then the state the UI pass expects.
+void SceneRenderer::draw_see_through(const std::vector<Group>& groups, FrameStats& stats) const {
   glUseProgram(mesh_program_.id());
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
-  draw_groups(true);
+  draw_groups(groups, true, stats);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);

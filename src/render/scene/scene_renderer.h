@@ -23,6 +23,9 @@ class Camera;
 
 namespace desktop {
 
+struct MeshItem;
+struct BlobShadow;
+
 // View and projection in OpenGL's frame for a camera of the left-handed scene space.
 struct CameraMatrices {
   engine::Mat4 view{1.0f};
@@ -56,6 +59,29 @@ class SceneRenderer {
     std::size_t count = 0;
   };
 
+  // A mesh to draw this frame, with what decides its place in the drawing order.
+  struct Entry {
+    const MeshItem* item;
+    int layer;  // what encloses the rest goes later, so the depth test spares its hidden pixels
+    int shape;
+    int detail;
+    bool cull_front;
+    bool transparent;
+    float distance;
+  };
+
+  // The steps of draw(), in their order.
+  void clear(const engine::Camera* camera, int width, int height, FrameStats& stats) const;
+  static std::vector<Entry> visible_in_order(const std::vector<MeshItem>& items,
+                                             const CameraMatrices& cam,
+                                             const engine::Mat4& view_proj, int height,
+                                             FrameStats& stats);
+  std::vector<Group> batch(const std::vector<Entry>& entries, FrameStats& stats);
+  void upload_instances(const engine::Mat4& view_proj) const;
+  void draw_groups(const std::vector<Group>& groups, bool transparent, FrameStats& stats) const;
+  void draw_shadows(const std::vector<BlobShadow>& shadows, const engine::Mat4& view_proj,
+                    FrameStats& stats);
+  void draw_see_through(const std::vector<Group>& groups, FrameStats& stats) const;
   void bind_instances(std::size_t first_instance) const;
 
   GlProgram mesh_program_;

@@ -14,9 +14,9 @@
 #include "engine/store/prefs.h"
 #include "game/services/IDValueStorage.h"
 #include "pilot/pilot.h"
+#include "platform/adsim/ad_simulation.h"
+#include "platform/adsim/simulated_ad_services.h"
 #include "platform/settings.h"
-#include "platform/testads/ad_simulation.h"
-#include "platform/testads/test_ad_services.h"
 #include "web/app/page_options.h"
 #include "web/app/page_probe.h"
 #include "web/app/web_services.h"
@@ -110,7 +110,7 @@ int main() {
   }
   static web::WebServices services(world, settings);
   static platform::AdSimulation simulation = *ads.simulation;
-  static platform::testads::TestAdServices ad_networks(world, simulation);
+  static platform::adsim::SimulatedAdServices ad_networks(world, simulation);
   // Built at the end of the first frame, once the host has provided its services.
   world.load_scene(content::first_scene());
   web::inspect(world);

@@ -11,7 +11,7 @@ namespace engine {
 class World;
 }
 
-namespace platform::testads {
+namespace platform::adsim {
 
 class AdStage;
 
@@ -36,4 +36,4 @@ class AdClock {
   void poll();
 };
 
-}  // namespace platform::testads
+}  // namespace platform::adsim

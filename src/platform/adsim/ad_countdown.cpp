@@ -1,4 +1,4 @@
-#include "platform/testads/ad_countdown.h"
+#include "platform/adsim/ad_countdown.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
-namespace platform::testads {
+namespace platform::adsim {
 
 namespace {
 // How long a scripted "finished" viewer looks at the end card before closing.
@@ -45,4 +45,4 @@ void AdCountdown::close() {
   if (on_close) on_close(ended_);
 }
 
-}  // namespace platform::testads
+}  // namespace platform::adsim

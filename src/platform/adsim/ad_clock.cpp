@@ -1,11 +1,11 @@
-#include "platform/testads/ad_clock.h"
+#include "platform/adsim/ad_clock.h"
 
 #include <utility>
 
 #include "engine/scene/world.h"
-#include "platform/testads/ad_stage.h"
+#include "platform/adsim/ad_stage.h"
 
-namespace platform::testads {
+namespace platform::adsim {
 
 AdClock::AdClock(AdStage& stage) : stage_(stage) {
   poller_ = stage_.world().add_poller([this] { poll(); });
@@ -32,4 +32,4 @@ void AdClock::poll() {
   for (Timer& t : due) t.fire();
 }
 
-}  // namespace platform::testads
+}  // namespace platform::adsim

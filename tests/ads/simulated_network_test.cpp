@@ -9,8 +9,8 @@ namespace {
 
 using ads_test::AdsWorld;
 using ads_test::StoredSettings;
-using platform::testads::kInterstitialNode;
-using platform::testads::kRewardedNode;
+using platform::adsim::kInterstitialNode;
+using platform::adsim::kRewardedNode;
 
 // A routine of the game that counts game seconds.
 class Ticker : public engine::Component {
@@ -29,7 +29,7 @@ class Ticker : public engine::Component {
   }
 };
 
-TEST(TestAdNetwork, AFullScreenAdStopsGameTimeAndInputUntilItCloses) {
+TEST(SimulatedAdNetwork, AFullScreenAdStopsGameTimeAndInputUntilItCloses) {
   AdsWorld t;
   t.store(StoredSettings{});
   engine::Node& canvas = t.world.create_node("Game");
@@ -61,7 +61,7 @@ TEST(TestAdNetwork, AFullScreenAdStopsGameTimeAndInputUntilItCloses) {
   EXPECT_EQ(clicks, 1);
 }
 
-TEST(TestAdNetwork, TheRewardedCountdownRunsOnRealTimeWhileTheGameIsPaused) {
+TEST(SimulatedAdNetwork, TheRewardedCountdownRunsOnRealTimeWhileTheGameIsPaused) {
   platform::AdSimulation sim;
   sim.main.rewarded.video_seconds = 3.0;
   AdsWorld t(sim);
@@ -84,7 +84,7 @@ TEST(TestAdNetwork, TheRewardedCountdownRunsOnRealTimeWhileTheGameIsPaused) {
   EXPECT_EQ(rewards, 1);
 }
 
-TEST(TestAdNetwork, ScriptedLoadFailuresComeFirstThenTheAdFills) {
+TEST(SimulatedAdNetwork, ScriptedLoadFailuresComeFirstThenTheAdFills) {
   platform::AdSimulation sim;
   sim.main.interstitial.fail_loads = 1;
   sim.main.interstitial.load_delay = 0.5;
@@ -105,7 +105,7 @@ TEST(TestAdNetwork, ScriptedLoadFailuresComeFirstThenTheAdFills) {
   EXPECT_EQ(loaded, 1);
 }
 
-TEST(TestAdNetwork, AnEmptyUnitOrNoInternetNeverFills) {
+TEST(SimulatedAdNetwork, AnEmptyUnitOrNoInternetNeverFills) {
   AdsWorld t;
   auto* sdk = t.world.service<platform::MainAdNetwork>();
   std::vector<std::string> errors;
@@ -122,7 +122,7 @@ TEST(TestAdNetwork, AnEmptyUnitOrNoInternetNeverFills) {
   EXPECT_NE(errors[0].find("empty"), std::string::npos);
 }
 
-TEST(TestAdNetwork, AnAdShownAndDroppedByTheGameStillReportsItsClose) {
+TEST(SimulatedAdNetwork, AnAdShownAndDroppedByTheGameStillReportsItsClose) {
   AdsWorld t;
   auto* sdk = t.world.service<platform::MainAdNetwork>();
   int closed = 0;

@@ -5,7 +5,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/scene/component.h"
-#include "platform/testads/ad_simulation.h"
+#include "platform/adsim/ad_simulation.h"
 
 namespace engine {
 class Text;
@@ -13,7 +13,7 @@ class Image;
 class Node;
 }  // namespace engine
 
-namespace platform::testads {
+namespace platform::adsim {
 
 // The clock of a rewarded video. It runs on real (unscaled) time, since game time stands still
 // while the ad shows; update counts down, shows the seconds left and fills the progress bar.
@@ -41,4 +41,4 @@ class AdCountdown : public engine::Component {
   bool closed_ = false;
 };
 
-}  // namespace platform::testads
+}  // namespace platform::adsim

@@ -1,4 +1,4 @@
-#include "platform/testads/test_second_network.h"
+#include "platform/adsim/simulated_second_network.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,11 +6,11 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
-#include "platform/testads/ad_clock.h"
-#include "platform/testads/ad_creatives.h"
-#include "platform/testads/ad_stage.h"
+#include "platform/adsim/ad_clock.h"
+#include "platform/adsim/ad_creatives.h"
+#include "platform/adsim/ad_stage.h"
 
-namespace platform::testads {
+namespace platform::adsim {
 
 namespace {
 
@@ -33,7 +33,7 @@ struct Placement {
 
 }  // namespace
 
-struct TestSecondNetwork::State : std::enable_shared_from_this<State> {
+struct SimulatedSecondNetwork::State : std::enable_shared_from_this<State> {
   AdStage& stage;
   SecondNetworkScript script;
   AdClock clock;
@@ -86,12 +86,12 @@ struct TestSecondNetwork::State : std::enable_shared_from_this<State> {
   }
 };
 
-TestSecondNetwork::TestSecondNetwork(AdStage& stage, SecondNetworkScript script)
+SimulatedSecondNetwork::SimulatedSecondNetwork(AdStage& stage, SecondNetworkScript script)
     : state_(std::make_shared<State>(stage, std::move(script))) {}
 
-TestSecondNetwork::~TestSecondNetwork() = default;
+SimulatedSecondNetwork::~SimulatedSecondNetwork() = default;
 
-void TestSecondNetwork::initialize(const std::string& game_id, bool test_mode) {
+void SimulatedSecondNetwork::initialize(const std::string& game_id, bool test_mode) {
   if (state_->initialized) return;
   state_->initialized = true;
   state_->game_id = game_id;
@@ -101,16 +101,16 @@ void TestSecondNetwork::initialize(const std::string& game_id, bool test_mode) {
     state_->load(i, state_->placements[i].script->load_delay);
 }
 
-bool TestSecondNetwork::is_ready() const { return is_ready(state_->script.default_placement); }
+bool SimulatedSecondNetwork::is_ready() const { return is_ready(state_->script.default_placement); }
 
-bool TestSecondNetwork::is_ready(const std::string& placement) const {
+bool SimulatedSecondNetwork::is_ready(const std::string& placement) const {
   const Placement* p = state_->find(placement);
   return state_->initialized && p && p->ready;
 }
 
-void TestSecondNetwork::show(const std::string& placement) { show(placement, ShowOptions{}); }
+void SimulatedSecondNetwork::show(const std::string& placement) { show(placement, ShowOptions{}); }
 
-void TestSecondNetwork::show(const std::string& placement, const ShowOptions& options) {
+void SimulatedSecondNetwork::show(const std::string& placement, const ShowOptions& options) {
   State& s = *state_;
   auto report = [&s, callback = options.resultCallback](ShowResult r) {
     s.stage.deliver("show result", [&] {
@@ -156,9 +156,9 @@ void TestSecondNetwork::show(const std::string& placement, const ShowOptions& op
                        [finish] { finish(ShowResult::Finished); });
 }
 
-void TestSecondNetwork::set_banner_position(BannerPosition) {}
+void SimulatedSecondNetwork::set_banner_position(BannerPosition) {}
 
-void TestSecondNetwork::show_banner(const std::string& placement) {
+void SimulatedSecondNetwork::show_banner(const std::string& placement) {
   State& s = *state_;
   const Placement* p = s.find(placement);
   if (!s.initialized || !p || p->kind != Kind::Banner || !p->ready) {
@@ -171,11 +171,11 @@ void TestSecondNetwork::show_banner(const std::string& placement) {
   s.banner->set_active(true);
 }
 
-void TestSecondNetwork::hide_banner() {
+void SimulatedSecondNetwork::hide_banner() {
   if (engine::Node* n = state_->banner.get()) n->set_active(false);
 }
 
-bool TestSecondNetwork::initialized() const { return state_->initialized; }
-int TestSecondNetwork::banner_shows() const { return state_->banner_shows; }
+bool SimulatedSecondNetwork::initialized() const { return state_->initialized; }
+int SimulatedSecondNetwork::banner_shows() const { return state_->banner_shows; }
 
-}  // namespace platform::testads
+}  // namespace platform::adsim

@@ -1,4 +1,4 @@
-#include "platform/testads/test_main_network.h"
+#include "platform/adsim/simulated_main_network.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,17 +6,17 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
-#include "platform/testads/ad_clock.h"
-#include "platform/testads/ad_creatives.h"
-#include "platform/testads/ad_stage.h"
+#include "platform/adsim/ad_clock.h"
+#include "platform/adsim/ad_creatives.h"
+#include "platform/adsim/ad_stage.h"
 
-namespace platform::testads {
+namespace platform::adsim {
 
 namespace {
 constexpr const char* kNetworkName = "Main ad network (test mode)";
 }  // namespace
 
-struct TestMainNetwork::State {
+struct SimulatedMainNetwork::State {
   AdStage& stage;
   MainNetworkScript script;
   AdClock clock;
@@ -50,7 +50,7 @@ struct TestMainNetwork::State {
 
 namespace {
 
-using State = TestMainNetwork::State;
+using State = SimulatedMainNetwork::State;
 
 class TestBanner : public BannerView, public std::enable_shared_from_this<TestBanner> {
  public:
@@ -296,12 +296,12 @@ class TestRewarded : public RewardedAd, public std::enable_shared_from_this<Test
 
 }  // namespace
 
-TestMainNetwork::TestMainNetwork(AdStage& stage, MainNetworkScript script)
+SimulatedMainNetwork::SimulatedMainNetwork(AdStage& stage, MainNetworkScript script)
     : state_(std::make_shared<State>(stage, std::move(script))) {}
 
-TestMainNetwork::~TestMainNetwork() = default;
+SimulatedMainNetwork::~SimulatedMainNetwork() = default;
 
-void TestMainNetwork::initialize(std::function<void()> on_complete) {
+void SimulatedMainNetwork::initialize(std::function<void()> on_complete) {
   ++state_->initialize_calls;
   std::weak_ptr<State> weak = state_;
   state_->clock.after(0.0, [weak, on_complete = std::move(on_complete)] {
@@ -309,20 +309,21 @@ void TestMainNetwork::initialize(std::function<void()> on_complete) {
   });
 }
 
-std::shared_ptr<BannerView> TestMainNetwork::create_banner_view(const std::string& unit_id, AdSize,
-                                                                AdPosition) {
+std::shared_ptr<BannerView> SimulatedMainNetwork::create_banner_view(const std::string& unit_id,
+                                                                     AdSize, AdPosition) {
   return std::make_shared<TestBanner>(state_, unit_id);
 }
 
-std::shared_ptr<InterstitialAd> TestMainNetwork::create_interstitial(const std::string& unit_id) {
+std::shared_ptr<InterstitialAd> SimulatedMainNetwork::create_interstitial(
+    const std::string& unit_id) {
   return std::make_shared<TestInterstitial>(state_, unit_id);
 }
 
-std::shared_ptr<RewardedAd> TestMainNetwork::create_rewarded_ad(const std::string& unit_id) {
+std::shared_ptr<RewardedAd> SimulatedMainNetwork::create_rewarded_ad(const std::string& unit_id) {
   return std::make_shared<TestRewarded>(state_, unit_id);
 }
 
-int TestMainNetwork::initialize_calls() const { return state_->initialize_calls; }
-int TestMainNetwork::loads_started() const { return state_->loads; }
+int SimulatedMainNetwork::initialize_calls() const { return state_->initialize_calls; }
+int SimulatedMainNetwork::loads_started() const { return state_->loads; }
 
-}  // namespace platform::testads
+}  // namespace platform::adsim

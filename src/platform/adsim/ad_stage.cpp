@@ -1,4 +1,4 @@
-#include "platform/testads/ad_stage.h"
+#include "platform/adsim/ad_stage.h"
 
 #include <exception>
 
@@ -8,7 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "platform/device.h"
 
-namespace platform::testads {
+namespace platform::adsim {
 
 engine::Node& AdStage::layer() {
   if (engine::Node* n = layer_.get(); n && !n->destroy_pending()) return *n;
@@ -47,4 +47,4 @@ void AdStage::deliver(const char* what, const std::function<void()>& event) cons
   }
 }
 
-}  // namespace platform::testads
+}  // namespace platform::adsim

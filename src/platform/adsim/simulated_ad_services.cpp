@@ -1,10 +1,10 @@
-#include "platform/testads/test_ad_services.h"
+#include "platform/adsim/simulated_ad_services.h"
 
 #include "engine/scene/world.h"
 
-namespace platform::testads {
+namespace platform::adsim {
 
-TestAdServices::TestAdServices(engine::World& world, const AdSimulation& simulation)
+SimulatedAdServices::SimulatedAdServices(engine::World& world, const AdSimulation& simulation)
     : world_(world),
       stage_(world),
       main_(stage_, simulation.main),
@@ -13,11 +13,11 @@ TestAdServices::TestAdServices(engine::World& world, const AdSimulation& simulat
   world_.provide<SecondAdNetwork>(&second_);
 }
 
-TestAdServices::~TestAdServices() {
+SimulatedAdServices::~SimulatedAdServices() {
   world_.provide<MainAdNetwork>(nullptr);
   world_.provide<SecondAdNetwork>(nullptr);
   // An ad still on screen must not leave the game paused for good.
   while (stage_.pauses_held() > 0) stage_.release_pause();
 }
 
-}  // namespace platform::testads
+}  // namespace platform::adsim

@@ -6,19 +6,19 @@
 
 #include <memory>
 
+#include "platform/adsim/ad_simulation.h"
 #include "platform/second_ad_network.h"
-#include "platform/testads/ad_simulation.h"
 
-namespace platform::testads {
+namespace platform::adsim {
 
 class AdStage;
 
-class TestSecondNetwork : public SecondAdNetwork {
+class SimulatedSecondNetwork : public SecondAdNetwork {
  public:
   struct State;
 
-  TestSecondNetwork(AdStage& stage, SecondNetworkScript script);
-  ~TestSecondNetwork() override;
+  SimulatedSecondNetwork(AdStage& stage, SecondNetworkScript script);
+  ~SimulatedSecondNetwork() override;
 
   void initialize(const std::string& game_id, bool test_mode) override;
   bool is_ready() const override;
@@ -37,4 +37,4 @@ class TestSecondNetwork : public SecondAdNetwork {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace platform::testads
+}  // namespace platform::adsim

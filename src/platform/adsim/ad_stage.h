@@ -14,7 +14,7 @@ class World;
 class Node;
 }  // namespace engine
 
-namespace platform::testads {
+namespace platform::adsim {
 
 class AdStage {
  public:
@@ -45,4 +45,4 @@ class AdStage {
   int pauses_ = 0;
 };
 
-}  // namespace platform::testads
+}  // namespace platform::adsim

@@ -1,4 +1,4 @@
-#include "platform/testads/ad_simulation.h"
+#include "platform/adsim/ad_simulation.h"
 
 #include <algorithm>
 #include <cmath>

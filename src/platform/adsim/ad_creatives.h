@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/testads/ad_simulation.h"
+#include "platform/adsim/ad_simulation.h"
 
 namespace engine {
 class Node;
 }
 
-namespace platform::testads {
+namespace platform::adsim {
 
 class AdStage;
 
@@ -45,4 +45,4 @@ engine::Node& build_rewarded(AdStage& stage, const AdBrand& brand, double second
                              std::optional<ScriptedResult> script, std::function<void()> on_end,
                              std::function<void(bool reached_end)> on_close);
 
-}  // namespace platform::testads
+}  // namespace platform::adsim

@@ -6,19 +6,19 @@
 
 #include <memory>
 
+#include "platform/adsim/ad_simulation.h"
 #include "platform/main_ad_network.h"
-#include "platform/testads/ad_simulation.h"
 
-namespace platform::testads {
+namespace platform::adsim {
 
 class AdStage;
 
-class TestMainNetwork : public MainAdNetwork {
+class SimulatedMainNetwork : public MainAdNetwork {
  public:
   struct State;
 
-  TestMainNetwork(AdStage& stage, MainNetworkScript script);
-  ~TestMainNetwork() override;
+  SimulatedMainNetwork(AdStage& stage, MainNetworkScript script);
+  ~SimulatedMainNetwork() override;
 
   void initialize(std::function<void()> on_complete) override;
   std::shared_ptr<BannerView> create_banner_view(const std::string& unit_id, AdSize size,
@@ -34,4 +34,4 @@ class TestMainNetwork : public MainAdNetwork {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace platform::testads
+}  // namespace platform::adsim

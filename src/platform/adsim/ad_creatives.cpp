@@ -1,4 +1,4 @@
-#include "platform/testads/ad_creatives.h"
+#include "platform/adsim/ad_creatives.h"
 
 #include <memory>
 
@@ -8,10 +8,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
-#include "platform/testads/ad_countdown.h"
-#include "platform/testads/ad_stage.h"
+#include "platform/adsim/ad_countdown.h"
+#include "platform/adsim/ad_stage.h"
 
-namespace platform::testads {
+namespace platform::adsim {
 
 namespace {
 
@@ -205,4 +205,4 @@ engine::Node& build_rewarded(AdStage& stage, const AdBrand& brand, double second
   return root;
 }
 
-}  // namespace platform::testads
+}  // namespace platform::adsim
