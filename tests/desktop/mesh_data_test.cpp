@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "render/scene/mesh_data.h"
 
@@ -50,6 +51,29 @@ TEST_P(PrimitiveMesh, HasItsDocumentedSizeAndEveryTriangleFacesOutwardAtEveryDet
     // The whole shape fits the sphere the renderer culls it by.
     for (const auto& v : m.vertices)
       EXPECT_LE(glm::length(v.position), desktop::unit_bounding_radius(c.shape) + 1e-4f);
+  }
+}
+
+TEST(CapsuleMesh, ItsSideIsStraightAndFullWidthAllTheWayBetweenItsCaps) {
+  for (int detail = 0; detail < desktop::kMeshDetailCount; ++detail) {
+    SCOPED_TRACE(detail);
+    const desktop::MeshData m =
+        desktop::make_mesh(MeshShape::Capsule, static_cast<desktop::MeshDetail>(detail));
+    // Slices across the straight part, near both of its ends and in the middle: where the edges
+    // cross a slice, the outermost lie on the cylinder of radius 0.5.
+    for (float y : {-0.45f, 0.0f, 0.45f}) {
+      SCOPED_TRACE(y);
+      float widest = 0.0f;
+      for (std::size_t i = 0; i < m.indices.size(); i += 3)
+        for (int e = 0; e < 3; ++e) {
+          const Vec3 p = m.vertices[m.indices[i + e]].position;
+          const Vec3 q = m.vertices[m.indices[i + (e + 1) % 3]].position;
+          if ((p.y - y) * (q.y - y) > 0.0f || p.y == q.y) continue;
+          const Vec3 at = p + (q - p) * ((y - p.y) / (q.y - p.y));
+          widest = std::max(widest, std::hypot(at.x, at.z));
+        }
+      EXPECT_NEAR(widest, 0.5f, 1e-3f);
+    }
   }
 }
 

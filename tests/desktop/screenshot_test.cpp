@@ -5,13 +5,18 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include "desktop/window/desktop_host.h"
 #include "engine/base/log.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input.h"
+#include "engine/ui/ui_rect.h"
 #include "offscreen_gl.h"
 #include "platform/device.h"
 #include "support/demo_room.h"
@@ -63,6 +68,55 @@ TEST(Screenshot, OneFrameOfTheGameWithoutADisplayIsAPictureNotABlank) {
   std::filesystem::remove(options.screenshot);
   EXPECT_GT(colours.size(), 60u) << "the picture is nearly blank";
   EXPECT_GT(top_row_colours.size(), 10u) << "the play screen's display is missing";
+}
+
+TEST(Screenshot, TheWindowShowsTheSpritesOfTheAssetsFolder) {
+  const std::string why = offscreen_gl::unavailable_reason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  // An assets folder whose only sprite, "probe", is pure green.
+  const std::filesystem::path assets =
+      std::filesystem::temp_directory_path() / ("window_assets_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(assets / "sprites");
+  SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_FillRect(green, nullptr, SDL_MapRGBA(green->format, 0, 255, 0, 255));
+  ASSERT_EQ(IMG_SavePNG(green, (assets / "sprites" / "probe.png").string().c_str()), 0);
+  SDL_FreeSurface(green);
+  ::setenv("MOSQUITO_ASSETS_DIR", assets.c_str(), 1);
+
+  engine::World world;
+  world.build([](engine::World& w) {
+    w.create_node("camera").add_component<engine::Camera>().background = {0, 0, 0, 1};
+    engine::Node& canvas = w.create_node("Canvas");
+    canvas.add_component<engine::Canvas>().reference = {320, 180};
+    engine::Node& picture = w.create_node("picture", &canvas);
+    picture.add_component<engine::UiRect>().stretch();
+    picture.add_component<engine::Image>().sprite.name = "probe";
+  });
+  desktop::Options options;
+  options.frames = 2;
+  options.width = 320;
+  options.height = 180;
+  options.online = false;
+  options.screenshot = temp_png("assets_shot");
+  const int status = desktop::run(world, options);
+  ::unsetenv("MOSQUITO_ASSETS_DIR");
+  std::filesystem::remove_all(assets);
+  ASSERT_EQ(status, 0);
+
+  SDL_Surface* loaded = IMG_Load(options.screenshot.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  std::filesystem::remove(options.screenshot);
+  SDL_LockSurface(shot);
+  const auto* mid = static_cast<const std::uint8_t*>(shot->pixels) + (shot->h / 2) * shot->pitch +
+                    (shot->w / 2) * 4;
+  const int red = mid[0], green_level = mid[1], blue = mid[2];
+  SDL_UnlockSurface(shot);
+  SDL_FreeSurface(shot);
+  EXPECT_LT(red, 10);
+  EXPECT_GT(green_level, 245);
+  EXPECT_LT(blue, 10);
 }
 
 TEST(Screenshot, AnUnwritablePathIsAFailedRunWithALogLine) {

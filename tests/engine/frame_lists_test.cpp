@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "engine/scene/camera.h"
@@ -47,6 +49,34 @@ class LateOnly : public Component {
 
  private:
   std::string* trace_;
+};
+
+// Works in each of its moments until told it has no more work for one, and then ends that
+// moment in the base class's empty one, as a class without it would.
+class Winding : public Component {
+ public:
+  int calls[4] = {};
+  bool done[4] = {};
+
+ protected:
+  void fixed_update() override {
+    if (note(0)) Component::fixed_update();
+  }
+  void update() override {
+    if (note(1)) Component::update();
+  }
+  void animate() override {
+    if (note(2)) Component::animate();
+  }
+  void late_update() override {
+    if (note(3)) Component::late_update();
+  }
+
+ private:
+  bool note(int moment) {
+    ++calls[moment];
+    return done[moment];
+  }
 };
 
 struct Three {
@@ -117,6 +147,34 @@ TEST(FrameLists, AComponentDisabledOrDestroyedMidPassIsSkippedAndTheRestStillRun
   t.b->set_enabled(true);
   t.world.run_frames(1);
   EXPECT_EQ(t.trace, "a;b;late;") << "c is gone, b is back in its own place";
+}
+
+TEST(FrameLists, AComponentThatReachesAnEmptyMomentIsDroppedFromThatMomentOnly) {
+  const char* const moments[] = {"fixed_update", "update", "animate", "late_update"};
+  for (int m = 0; m < 4; ++m) {
+    SCOPED_TRACE(moments[m]);
+    World world;
+    std::string trace;
+    Winding* winding = nullptr;
+    world.build([&](World& w) {
+      winding = &w.create_node("winding").add_component<Winding>();
+      w.create_node("after").add_component<Updater>(&trace, "u");
+    });
+    world.run_frames(6);
+    winding->done[m] = true;
+    world.run_frames(6);  // reaches the empty moment here
+    int before[4];
+    std::copy(std::begin(winding->calls), std::end(winding->calls), before);
+    trace.clear();
+    world.run_frames(6);
+    for (int k = 0; k < 4; ++k) {
+      if (k == m)
+        EXPECT_EQ(winding->calls[k], before[k]) << "still called for a moment it has no work in";
+      else
+        EXPECT_GT(winding->calls[k], before[k]) << "lost " << moments[k] << " as well";
+    }
+    EXPECT_EQ(trace, "u;u;u;u;u;u;") << "the one after it in the list keeps its updates";
+  }
 }
 
 TEST(FrameLists, AComponentAddedLaterUpdatesAfterTheOthersFromTheFrameAfterItsStart) {

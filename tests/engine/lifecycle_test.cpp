@@ -158,6 +158,29 @@ TEST(Lifecycle, DestroyedComponentLeavesItsNodeAtFrameEnd) {
   EXPECT_EQ(n->component_count(), 0u);
 }
 
+TEST(Lifecycle, ComponentsAreReadByIndexUpToTheLastAndNoFurther) {
+  World world;
+  std::string trace;
+  Node* n = nullptr;
+  Tracer* first = nullptr;
+  Tracer* second = nullptr;
+  world.build([&](World& w) {
+    n = &w.create_node("n");
+    first = &n->add_component<Tracer>(&trace);
+    second = &n->add_component<Tracer>(&trace);
+  });
+  ASSERT_EQ(n->component_count(), 2u);
+  EXPECT_EQ(n->component(0), first);
+  EXPECT_EQ(n->component(1), second);
+  EXPECT_EQ(n->component(2), nullptr);
+  EXPECT_EQ(n->component(3), nullptr);
+  first->destroy();
+  world.run_frames(1);
+  ASSERT_EQ(n->component_count(), 1u);
+  EXPECT_EQ(n->component(0), second);
+  EXPECT_EQ(n->component(1), nullptr);
+}
+
 class Thrower : public Component {
  public:
   int updates = 0;

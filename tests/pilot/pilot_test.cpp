@@ -157,6 +157,31 @@ TEST(Pilot, AReplayOfItsRecordingWritesTheSameLinesAndLeavesTheSameStore) {
   EXPECT_EQ(content_test::store_dump(g.world.prefs()), recorded_store);
 }
 
+TEST(Pilot, AHeadlessReplayRunsOnTheScreenItsRecordingWasMadeOn) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("mosquito-screen-" + std::to_string(::getpid()) + ".rec"))
+                               .string();
+  {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("mosquito-recording 1\nseed 1\nframes 1\nf 0.0166 1920 1080 0.5 0\n", f);
+    std::fclose(f);
+  }
+  std::string error;
+  std::optional<pilot::Recording> recording = pilot::Recording::load(file, &error);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(recording) << error;
+  GameWorld g(1);
+  engine::LogCapture quiet;
+  ASSERT_TRUE(g.world.load_scene_now(content::first_scene()));
+  ASSERT_NE(g.world.screen_size(), engine::Vec2(1920.0f, 1080.0f));
+  std::ostringstream out;
+  pilot::Replayer replayer(g.world, std::move(*recording), out);
+  g.world.frame(replayer.next_frame_dt());
+  EXPECT_EQ(g.world.screen_size(), engine::Vec2(1920.0f, 1080.0f));
+  EXPECT_FLOAT_EQ(g.world.input().axis_scale(), 0.5f);
+}
+
 struct BadRecording {
   const char* text;
   const char* error;
