@@ -194,46 +194,28 @@ bool PilotDriver::close_ads() {
 }
 
 void PilotDriver::new_try() {
-  phase_ = Phase::Steer;
-  claim_tried_ = false;
-  grid_ = FlightGrid{};
-  room_.reset();
-  target_.reset();
-  target_skin_.reset();
-  path_.clear();
-  replan_in_ = 0;
-  contact_frames_ = 0;
-  phase_frames_ = 0;
-  since_progress_ = 0;
-  best_distance_ = 1e9f;
-  detour_frames_ = 0;
+  try_ = TryState{};
   pending_tap_.clear();
-  still_frames_ = 0;
-  unstick_frames_ = 0;
-  best_blood_ = 0.0f;
-  since_blood_ = 0;
-  try_frames_ = 0;
-  gave_up_ = false;
   const long capacity = std::max(0, world().prefs().get_int(game::PPS::BloodBarCapecity));
-  frame_cap_ = frames_for(std::min(
+  try_.frame_cap = frames_for(std::min(
       kTryMostSeconds, kTryBaseSeconds + kTrySecondsPerUnit * static_cast<float>(capacity)));
 }
 
 bool PilotDriver::give_up_if_hopeless() {
-  ++try_frames_;
+  ++try_.try_frames;
   const game::AllObjectInstance* hub = game::AllObjectInstance::instance.get();
   const float blood = hub && hub->BloodBar ? hub->BloodBar->value() : 0.0f;
-  if (blood > best_blood_ + 1e-4f) {
-    best_blood_ = blood;
-    since_blood_ = 0;
+  if (blood > try_.best_blood + 1e-4f) {
+    try_.best_blood = blood;
+    try_.since_blood = 0;
   } else if (!game::GameOver::isGameOver) {
-    ++since_blood_;
+    ++try_.since_blood;
   }
-  if (!gave_up_ && since_blood_ < frames_for(kGiveUpWithoutBloodSeconds) &&
-      try_frames_ < frame_cap_)
+  if (!try_.gave_up && try_.since_blood < frames_for(kGiveUpWithoutBloodSeconds) &&
+      try_.try_frames < try_.frame_cap)
     return false;
-  if (!gave_up_) {
-    gave_up_ = true;
+  if (!try_.gave_up) {
+    try_.gave_up = true;
     if (watcher) watcher->give_up_try();
   }
   if (down_) {
@@ -272,8 +254,8 @@ void PilotDriver::update() {
     }
     if (watcher && !watcher->reported()) return;
     // The skin offer: its video claims the skin and leaves the screen; without one, on as usual.
-    if (!claim_tried_ && w.find_active(content::names::kClaim)) {
-      if (pending_tap_ == content::names::kClaim && wait_ <= 0) claim_tried_ = true;
+    if (!try_.claim_tried && w.find_active(content::names::kClaim)) {
+      if (pending_tap_ == content::names::kClaim && wait_ <= 0) try_.claim_tried = true;
       wait_then_tap(content::names::kClaim, content::tuning::kPilotResultDelaySeconds);
       return;
     }
@@ -302,11 +284,11 @@ void PilotDriver::update() {
 }
 
 void PilotDriver::pick_target(const engine::Vec3& from) {
-  if (target_ && usable_skin(target_skin_.get()) && marked(target_.get())) return;
-  target_.reset();
-  target_skin_.reset();
-  path_.clear();
-  const engine::Node* humans = room_ ? room_->find_child(content::kHumansNode) : nullptr;
+  if (try_.target && usable_skin(try_.target_skin.get()) && marked(try_.target.get())) return;
+  try_.target.reset();
+  try_.target_skin.reset();
+  try_.path.clear();
+  const engine::Node* humans = try_.room ? try_.room->find_child(content::kHumansNode) : nullptr;
   if (!humans) return;
   float best = 1e9f;
   for (engine::Node* human : humans->children()) {
@@ -316,29 +298,30 @@ void PilotDriver::pick_target(const engine::Vec3& from) {
     const float d = glm::length(skin->closest_point(from) - from);
     if (d < best) {
       best = d;
-      target_ = human;
-      target_skin_ = skin;
+      try_.target = human;
+      try_.target_skin = skin;
     }
   }
-  best_distance_ = 1e9f;
-  since_progress_ = 0;
-  replan_in_ = 0;
+  try_.best_distance = 1e9f;
+  try_.since_progress = 0;
+  try_.replan_in = 0;
 }
 
 bool PilotDriver::heading_hits_target(const engine::Vec3& from, const engine::Vec3& forward) const {
-  if (!target_skin_) return false;
-  const float t = ray_into(*target_skin_, content::tuning::kTriggerRadius * 0.8f, from, forward);
+  if (!try_.target_skin) return false;
+  const float t =
+      ray_into(*try_.target_skin, content::tuning::kTriggerRadius * 0.8f, from, forward);
   if (t > kGlideReach) return false;
   if (t <= 0.0f) return true;
-  return grid_.clear(from, from + forward * std::max(0.0f, t - FlightGrid::kCell));
+  return try_.grid.clear(from, from + forward * std::max(0.0f, t - FlightGrid::kCell));
 }
 
 bool PilotDriver::touching_skin() const {
   const engine::Node* mosquito =
       game::AllObjectInstance::instance ? game::AllObjectInstance::instance->player.get() : nullptr;
   const auto* sphere = mosquito ? mosquito->get_component<engine::SphereCollider>() : nullptr;
-  if (!sphere || !room_) return false;
-  const engine::Node* humans = room_->find_child(content::kHumansNode);
+  if (!sphere || !try_.room) return false;
+  const engine::Node* humans = try_.room->find_child(content::kHumansNode);
   if (!humans) return false;
   for (const engine::Node* human : humans->children()) {
     const engine::BoxCollider* skin = human->active_self() ? skin_of(human) : nullptr;
@@ -349,7 +332,7 @@ bool PilotDriver::touching_skin() const {
 
 engine::Vec3 PilotDriver::free_start(const engine::Vec3& from) const {
   engine::Vec3 start = from;
-  if (grid_.blocked(from)) grid_.nearest_free(from, start);
+  if (try_.grid.blocked(from)) try_.grid.nearest_free(from, start);
   return start;
 }
 
@@ -365,7 +348,7 @@ void PilotDriver::unstick(const engine::Vec3& from) {
     const engine::Vec3 dir{std::sin(heading), 0.0f, std::cos(heading)};
     for (float rise : {0.6f, 0.2f, -0.2f}) {
       const engine::Vec3 p = from + dir * 1.0f + engine::Vec3{0.0f, rise, 0.0f};
-      if (grid_.blocked(p) || !grid_.clear(start, p)) continue;
+      if (try_.grid.blocked(p) || !try_.grid.clear(start, p)) continue;
       // Away from the way that is blocked, upwards rather than down, and not always the same.
       const float score = -glm::dot(dir, ahead) + rise + jitter(rng_);
       if (score > best_score) {
@@ -374,15 +357,15 @@ void PilotDriver::unstick(const engine::Vec3& from) {
       }
     }
   }
-  unstick_ = best;
-  unstick_frames_ = frames_for(kUnstickSeconds);
-  still_frames_ = 0;
-  still_at_ = from;
+  try_.unstick = best;
+  try_.unstick_frames = frames_for(kUnstickSeconds);
+  try_.still_frames = 0;
+  try_.still_at = from;
 }
 
 engine::Vec3 PilotDriver::escape_point(const engine::Vec3& from) {
   const engine::Vec3 away =
-      target_skin_ ? from - box_centre(*target_skin_) : engine::Vec3{0.0f, 0.0f, -1.0f};
+      try_.target_skin ? from - box_centre(*try_.target_skin) : engine::Vec3{0.0f, 0.0f, -1.0f};
   const float base = std::atan2(away.x, away.z) * kDegrees;
   engine::Vec3 best = from + engine::Vec3{0.0f, 0.5f, 0.0f};
   float best_score = -1e9f;
@@ -391,7 +374,7 @@ engine::Vec3 PilotDriver::escape_point(const engine::Vec3& from) {
     for (float rise : {0.5f, 0.2f, -0.1f}) {
       const engine::Vec3 p =
           from + engine::Vec3{std::sin(heading) * 1.3f, rise, std::cos(heading) * 1.3f};
-      if (grid_.blocked(p) || !grid_.clear(from, p)) continue;
+      if (try_.grid.blocked(p) || !try_.grid.clear(from, p)) continue;
       const float score = -std::abs(wrap180(static_cast<float>(i) * 30.0f)) + rise * 20.0f;
       if (score > best_score) {
         best_score = score;
@@ -403,58 +386,59 @@ engine::Vec3 PilotDriver::escape_point(const engine::Vec3& from) {
 }
 
 engine::Vec3 PilotDriver::aim_point(const engine::Vec3& from) {
-  const engine::BoxCollider& skin = *target_skin_;
+  const engine::BoxCollider& skin = *try_.target_skin;
   const engine::Vec3 surface = skin.closest_point(from);
   const engine::Vec3 inside = surface + (box_centre(skin) - surface) * 0.35f;
   const float distance = glm::length(surface - from);
 
   // Progress check: a mosquito pressed against furniture makes none.
-  if (distance < best_distance_ - 0.15f) {
-    best_distance_ = distance;
-    since_progress_ = 0;
-  } else if (++since_progress_ > frames_for(kNoProgressSeconds) && detour_frames_ == 0) {
+  if (distance < try_.best_distance - 0.15f) {
+    try_.best_distance = distance;
+    try_.since_progress = 0;
+  } else if (++try_.since_progress > frames_for(kNoProgressSeconds) && try_.detour_frames == 0) {
     std::uniform_real_distribution<float> spread(-2.5f, 2.5f);
     const engine::Vec3 start = free_start(from);
     for (int tries = 0; tries < 30; ++tries) {
       const engine::Vec3 p =
           from + engine::Vec3{spread(rng_), std::uniform_real_distribution<float>(0.2f, 0.9f)(rng_),
                               spread(rng_)};
-      if (!grid_.blocked(p) && grid_.clear(start, p)) {
-        detour_ = p;
-        detour_frames_ = frames_for(kDetourSeconds);
+      if (!try_.grid.blocked(p) && try_.grid.clear(start, p)) {
+        try_.detour = p;
+        try_.detour_frames = frames_for(kDetourSeconds);
         break;
       }
     }
-    since_progress_ = 0;
-    best_distance_ = 1e9f;
+    try_.since_progress = 0;
+    try_.best_distance = 1e9f;
   }
-  if (detour_frames_ > 0) {
-    if (--detour_frames_ == 0) replan_in_ = 0;
-    path_.clear();
-    return detour_;
+  if (try_.detour_frames > 0) {
+    if (--try_.detour_frames == 0) try_.replan_in = 0;
+    try_.path.clear();
+    return try_.detour;
   }
 
-  if (distance < 2.2f && grid_.clear(from, surface + (from - surface) * 0.05f)) return inside;
+  if (distance < 2.2f && try_.grid.clear(from, surface + (from - surface) * 0.05f)) return inside;
   // A search that found nothing is not repeated before the next replan: at most one bounded
   // search every few frames.
-  if (--replan_in_ <= 0) {
-    path_ = grid_.path(from, skin, 0.3f);
-    replan_in_ = frames_for(kReplanSeconds);
+  if (--try_.replan_in <= 0) {
+    try_.path = try_.grid.path(from, skin, 0.3f);
+    try_.replan_in = frames_for(kReplanSeconds);
   }
-  if (path_.empty()) return inside;
+  if (try_.path.empty()) return inside;
   // The farthest point of the path ahead that is in plain view.
   std::size_t nearest = 0;
   float nearest_d = 1e9f;
-  for (std::size_t i = 0; i < path_.size(); ++i) {
-    const float d = glm::length(path_[i] - from);
+  for (std::size_t i = 0; i < try_.path.size(); ++i) {
+    const float d = glm::length(try_.path[i] - from);
     if (d < nearest_d) {
       nearest_d = d;
       nearest = i;
     }
   }
-  for (std::size_t i = path_.size(); i-- > nearest;)
-    if (glm::length(path_[i] - from) <= kLookAhead && grid_.clear(from, path_[i])) return path_[i];
-  return path_[std::min(nearest + 1, path_.size() - 1)];
+  for (std::size_t i = try_.path.size(); i-- > nearest;)
+    if (glm::length(try_.path[i] - from) <= kLookAhead && try_.grid.clear(from, try_.path[i]))
+      return try_.path[i];
+  return try_.path[std::min(nearest + 1, try_.path.size() - 1)];
 }
 
 void PilotDriver::steer_towards(const engine::Vec3& aim) {
@@ -490,52 +474,52 @@ void PilotDriver::fly() {
     if (down_) release();
     return;
   }
-  if (!grid_.ready()) {
-    room_ = active_room(w);
-    const engine::Node* shell = room_ ? room_->find_child("Shell") : nullptr;
+  if (!try_.grid.ready()) {
+    try_.room = active_room(w);
+    const engine::Node* shell = try_.room ? try_.room->find_child("Shell") : nullptr;
     const engine::Node* floor = shell ? shell->find_child("Floor") : nullptr;
     const engine::Node* ceiling = shell ? shell->find_child("Ceiling") : nullptr;
     if (!floor || !ceiling) return;
     const engine::Vec3 size{floor->local_scale().x, ceiling->local_position().y,
                             floor->local_scale().z};
-    grid_.build(*room_, size, w);
+    try_.grid.build(*try_.room, size, w);
   }
 
   const engine::Vec3 pos = mosquito->position();
   const float dt = w.time().delta();
-  contact_frames_ = touching_skin() ? contact_frames_ + 1 : 0;
-  const float contact = static_cast<float>(contact_frames_) * std::max(dt, 1e-3f);
-  ++phase_frames_;
+  try_.contact_frames = touching_skin() ? try_.contact_frames + 1 : 0;
+  const float contact = static_cast<float>(try_.contact_frames) * std::max(dt, 1e-3f);
+  ++try_.phase_frames;
 
-  if (game::GameOver::isBiting && phase_ != Phase::LiftOff) {
-    if (phase_ != Phase::Suck) {
-      phase_ = Phase::Suck;
-      phase_frames_ = 0;
+  if (game::GameOver::isBiting && try_.phase != Phase::LiftOff) {
+    if (try_.phase != Phase::Suck) {
+      try_.phase = Phase::Suck;
+      try_.phase_frames = 0;
     }
   }
   // Lift off before the hand's second comes, whatever was going on.
-  if (contact >= content::tuning::kPilotLiftOffAfter && phase_ != Phase::LiftOff) {
-    phase_ = Phase::LiftOff;
-    phase_frames_ = 0;
-    escape_ = escape_point(pos);
+  if (contact >= content::tuning::kPilotLiftOffAfter && try_.phase != Phase::LiftOff) {
+    try_.phase = Phase::LiftOff;
+    try_.phase_frames = 0;
+    try_.escape = escape_point(pos);
   }
 
-  switch (phase_) {
+  switch (try_.phase) {
     case Phase::Suck:
       if (game::GameOver::isBiting) {
         if (down_) release();
         return;
       }
-      phase_ = Phase::Steer;
+      try_.phase = Phase::Steer;
       break;
     case Phase::LiftOff:
-      if (contact_frames_ == 0 && phase_frames_ > frames_for(kLiftOffSeconds)) {
-        phase_ = Phase::Steer;
-        path_.clear();
-        replan_in_ = 0;
+      if (try_.contact_frames == 0 && try_.phase_frames > frames_for(kLiftOffSeconds)) {
+        try_.phase = Phase::Steer;
+        try_.path.clear();
+        try_.replan_in = 0;
         break;
       }
-      steer_towards(escape_);
+      steer_towards(try_.escape);
       return;
     case Phase::Steer:
     case Phase::Glide:
@@ -546,33 +530,33 @@ void PilotDriver::fly() {
   const auto* flight = mosquito->get_component<game::MosquitoMovement>();
   const bool should_move =
       flight && flight->enabled() && flight->instructionSpeeed == 1 && !game::GameOver::isBiting;
-  if (should_move && glm::length(pos - still_at_) < kStillDistance) {
-    if (++still_frames_ > frames_for(kStillSeconds)) unstick(pos);
+  if (should_move && glm::length(pos - try_.still_at) < kStillDistance) {
+    if (++try_.still_frames > frames_for(kStillSeconds)) unstick(pos);
   } else {
-    still_at_ = pos;
-    still_frames_ = 0;
+    try_.still_at = pos;
+    try_.still_frames = 0;
   }
-  if (unstick_frames_ > 0) {
-    if (--unstick_frames_ == 0) replan_in_ = 0;
-    path_.clear();
-    steer_towards(unstick_);
+  if (try_.unstick_frames > 0) {
+    if (--try_.unstick_frames == 0) try_.replan_in = 0;
+    try_.path.clear();
+    steer_towards(try_.unstick);
     return;
   }
 
   pick_target(pos);
-  if (!target_) {
+  if (!try_.target) {
     if (down_) release();
     return;
   }
   // While level 1 holds the mosquito in place, only a drag moves the instructions on.
   const auto* movement = mosquito->get_component<game::MosquitoMovement>();
   const bool held_in_place = movement && movement->instructionSpeeed == 0;
-  if (!held_in_place && heading_hits_target(pos, mosquito->forward()) && detour_frames_ == 0) {
-    phase_ = Phase::Glide;
+  if (!held_in_place && heading_hits_target(pos, mosquito->forward()) && try_.detour_frames == 0) {
+    try_.phase = Phase::Glide;
     if (down_) release();
     return;
   }
-  phase_ = Phase::Steer;
+  try_.phase = Phase::Steer;
   steer_towards(aim_point(pos));
 }
 

@@ -67,36 +67,40 @@ class PilotDriver : public engine::Component {
   engine::Vec2 pointer_{0.0f};
   int wait_ = 0;
   std::string pending_tap_;
-  // This try's skin offer was answered (a video asked for).
-  bool claim_tried_ = false;
   int scene_load_ = -1;
 
-  Phase phase_ = Phase::Steer;
-  FlightGrid grid_;
-  engine::Ref<engine::Node> room_;
-  engine::Ref<engine::Node> target_;
-  engine::Ref<engine::BoxCollider> target_skin_;
-  std::vector<engine::Vec3> path_;
-  int replan_in_ = 0;
-  int contact_frames_ = 0;
-  int phase_frames_ = 0;
-  engine::Vec3 escape_{0.0f};
-  // Progress towards the target, to notice a mosquito stuck against furniture.
-  float best_distance_ = 0.0f;
-  int since_progress_ = 0;
-  int detour_frames_ = 0;
-  engine::Vec3 detour_{0.0f};
-  // Movement, to notice a mosquito that flies but does not get anywhere (wedged in a gap).
-  engine::Vec3 still_at_{0.0f};
-  int still_frames_ = 0;
-  int unstick_frames_ = 0;
-  engine::Vec3 unstick_{0.0f};
-  // Blood, to give up a try that no longer fills the bar.
-  float best_blood_ = 0.0f;
-  int since_blood_ = 0;
-  long try_frames_ = 0;
-  int frame_cap_ = 0;
-  bool gave_up_ = false;
+  // What one try knows; a new try starts from a fresh one.
+  struct TryState {
+    // This try's skin offer was answered (a video asked for).
+    bool claim_tried = false;
+    Phase phase = Phase::Steer;
+    FlightGrid grid;
+    engine::Ref<engine::Node> room;
+    engine::Ref<engine::Node> target;
+    engine::Ref<engine::BoxCollider> target_skin;
+    std::vector<engine::Vec3> path;
+    int replan_in = 0;
+    int contact_frames = 0;
+    int phase_frames = 0;
+    engine::Vec3 escape{0.0f};
+    // Progress towards the target, to notice a mosquito stuck against furniture.
+    float best_distance = 1e9f;
+    int since_progress = 0;
+    int detour_frames = 0;
+    engine::Vec3 detour{0.0f};
+    // Movement, to notice a mosquito that flies but does not get anywhere (wedged in a gap).
+    engine::Vec3 still_at{0.0f};
+    int still_frames = 0;
+    int unstick_frames = 0;
+    engine::Vec3 unstick{0.0f};
+    // Blood, to give up a try that no longer fills the bar.
+    float best_blood = 0.0f;
+    int since_blood = 0;
+    long try_frames = 0;
+    int frame_cap = 0;
+    bool gave_up = false;
+  };
+  TryState try_;
   // The pilot's own draws, so the game's generator sees the same sequence with or without it.
   std::mt19937 rng_{12345u};
 };

@@ -225,6 +225,16 @@ class ScreenLayout : public ::testing::TestWithParam<ScreenSize> {
   std::unique_ptr<platform::adsim::AdStage> stage_;
 };
 
+// The banner is drawn at the game's scale, so it fills exactly the strip the screens keep free.
+TEST_P(ScreenLayout, TheBannerHasTheSizeOfTheStripTheScreensLeaveIt) {
+  const ScreenSize& s = GetParam();
+  const engine::Node* canvas = hub().start_screen->parent();
+  const float css_per_unit = canvas->get_component<engine::Canvas>()->scale() / s.density;
+  EXPECT_NEAR(banner_css.size().x, content::ui::kBannerWidth * css_per_unit, 0.01f);
+  EXPECT_NEAR(banner_css.size().y, content::ui::kBannerHeight * css_per_unit, 0.01f);
+  EXPECT_NEAR(banner_css.max.y, safe_css.max.y, 0.01f) << "flush with the safe area's bottom";
+}
+
 TEST_P(ScreenLayout, TheStartScreenAndItsSettingsKeepClearOfEdgesAndTheBanner) {
   check("start");
   ASSERT_TRUE(g.tap(names::kOpenSettings));

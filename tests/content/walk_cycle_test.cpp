@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "content/humans/human_clips.h"
 #include "content/humans/walk_cycle.h"
 #include "content/scenes/room_builder.h"
 #include "engine/animation/clip_player.h"
@@ -17,7 +19,7 @@ namespace {
 
 class WalkAtFrameRate : public testing::TestWithParam<int> {};
 
-TEST_P(WalkAtFrameRate, TheStrideSwitchesOnlyAtTheEndsOfTheWalk) {
+TEST_P(WalkAtFrameRate, TheStrideAndTheRestTakeTurnsWithoutFlicker) {
   const float frame = 1.0f / static_cast<float>(GetParam());
   content_test::GameWorld g(3);
   engine::LogCapture quiet;
@@ -35,19 +37,30 @@ TEST_P(WalkAtFrameRate, TheStrideSwitchesOnlyAtTheEndsOfTheWalk) {
   g.world.run_frames(2, frame);
 
   std::vector<std::string> playing(walkers.size());
-  std::vector<int> switches(walkers.size(), -1);
-  // Four seconds: at most one walk and one wait at an end, so at most two switches each.
-  for (int f = 0; f < GetParam() * 4; ++f) {
+  std::vector<float> last_switch(walkers.size(), -1.0f);
+  std::vector<float> shortest(walkers.size(), 1e9f);
+  std::vector<bool> rested(walkers.size(), false);
+  // Twenty seconds: walks and waits at the ends (of seconds each) take turns.
+  for (int f = 1; f <= GetParam() * 20; ++f) {
     g.world.run_frames(1, frame);
+    const float now = static_cast<float>(f) * frame;
     for (std::size_t i = 0; i < walkers.size(); ++i) {
       const engine::ClipState* clip = walkers[i]->current();
       const std::string name = clip ? clip->clip->name : "";
-      if (name != playing[i]) ++switches[i];
+      // The gaps between one switch and the next (the first one only settles the start).
+      if (name != playing[i] && !playing[i].empty()) {
+        if (last_switch[i] >= 0.0f) shortest[i] = std::min(shortest[i], now - last_switch[i]);
+        last_switch[i] = now;
+      }
+      if (name == content::kRestClip) rested[i] = true;
       playing[i] = name;
     }
   }
-  for (std::size_t i = 0; i < walkers.size(); ++i)
-    EXPECT_LE(switches[i], 2) << walkers[i]->node().name() << " at " << GetParam() << " Hz";
+  for (std::size_t i = 0; i < walkers.size(); ++i) {
+    EXPECT_TRUE(rested[i]) << walkers[i]->node().name() << " never rested at an end";
+    EXPECT_GE(shortest[i], 1.0f) << walkers[i]->node().name()
+                                 << " switched clips within a second at " << GetParam() << " Hz";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, WalkAtFrameRate, testing::Values(30, 60, 90, 120, 144),

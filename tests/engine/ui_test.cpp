@@ -101,6 +101,23 @@ TEST_F(UiPointer, DragEventsArriveOnlyOnHeldFramesWithMotion) {
   EXPECT_FALSE(world.ui().dragging());
 }
 
+// A quick swipe at a low frame rate: its last moves and the lift fall into one frame.
+TEST_F(UiPointer, MovesBeforeALiftInTheSameFrameStillDragButTheLiftsOwnStepDoesNot) {
+  pointer_frame(world, kSteerSpot, true);
+  world.input().push(kSteerSpot + Vec2{10.0f, 0.0f}, true);
+  world.input().push(kSteerSpot + Vec2{25.0f, 0.0f}, true);
+  world.input().push(kSteerSpot + Vec2{25.0f, 0.0f}, false);
+  world.run_frames(1);
+  const std::vector<Vec2> expected{{25, 0}};
+  EXPECT_EQ(recorder->motions, expected);
+  EXPECT_FALSE(world.ui().dragging());
+  // Pressed and lifted elsewhere within one frame, moving only as it lifts: no drag.
+  world.input().push(kSteerSpot, true);
+  world.input().push(kSteerSpot + Vec2{6.0f, 0.0f}, false);
+  world.run_frames(1);
+  EXPECT_EQ(drags(), 1);
+}
+
 TEST_F(UiPointer, ABareTapOnTheDragAreaIsNotADrag) {
   ui_pointer::tap(world, kSteerSpot);
   world.input().push(kSteerSpot + Vec2{3.0f}, true);

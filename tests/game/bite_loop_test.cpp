@@ -122,6 +122,19 @@ TEST_F(BiteLoop, TheBarTakesItsRangeFromTheStoredCapacityAtActivation) {
   EXPECT_FALSE(scene->warning->node().active_self());
 }
 
+// Amounts of frames like 1/144 s are not exact, so the bar the drained humans fill can end a few
+// rounding steps short: a ten-thousandth of the capacity short still wins, a thousandth does not.
+TEST_F(BiteLoop, ABarShortOfFullByRoundingStillWinsButOneShortByMoreDoesNot) {
+  scene->setup.capacity = 8;
+  Play();
+  scene->blood_bar->set_value(8.0f - 0.008f);
+  scene->Frames(1);
+  EXPECT_FALSE(GameOver::isLevelFinish) << "a thousandth of the capacity short";
+  scene->blood_bar->set_value(8.0f - 0.0008f);
+  scene->Frames(1);
+  EXPECT_TRUE(GameOver::isLevelFinish) << "a ten-thousandth of the capacity short";
+}
+
 // A bite frame that carries a human from below its capacity to 0.1 or more past it.
 TEST_F(BiteLoop, AFrameThatOvershootsTheCapacityStillDrainsTheHuman) {
   scene->setup.strengths = {1.5f};  // 3 units a frame: 3, then 6 against a capacity of 4

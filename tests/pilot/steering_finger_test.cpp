@@ -116,6 +116,26 @@ TEST(BiteWrites, EveryBitingFrameSavesTheSuckedTotalToTheFile) {
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
 }
 
+TEST(SteeringWrites, TheFirstFlightSavesTheFirstSensitivityToTheFile) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("mosquito-steer-" + std::to_string(::getpid()) + ".sqlite3"))
+                               .string();
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+  {
+    engine::LogCapture quiet;
+    auto store = engine::open_sqlite_store(path);
+    ASSERT_TRUE(store);
+    GameWorld g(3);
+    g.world.set_prefs(store.get());
+    start_level(g, 2);
+    // What the next start (or another process) reads from the file now.
+    auto reader = engine::open_sqlite_store(path);
+    ASSERT_TRUE(reader);
+    EXPECT_FLOAT_EQ(reader->get_float(game::PPS::SpeedUpSensitivity), 10.0f);
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+}
+
 TEST(SteeringFinger, OnLevelOneATapOnTheSteeringAreaStartsNoInstructionButADragDoes) {
   GameWorld g(3);
   engine::LogCapture quiet;

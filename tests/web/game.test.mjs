@@ -93,6 +93,11 @@ describe("a person on a phone", () => {
       const after = (await probe(page, "Mosquito")).yaw;
       const turn = Math.abs(((after - before + 540) % 360) - 180);
       assert.ok(turn > 10, `a drag across the screen turns the mosquito (turned ${turn.toFixed(1)} degrees)`);
+      // Two seconds after level 1's first drag the targets' explanation takes the screen and
+      // steering waits for its button; turning from there on is measured once it is closed.
+      await until(page, "btnTargetOk", (p) => p.shown, 20000);
+      await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTargetOk")));
+      await until(page, "TargetInstruction", (p) => !p.shown, 10000);
       // The mouse is the same pointer: a drag the other way turns it back.
       const back = (await probe(page, "Mosquito")).yaw;
       await page.mouse.move(area.x + 60, area.y);
@@ -105,8 +110,9 @@ describe("a person on a phone", () => {
       await pause(200);
       const mouseTurn = ((await probe(page, "Mosquito")).yaw - back + 540) % 360 - 180;
       const touchTurn = (after - before + 540) % 360 - 180;
-      assert.ok(Math.abs(mouseTurn) > 10 && Math.sign(mouseTurn) !== Math.sign(touchTurn),
-                `a mouse drag turns it the other way (${mouseTurn.toFixed(1)} after ${touchTurn.toFixed(1)})`);
+      const ratio = Math.abs(mouseTurn) / Math.abs(touchTurn);
+      assert.ok(Math.sign(mouseTurn) !== Math.sign(touchTurn) && ratio > 2 / 3 && ratio < 3 / 2,
+                `a mouse drag turns it the other way by as much (${mouseTurn.toFixed(1)} after ${touchTurn.toFixed(1)})`);
       t.diagnostic(`touch drag turned ${touchTurn.toFixed(1)} degrees, mouse drag ${mouseTurn.toFixed(1)}`);
       await canvasShot(page, join(shots, "web-play.png"));
 

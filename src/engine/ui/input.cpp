@@ -16,6 +16,7 @@ void Input::begin_frame() {
   frame_samples_ = std::exchange(queue_, {});
   motion_ = Vec2{0.0f};
   axes_.reset();
+  moved_while_held_ = false;
   if (replayed_) {
     motion_ = replayed_->first;
     axes_ = replayed_->second;
@@ -26,11 +27,14 @@ void Input::begin_frame() {
   // frame's motion is the last position minus the previous frame's end (or this frame's last
   // press).
   Vec2 reference = position_;
+  Vec2 held_end = position_;
   bool down = held_;
   for (const PointerSample& s : frame_samples_) {
     if (s.down && !down) reference = s.position;
+    if (s.down) held_end = s.position;
     down = s.down;
   }
+  moved_while_held_ = held_end != reference;
   const PointerSample& last = frame_samples_.back();
   if (!axes_) motion_ = last.position - reference;
   position_ = last.position;

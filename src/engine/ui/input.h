@@ -48,6 +48,9 @@ class Input {
   Vec2 motion_pixels() const { return motion_; }
   // The pointer moved this frame (a replay: it moved in the recorded run).
   bool moved() const { return motion_ != Vec2{0.0f}; }
+  // The pointer moved this frame while it was held, before any release in it: the step to where
+  // it lifts does not count.
+  bool moved_while_held() const { return moved_while_held_; }
   bool held() const { return held_; }
   Vec2 position() const { return position_; }
 
@@ -63,6 +66,7 @@ class Input {
   std::optional<Vec2> axes_;
   std::optional<std::pair<Vec2, Vec2>> replayed_;  // pixels and axes for the next frame
   bool held_ = false;
+  bool moved_while_held_ = false;
   float axis_scale_ = 0.1f;
 };
 

@@ -85,17 +85,20 @@ Node* UiSystem::hit_test(const Vec2& screen_point) const {
 }
 
 void UiSystem::process_pointer() {
+  // A finger that lifts within the frame still drags by the way it moved before it lifted.
+  Ref<DragArea> held = drag_;
   for (const PointerSample& s : world_.input().samples()) {
-    if (s.down && !down_)
+    if (s.down && !down_) {
       press(s.position);
-    else if (!s.down && down_)
+      held = drag_;
+    } else if (!s.down && down_)
       release(s.position);
     else if (s.down)
       follow_slider(s.position);
     down_ = s.down;
   }
   if (Button* b = pressed_button_.get(); b && !b->active_and_enabled()) b->pressed_ = false;
-  deliver_drag();
+  deliver_drag(held.get());
 }
 
 void UiSystem::press(const Vec2& point) {
@@ -140,17 +143,17 @@ void UiSystem::follow_slider(const Vec2& point) {
   world_.guarded(*s, "slider change", [&] { s->set_value(s->min + t * (s->max - s->min)); });
 }
 
-void UiSystem::deliver_drag() {
-  DragArea* area = drag_.get();
+void UiSystem::deliver_drag(DragArea* area) {
   if (!area) return;
   Node& node = area->node();
   if (!node.active_in_hierarchy() || node.destroy_pending()) {
-    drag_.reset();
+    if (drag_.get() == area) drag_.reset();
     return;
   }
-  // A resting finger is not a drag: a frame without motion (a press's own frame included, since
-  // the jump into a press is not motion) delivers nothing, so holding still cannot undo a bite.
-  if (!down_ || !world_.input().moved()) return;
+  // A resting finger is not a drag: a frame without motion while held (a press's own frame
+  // included, since the jump into a press is not motion, and the lift's own step) delivers
+  // nothing, so holding still or lifting off cannot undo a bite.
+  if (!world_.input().moved_while_held()) return;
   // Snapshot: a drag handler may add or destroy components of its own node.
   std::vector<Ref<Component>> targets;
   for (std::size_t i = 0; i < node.component_count(); ++i) targets.emplace_back(node.component(i));

@@ -44,7 +44,8 @@ class UiSystem {
   void press(const Vec2& point);
   void release(const Vec2& point);
   void follow_slider(const Vec2& point);
-  void deliver_drag();
+  // To the area held at some moment of this frame.
+  void deliver_drag(DragArea* area);
 };
 
 }  // namespace engine
