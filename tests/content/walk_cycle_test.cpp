@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,46 @@ TEST_P(WalkAtFrameRate, TheStrideAndTheRestTakeTurnsWithoutFlicker) {
     EXPECT_TRUE(rested[i]) << walkers[i]->node().name() << " never rested at an end";
     EXPECT_GE(shortest[i], 1.0f) << walkers[i]->node().name()
                                  << " switched clips within a second at " << GetParam() << " Hz";
+  }
+}
+
+engine::ClipRef looping(const char* name) {
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->name = name;
+  clip->length = 1.0f;
+  clip->wrap = engine::WrapMode::Loop;
+  return clip;
+}
+
+TEST(WalkCycle, AHumanRestsOnceItHasStoodStillATenthOfASecondAndNotAFrameSooner) {
+  // Frame rates whose frames add up to a tenth of a second exactly.
+  const struct {
+    int hz;
+    int still_frames;
+  } cases[] = {{20, 2}, {60, 6}, {120, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hz);
+    const float frame = 1.0f / static_cast<float>(c.hz);
+    engine::World world;
+    engine::Node* human = nullptr;
+    engine::ClipPlayer* player = nullptr;
+    world.build([&](engine::World& w) {
+      human = &w.create_node("human");
+      player = &human->add_component<engine::ClipPlayer>();
+      player->add_clip(looping("Walk"));
+      player->add_clip(looping("Rest"));
+      human->add_component<content::WalkCycle>().rest_clip = "Rest";
+    });
+    for (int i = 1; i <= 10; ++i) {
+      human->set_local_position({0.01f * static_cast<float>(i), 0.0f, 0.0f});
+      world.run_frames(1, frame);
+    }
+    ASSERT_NE(player->current(), nullptr);
+    EXPECT_EQ(player->current()->clip->name, "Walk");
+    world.run_frames(c.still_frames - 1, frame);
+    EXPECT_EQ(player->current()->clip->name, "Walk") << "rests a frame too soon";
+    world.run_frames(1, frame);
+    EXPECT_EQ(player->current()->clip->name, "Rest");
   }
 }
 
