@@ -85,6 +85,12 @@ TEST(GameScene, AFreshGameShowsTheStartScreenTheFirstRoomAndItsFirstLevel) {
   const engine::Node* level = g.find(names::kStartPanel)->find_descendant("txtLevel");
   EXPECT_EQ(level->get_component<engine::Text>()->text, "Level : 1");
   EXPECT_EQ(g.world.prefs().get_int(game::PPS::TotalRewardCoin), 500);
+  // The texts read straight over the room's picture are outlined so they read on any room.
+  for (const char* name : {"Title", "txtCoins", "TapText"}) {
+    const engine::Node* text = g.find(names::kStartPanel)->find_descendant(name);
+    ASSERT_NE(text, nullptr) << name;
+    EXPECT_TRUE(text->get_component<engine::Text>()->outline) << name;
+  }
 }
 
 TEST(GameScene, TheStartScreenControlsOpenTheirPanelsAndBuySpeed) {
