@@ -6,7 +6,7 @@ import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 import {promisify} from "node:util";
 import {buildDir, canvasShot, centreOf, drag, launch, noAds, open, pagePoint, pause, phone, prefInt, probe,
-        serve, settled, storedRows, thumbnailDifference, toStartScreen, until} from "./harness.mjs";
+        serve, settled, startLevel, storedRows, thumbnailDifference, toStartScreen, until} from "./harness.mjs";
 
 const coinsKey = "mosquito.total.coin.reward";
 const shots = join(buildDir, "test-shots");
@@ -27,17 +27,6 @@ after(async () => {
 async function freshTab(query = "", settings = null) {
   const context = await browser.createBrowserContext();
   return {context, ...(await open(context, server.url, query, settings))};
-}
-
-// Taps "tap to play" (and the targets' explanation, where level 1 shows it) until the mosquito flies.
-async function startLevel(page) {
-  await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTap")));
-  const next = await until(page, "CanvGame", (p) => p.shown || true, 1000);
-  if (!next.shown) {
-    const ok = await probe(page, "btnTargetOk");
-    if (ok.shown) await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTargetOk")));
-  }
-  await until(page, "Mosquito", (p) => p.shown, 20000);
 }
 
 describe("a person on a phone", () => {

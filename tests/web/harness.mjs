@@ -195,6 +195,17 @@ export async function toStartScreen(page, timeout = 60000) {
   throw new Error(`the start screen did not come: ${JSON.stringify(last)}`);
 }
 
+// Taps "tap to play" (and the targets' explanation, where level 1 shows it) until the mosquito flies.
+export async function startLevel(page) {
+  await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTap")));
+  const next = await until(page, "CanvGame", (p) => p.shown || true, 1000);
+  if (!next.shown) {
+    const ok = await probe(page, "btnTargetOk");
+    if (ok.shown) await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTargetOk")));
+  }
+  await until(page, "Mosquito", (p) => p.shown, 20000);
+}
+
 // Settings under which no test ad fills, so screens show as they are.
 export const noAds = (() => {
   const none = {fill: false};

@@ -6,14 +6,36 @@
 #include <optional>
 #include <string>
 
+#include "engine/physics/collider.h"
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
+#include "engine/ui/target_marker.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "game/core/GameOver.h"
 #include "platform/http_client.h"
 
 namespace {
 
 engine::World* inspected = nullptr;
+
+nlohmann::json xyz(const engine::Vec3& v) { return {v.x, v.y, v.z}; }
+
+// A child with a skin box to land on: where its middle is, and whether it is still a target.
+nlohmann::json target_of(const engine::Node& child) {
+  nlohmann::json out = {{"name", child.name()}, {"pos", xyz(child.position())}};
+  const engine::Node* skin = child.find_child("SkinCollider");
+  const auto* box = skin ? skin->get_component<engine::BoxCollider>() : nullptr;
+  if (box && box->participates()) {
+    engine::Vec3 centre, half, axes[3];
+    box->world_box(centre, half, axes);
+    out["skin"] = xyz(centre);
+  }
+  const engine::Node* point = child.find_descendant("TargetHuman");
+  const auto* marker = point ? point->get_component<engine::TargetMarker>() : nullptr;
+  out["marked"] = marker && marker->enabled();
+  return out;
+}
 // The last request made through mosquito_probe_fetch.
 std::optional<engine::Pending<platform::HttpResponse>> probe_request;
 
@@ -32,11 +54,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mosquito_probe(const char* name) {
     out["scene"] = inspected->scene_name();
     out["frame"] = inspected->time().frame_count();
     out["loads"] = inspected->scene_loads();
+    out["biting"] = game::GameOver::isBiting;
     if (name && *name) {
       const engine::Node* node = inspected->find_active(name);
       out["shown"] = node != nullptr;
       if (node) {
         out["yaw"] = engine::euler_angles(node->rotation()).y;
+        out["pos"] = xyz(node->position());
+        out["forward"] = xyz(node->forward());
+        if (const auto* text = node->get_component<engine::Text>()) out["text"] = text->text;
+        nlohmann::json children = nlohmann::json::array();
+        for (const engine::Node* child : node->children())
+          if (child->active_self()) children.push_back(target_of(*child));
+        if (!children.empty()) out["children"] = std::move(children);
         if (const auto* rect = node->get_component<engine::UiRect>()) {
           const engine::Rect r = rect->screen_rect();
           out["rect"] = {r.min.x, r.min.y, r.max.x, r.max.y};
