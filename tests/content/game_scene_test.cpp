@@ -19,6 +19,7 @@
 #include "game/humans/LevelSettingScript.h"
 #include "game/humans/RandomHumanScript.h"
 #include "game/mosquito/MosquitoMovement.h"
+#include "game/screens/UIGameover.h"
 #include "pilot/try_watcher.h"
 #include "support/content_world.h"
 
@@ -62,6 +63,24 @@ TEST(GameScene, EveryFieldOfTheHubIsBound) {
                                 hub->info_screen->name()};
   EXPECT_EQ(std::set<std::string>(std::begin(panels), std::end(panels)).size(), 5u)
       << "five panels, five names";
+}
+
+TEST(GameScene, TheResultScreenShowsTheRoomAfterEachRoomAndTheSkinAfterEachClaim) {
+  GameWorld g;
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  const auto results = g.world.components_of_type<game::UIGameover>();
+  ASSERT_EQ(results.size(), 1u);
+  // The room unlocked after the last one is the first again.
+  content::RoomLibrary library(content::assets_dir());
+  const auto& rooms = library.current().rooms;
+  ASSERT_GE(rooms.size(), 3u);
+  const auto& worlds = results.front()->sprt_world;
+  ASSERT_EQ(worlds.size(), rooms.size());
+  for (std::size_t i = 0; i < rooms.size(); ++i)
+    EXPECT_EQ(worlds[i].name, rooms[(i + 1) % rooms.size()].picture) << i;
+  std::vector<std::string> skins;
+  for (const engine::Sprite& s : results.front()->sprt_skin) skins.push_back(s.name);
+  EXPECT_EQ(skins, (std::vector<std::string>{"skin_1", "skin_2", "skin_3", "skin_3"}));
 }
 
 TEST(GameScene, AFreshGameShowsTheStartScreenTheFirstRoomAndItsFirstLevel) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "render/pictures/sprite_atlas.h"
+#include "render/pictures/sprite_painter.h"
 
 namespace {
 
@@ -53,3 +56,27 @@ TEST(SpriteSheet, IsRefusedWithoutThePlainWhiteSprite) {
   std::vector<desktop::SpriteImage> images{square("coin", 4, 255)};
   EXPECT_FALSE(desktop::make_sprite_sheet(std::move(images)));
 }
+
+namespace {
+
+// The skull's head, eyes and teeth stand about the middle line: the picture is its own mirror.
+TEST(PaintedSprites, TheSkullIsItsOwnMirrorImage) {
+  const auto sprites = desktop::paint_sprites();
+  const auto skull = std::find_if(sprites.begin(), sprites.end(),
+                                  [](const desktop::SpriteImage& s) { return s.name == "skull"; });
+  ASSERT_NE(skull, sprites.end());
+  const int w = skull->width;
+  int opaque = 0;
+  int differ = 0;
+  for (int y = 0; y < skull->height; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int a = skull->rgba[static_cast<std::size_t>((y * w + x) * 4 + 3)];
+      const int b = skull->rgba[static_cast<std::size_t>((y * w + (w - 1 - x)) * 4 + 3)];
+      opaque += a > 128 ? 1 : 0;
+      differ += std::abs(a - b) > 8 ? 1 : 0;
+    }
+  EXPECT_GT(opaque, w * skull->height / 5);
+  EXPECT_EQ(differ, 0);
+}
+
+}  // namespace

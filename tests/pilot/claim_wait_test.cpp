@@ -1,5 +1,5 @@
 // A result screen that offers a skin holds back its try's line until the offer is left or has
-// waited its time out, at any frame rate.
+// waited its time out, at any frame rate; a try that shows no result is given up at its limit.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +48,25 @@ TEST(ClaimWait, TheLineOfAWinWithASkinOfferGoesOutWhenTheWaitEndsAndNotAFrameBef
     g.world.run_frames(1, c.frame);
     ASSERT_EQ(watcher.reports().size(), 1u);
     EXPECT_FALSE(watcher.reports()[0].skin_claimed);
+  }
+}
+
+TEST(TryLimit, ATryWithNoResultIsGivenUpOnItsLastFrameAndNotAFrameBefore) {
+  const struct {
+    float frame;  // seconds
+    int frames;   // frames of the limit at that rate
+  } cases[] = {{1.0f / 20.0f, 40}, {1.0f / 60.0f, 120}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frames);
+    engine::LogCapture quiet;
+    GameWorld g(7);
+    ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+    auto& watcher = g.world.create_node("watcher").add_component<pilot::TryWatcher>();
+    watcher.max_try_frames = 120;
+    g.world.run_frames(c.frames - 1, c.frame);
+    EXPECT_FALSE(watcher.gave_up()) << "given up a frame early";
+    g.world.run_frames(1, c.frame);
+    EXPECT_TRUE(watcher.gave_up());
   }
 }
 

@@ -215,6 +215,14 @@ TEST(BackgroundWork, SlicedWorkDoesOneJobAPollAndHandsResultsBackInOrder) {
   EXPECT_TRUE(second);
 }
 
+TEST(BackgroundWork, WithoutABackgroundTheJobRunsOnceAtOnce) {
+  int runs = 0;
+  const auto pending = platform::run_in_background<int>(nullptr, [&runs] { return ++runs * 7; });
+  ASSERT_TRUE(pending.ready());
+  EXPECT_EQ(pending.result(), 7);
+  EXPECT_EQ(runs, 1);
+}
+
 TEST(BackgroundWork, ThreadWorkRunsOffTheMainThreadAndAnswersOnlyInPoll) {
   platform::ThreadWork work;
   const auto main_thread = std::this_thread::get_id();
