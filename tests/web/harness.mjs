@@ -117,19 +117,21 @@ export async function until(page, name, test, timeout = 60000) {
   throw new Error(`timed out waiting on ${name}: ${JSON.stringify(last)}`);
 }
 
-// The page point (CSS pixels) of a canvas pixel.
-export async function pagePoint(page, x, y) {
-  return page.evaluate((px, py) => {
+// The page point (CSS pixels) of a canvas pixel; screen: the drawn size the pixel was read in (a
+// probe reply's), where the drawing may have been scaled since.
+export async function pagePoint(page, x, y, screen = null) {
+  return page.evaluate((px, py, size) => {
     const c = Module.canvas;
     const r = c.getBoundingClientRect();
-    return {x: r.left + px * r.width / c.width, y: r.top + py * r.height / c.height};
-  }, x, y);
+    const [w, h] = size || [c.width, c.height];
+    return {x: r.left + px * r.width / w, y: r.top + py * r.height / h};
+  }, x, y, screen);
 }
 
 export async function centreOf(page, name) {
   const reply = await until(page, name, (p) => p.shown && p.rect);
   const [x0, y0, x1, y1] = reply.rect;
-  return pagePoint(page, (x0 + x1) / 2, (y0 + y1) / 2);
+  return pagePoint(page, (x0 + x1) / 2, (y0 + y1) / 2, reply.screen);
 }
 
 export const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -187,7 +189,7 @@ export async function toStartScreen(page, timeout = 60000) {
     const close = await probe(page, "btnAdClose");
     if (close.shown && close.rect) {
       const [x0, y0, x1, y1] = close.rect;
-      const at = await pagePoint(page, (x0 + x1) / 2, (y0 + y1) / 2);
+      const at = await pagePoint(page, (x0 + x1) / 2, (y0 + y1) / 2, close.screen);
       await page.touchscreen.tap(at.x, at.y);
     }
     await pause(300);

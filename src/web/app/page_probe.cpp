@@ -54,6 +54,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mosquito_probe(const char* name) {
     out["scene"] = inspected->scene_name();
     out["frame"] = inspected->time().frame_count();
     out["loads"] = inspected->scene_loads();
+    // The pixels every rect is in: the canvas's drawn size, which may change between two calls.
+    out["screen"] = {inspected->screen_size().x, inspected->screen_size().y};
     out["biting"] = game::GameOver::isBiting;
     if (name && *name) {
       const engine::Node* node = inspected->find_active(name);

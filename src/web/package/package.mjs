@@ -17,6 +17,7 @@ const web = join(root, "src/web");
 
 for (const f of readdirSync(join(web, "page"))) copyFileSync(join(web, "page", f), join(out, f));
 copyFileSync(join(web, "store/prefs-db.js"), join(out, "prefs-db.js"));
+copyFileSync(join(web, "window/draw-scale.js"), join(out, "draw-scale.js"));
 copyFileSync(join(web, "package/manifest.webmanifest"), join(out, "manifest.webmanifest"));
 writeFileSync(join(out, "icon-192.png"), icon(192));
 writeFileSync(join(out, "icon-512.png"), icon(512));
@@ -28,7 +29,7 @@ const stamp = "<script>window.mosquitoBuild = {};</script>";
 if (!page.includes(stamp)) throw new Error("index.html has no " + stamp);
 writeFileSync(join(out, "index.html"), page.replace(stamp, `<script>window.mosquitoBuild = ${JSON.stringify(sizes)};</script>`));
 
-const files = ["index.html", "page.css", "page.js", "prefs-db.js", "one-tab.js", "offline.js", "mosquito.js",
+const files = ["index.html", "page.css", "page.js", "prefs-db.js", "draw-scale.js", "one-tab.js", "offline.js", "mosquito.js",
                "mosquito.wasm", "mosquito.data", "manifest.webmanifest", "icon-192.png", "icon-512.png",
                "icon-maskable-512.png"];
 const hashes = {};

@@ -35,6 +35,8 @@ struct Host {
   int width = 0;
   int height = 0;
   double last = 0.0;
+  // The previous frame's own time on the main thread (the GPU's work is not in it), ms.
+  double busy_ms = 0.0;
   long frames = 0;
   bool draw = true;
   bool hidden = false;
@@ -99,14 +101,23 @@ EM_JS(void, js_safe_area, (float* out), {
 });
 // clang-format on
 
-// The canvas's drawable size from its size on the page and the screen's density, and the safe
-// area in the same pixels.
-void fit_canvas(Host& h) {
+// The share of the screen's density to draw at this frame (draw-scale.js follows the frame times).
+// clang-format off
+EM_JS(double, js_draw_scale, (double now_ms, int held, double busy_ms), {
+  const scale = window.mosquitoDrawScale ? window.mosquitoDrawScale.frame(now_ms, held !== 0, busy_ms) : 1;
+  return scale > 0 && scale <= 1 ? scale : 1;
+});
+// clang-format on
+
+// The canvas's drawable size from its size on the page, the screen's density and the drawing
+// scale, and the safe area in the same pixels.
+void fit_canvas(Host& h, double scale) {
   double css_w = 0.0, css_h = 0.0;
   emscripten_get_element_css_size("#canvas", &css_w, &css_h);
   double ratio = emscripten_get_device_pixel_ratio();
   const double longest = std::max(css_w, css_h) * ratio;
   if (longest > kLongestSide) ratio *= kLongestSide / longest;
+  ratio *= scale;
   const int w = std::max(1, static_cast<int>(css_w * ratio + 0.5));
   const int hgt = std::max(1, static_cast<int>(css_h * ratio + 0.5));
   if (w != h.width || hgt != h.height) {
@@ -134,8 +145,11 @@ void save_progress(engine::World& world, long frame, bool now = false) {
 void frame() {
   Host& h = *host;
   if (h.done || h.hidden) return;
-  fit_canvas(h);
   engine::World& world = *h.world;
+  // The pointer's pixels are the canvas's: the drawn size changes only while no finger is down.
+  const bool held = world.input().held() || pointer_held();
+  const double began = emscripten_get_now();
+  fit_canvas(h, js_draw_scale(began, held ? 1 : 0, h.busy_ms));
   world.set_screen_size({static_cast<float>(h.width), static_cast<float>(h.height)});
   world.input().set_axis_scale(engine::pointer_axis_scale(world.screen_size()));
 
@@ -160,6 +174,7 @@ void frame() {
   h.draw = true;
   if (h.audio_open) h.audio.update();
   save_progress(world, h.frames);
+  h.busy_ms = emscripten_get_now() - began;
   if (h.frames++ == 0) js_first_frame();
   if (h.done) {
     emscripten_cancel_main_loop();
@@ -224,7 +239,7 @@ bool start(engine::World& world, const HostOptions& options) {
   });
   listen_for_pointer(world.input());
   js_watch_visibility();
-  fit_canvas(h);
+  fit_canvas(h, 1.0);
   emscripten_set_main_loop(frame, 0, 0);
   return true;
 }

@@ -61,6 +61,13 @@ EM_JS(void, js_release_pointer, (), {
 });
 // clang-format on
 
+// clang-format off
+EM_JS(int, js_pointer_held, (), {
+  const state = Module.mosquitoPointer;
+  return state && state.held !== null ? 1 : 0;
+});
+// clang-format on
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void mosquito_pointer(float x, float y, int down) {
@@ -75,5 +82,7 @@ void listen_for_pointer(engine::Input& input) {
 }
 
 void release_pointer() { js_release_pointer(); }
+
+bool pointer_held() { return js_pointer_held() != 0; }
 
 }  // namespace web

@@ -15,5 +15,7 @@ namespace web {
 void listen_for_pointer(engine::Input& input);
 // The page was hidden or lost focus: a held pointer is released where it is.
 void release_pointer();
+// A finger or the mouse button is down on the canvas now (pressed, not yet lifted).
+bool pointer_held();
 
 }  // namespace web

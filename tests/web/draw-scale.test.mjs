@@ -1,0 +1,164 @@
+// The drawing scale (src/web/window/draw-scale.js) fed frame times by hand, without a browser, and
+// once in the page: a change of the drawn size leaves the canvas where it is and taps land.
+import assert from "node:assert/strict";
+import {readFileSync} from "node:fs";
+import {join} from "node:path";
+import {describe, test} from "node:test";
+import vm from "node:vm";
+import {centreOf, drag, launch, open, pause, probe, root, serve, toStartScreen, until} from "./harness.mjs";
+
+const script = readFileSync(join(root, "src/web/window/draw-scale.js"), "utf8");
+
+function controller(options = {}) {
+  const context = {window: {}};
+  vm.runInNewContext(script, context);
+  // No settling at the start, so each case counts from its first frame.
+  const c = context.window.mosquitoDrawScaleFor({startFrames: 0, ...options});
+  let now = 0;
+  c.frame(now, false);
+  // Feeds frames `gap` ms apart; returns the last scale.
+  c.run = (gaps, {held = false, busy = 0} = {}) => {
+    let scale;
+    for (const gap of [].concat(gaps)) {
+      now += gap;
+      scale = c.frame(now, held, busy);
+    }
+    return scale;
+  };
+  c.now = () => now;
+  return c;
+}
+
+const clean = (n) => Array(n).fill(16.7);
+
+describe("the drawing scale", () => {
+  test("steps down on the third long frame within 30 frames, and not on fewer or wider apart", () => {
+    const cases = [
+      {name: "three long in a row", gaps: [33, 33, 33], scale: 0.84},
+      {name: "two long", gaps: [33, 33, ...clean(40)], scale: 1},
+      {name: "three long, the first 29 frames before the third", gaps: [33, ...clean(27), 33, 33], scale: 0.84},
+      {name: "three long, the first 30 frames before the third", gaps: [33, ...clean(28), 33, 33], scale: 1},
+      {name: "gaps of 20 ms are not long", gaps: [20, 20, 20, 20], scale: 1},
+      {name: "gaps just over 20 ms are", gaps: [20.1, 20.1, 20.1], scale: 0.84},
+      {name: "stalls of the page are not the drawing", gaps: [251, 251, 251, 251], scale: 1},
+      {name: "the longest gap that still counts", gaps: [250, 250, 250], scale: 0.84},
+    ];
+    for (const c of cases) assert.equal(controller().run(c.gaps), c.scale, c.name);
+  });
+
+  test("reaches every level down to the last and no further", () => {
+    const c = controller();
+    const seen = [c.state().scale];
+    for (let i = 0; i < 8; ++i) {
+      // Two frames after each change are not judged.
+      seen.push(c.run([16.7, 16.7, 33, 33, 33]));
+    }
+    assert.deepEqual([...new Set(seen)], [1, 0.84, 0.71, 0.59, 0.5]);
+    assert.equal(c.state().level, 4);
+  });
+
+  test("a long frame after a busy one, a stall or the start is not held against the drawing", () => {
+    assert.equal(controller().run([33, 33, 33], {busy: 8}), 1, "busy frames");
+    assert.equal(controller().run([33, 33, 33], {busy: 7.9}), 0.84, "frames just under busy");
+    const stalled = controller();
+    stalled.run(500);
+    assert.equal(stalled.run([33, 33, 33, 33, 33, 33, 33, 33, 33, 33]), 1, "ten frames after a stall");
+    assert.equal(stalled.run([33, 33, 33]), 0.84, "and then they count");
+    const starting = controller({startFrames: 60});
+    assert.equal(starting.run(Array(59).fill(33)), 1, "the first frames");
+  });
+
+  test("waits while a finger is down and changes once it lifts", () => {
+    const c = controller();
+    assert.equal(c.run([33, 33, 33, 33, 33, 33], {held: true}), 1);
+    assert.equal(c.state().wanted, 2, "what the frames asked for while held");
+    assert.equal(c.run(16.7), 0.71, "taken at once on the first frame without the finger");
+  });
+
+  test("steps up after 300 clean frames, and a level that failed waits 15 s, then 30 s", () => {
+    const c = controller();
+    c.run([33, 33, 33]);  // down to 0.84 at about 0.1 s: level 1 may be tried again at 15.1 s
+    assert.equal(c.run(clean(2 + 299)), 0.84, "299 clean frames");
+    const downAt = c.now() - 301 * 16.7;
+    // Clean frames go on; the step up comes on the first frame at or after the retry time.
+    let up = null;
+    for (let i = 0; i < 2000 && up === null; ++i) if (c.run(16.7) === 1) up = c.now();
+    assert.ok(up !== null && up - downAt >= 15000 && up - downAt < 15000 + 16.7 * 2, `up after ${up - downAt} ms`);
+    // It fails again: the next try waits twice as long.
+    c.run([16.7, 16.7, 33, 33, 33]);
+    const again = c.now();
+    let next = null;
+    for (let i = 0; i < 4000 && next === null; ++i) if (c.run(16.7) === 1) next = c.now();
+    assert.ok(next !== null && next - again >= 30000 && next - again < 30000 + 17, `up again after ${next - again} ms`);
+  });
+
+  test("a long frame among clean ones starts the count of clean frames again", () => {
+    const c = controller({firstRetryMs: 0});
+    c.run([33, 33, 33]);
+    assert.equal(c.run([...clean(2 + 200), 33, ...clean(299)]), 0.84);
+    assert.equal(c.run(16.7), 1);
+  });
+
+  test("a fixed scale stays whatever the frames, until it is let go", () => {
+    const c = controller();
+    c.fix(0.5);
+    assert.equal(c.run([33, 33, 33, 33]), 0.5);
+    c.fix(null);
+    assert.equal(c.run([16.7, 33, 33, 33]), 0.84);
+  });
+});
+
+describe("the drawing scale in the page", () => {
+  test("a smaller drawing keeps the canvas on the whole page, waits for a held finger, and taps and drags land",
+       {timeout: 120000}, async () => {
+    const server = await serve();
+    const browser = await launch();
+    try {
+      const {page, lines} = await open(browser, server.url, "?seed=1");
+      await toStartScreen(page);
+      const size = () => page.evaluate(() => {
+        const r = Module.canvas.getBoundingClientRect();
+        return {w: Module.canvas.width, h: Module.canvas.height, css: [r.left, r.top, r.width, r.height]};
+      });
+      // From the full density, whatever this machine's frames have made of it so far.
+      await page.evaluate(() => mosquitoDrawScale.fix(1));
+      const start = (await probe(page)).frame;
+      await until(page, "", (p) => p.frame > start + 3, 10000);
+      const full = await size();
+      const tap = await centreOf(page, "btnTap");
+      await page.touchscreen.touchStart(tap.x, tap.y);
+      // Every frame counts as long from now on, so the page steps down as fast as it may.
+      await page.evaluate(() => {
+        window.mosquitoDrawScale = mosquitoDrawScaleFor({longMs: -1, startFrames: 0});
+      });
+      const frame = (await probe(page)).frame;
+      await until(page, "", (p) => p.frame > frame + 30, 20000);
+      assert.deepEqual(await size(), full, "the drawn size waits while the finger is down");
+      assert.equal((await page.evaluate(() => mosquitoDrawScale.state().wanted)), 4);
+      // The lift presses "tap to play" where the finger went down.
+      await page.touchscreen.touchEnd();
+      await until(page, "Mosquito", (p) => p.shown, 20000);
+      await page.waitForFunction(() => mosquitoDrawScale.state().level === 4, {timeout: 20000});
+      await pause(200);
+      const small = await size();
+      assert.deepEqual(small.css, full.css, "the canvas still covers the page");
+      assert.ok(Math.abs(small.w / full.w - 0.5) < 0.01 && Math.abs(small.h / full.h - 0.5) < 0.01,
+                `drawn at half the density: ${small.w}x${small.h} of ${full.w}x${full.h}`);
+      assert.deepEqual((await probe(page)).screen, [small.w, small.h], "the game lays out in the drawn pixels");
+      // A drag turns the mosquito as far as before, and level 1's explanation then closes by a tap.
+      const area = await centreOf(page, "DragArea");
+      const before = (await probe(page, "Mosquito")).yaw;
+      await drag(page, {x: area.x - 60, y: area.y}, {x: area.x + 60, y: area.y});
+      await pause(200);
+      const turn = Math.abs((((await probe(page, "Mosquito")).yaw - before + 540) % 360) - 180);
+      assert.ok(turn > 10, `a drag turns the mosquito (turned ${turn.toFixed(1)} degrees)`);
+      await until(page, "btnTargetOk", (p) => p.shown, 20000);
+      await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTargetOk")));
+      await until(page, "TargetInstruction", (p) => !p.shown, 10000);
+      assert.deepEqual(lines.filter((l) => l.startsWith("pageerror") || /WebGL: INVALID/.test(l)), []);
+    } finally {
+      await browser.close();
+      await server.stop();
+    }
+  });
+});
