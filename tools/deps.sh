@@ -50,9 +50,10 @@ mosquito_configure() {
   fi
 }
 
-# The web build (./web, and ./test for its browser tests): Debian's emscripten and stb; the tests
-# drive Debian's chromium. The desktop game needs none of them.
-MOSQUITO_WEB_PACKAGES=(emscripten libstb-dev)
+# The web build (./web, and ./test for its browser tests): Debian's emscripten and stb, and
+# fontTools to cut the label font down; the tests drive Debian's chromium. The desktop game needs
+# none of them.
+MOSQUITO_WEB_PACKAGES=(emscripten libstb-dev python3-fonttools)
 MOSQUITO_WEB_TEST_PACKAGES=(chromium)
 
 # fuzz/run only: clang and its libFuzzer and sanitizer runtimes.
