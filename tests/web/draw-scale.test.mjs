@@ -55,6 +55,16 @@ describe("the drawing scale", () => {
     }
     assert.deepEqual([...new Set(seen)], [1, 0.84, 0.71, 0.59, 0.5]);
     assert.equal(c.state().level, 4);
+    const top = controller({firstRetryMs: 0});
+    assert.equal(top.run(clean(400)), 1, "clean frames at the full density keep it");
+    assert.equal(top.state().level, 0);
+  });
+
+  test("the two frames after a change are not judged: the resize's own long frame does not count", () => {
+    const c = controller();
+    c.run([33, 33, 33]);
+    assert.equal(c.run([33, 33, 33]), 0.84, "two unjudged, one long");
+    assert.equal(c.run([33, 33]), 0.71, "then three long");
   });
 
   test("a long frame after a busy one, a stall or the start is not held against the drawing", () => {
