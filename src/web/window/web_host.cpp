@@ -37,6 +37,8 @@ struct Host {
   double last = 0.0;
   long frames = 0;
   bool draw = true;
+  // A stepped frame that is not the last of its batch is not drawn.
+  bool quiet = false;
   bool hidden = false;
   bool done = false;
 };
@@ -144,10 +146,10 @@ void frame() {
       h.frames == 0 ? kFrame : std::clamp(static_cast<float>(now - h.last), 0.0f, kLongestFrame);
   h.last = now;
   const int steps = std::max(1, h.options.speed);
-  if (steps > 1) dt = kFrame;
+  if (steps > 1 || h.options.stepped) dt = kFrame;
   try {
     for (int i = 0; i < steps && !h.done; ++i) {
-      h.draw = i + 1 == steps;
+      h.draw = i + 1 == steps && !h.quiet;
       world.frame(dt);
       if (h.options.finished && h.options.finished()) h.done = true;
     }
@@ -160,7 +162,10 @@ void frame() {
   h.draw = true;
   if (h.audio_open) h.audio.update();
   save_progress(world, h.frames);
-  if (h.frames++ == 0) js_first_frame();
+  if (h.frames++ == 0) {
+    js_first_frame();
+    if (h.options.stepped) emscripten_pause_main_loop();
+  }
   if (h.done) {
     emscripten_cancel_main_loop();
     js_run_finished();
@@ -182,6 +187,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mosquito_visibility(int state) {
   if (host->audio_open) host->audio.pause(hidden);
   // The time away is not game time.
   if (!hidden) host->last = emscripten_get_now() / 1000.0;
+}
+
+// Runs n frames (at most a minute's worth) of a stepped page and draws the last; returns the
+// frames run since the page started, or -1 where the page is not stepped.
+extern "C" EMSCRIPTEN_KEEPALIVE int mosquito_step(int n) {
+  if (!host || !host->options.stepped) return -1;
+  n = std::clamp(n, 0, 3600);
+  for (int i = 0; i < n && !host->done; ++i) {
+    host->quiet = i + 1 < n;
+    frame();
+  }
+  host->quiet = false;
+  return static_cast<int>(host->frames);
 }
 
 bool start(engine::World& world, const HostOptions& options) {
