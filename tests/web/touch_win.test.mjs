@@ -4,7 +4,7 @@
 // touches land at the same game moments however slow the machine is.
 import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
-import {launch, open, serve} from "./harness.mjs";
+import {launch, open, pause, probe, serve, until} from "./harness.mjs";
 
 let server;
 let browser;
@@ -24,12 +24,44 @@ const heading = ([x, , z]) => Math.atan2(x, z) * degrees;
 // Positive looks down, as the drag's vertical axis tilts it.
 const pitch = ([x, y, z]) => -Math.atan2(y, Math.hypot(x, z)) * degrees;
 
+const step = (page, n, drawLast = 1) =>
+  page.evaluate((k, d) => Module.ccall("mosquito_step", "number", ["number", "number"], [k, d]), n, drawLast);
+
+test("a stepped page runs only the frames it is asked for, each 1/60 s of game time", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const {page} = await open(context, server.url, "?seed=1&stepped=1");
+    const held = await probe(page);
+    await pause(500);
+    const still = await probe(page);
+    assert.deepEqual([still.frame, still.time], [held.frame, held.time], "no frame runs on its own");
+    const frames = await step(page, 30);
+    const stepped = await probe(page);
+    assert.equal(stepped.frame, held.frame + 30);
+    assert.equal(frames, stepped.frame);
+    assert.ok(Math.abs(stepped.time - held.time - 0.5) < 1e-5, `30 frames are 0.5 s: ${stepped.time - held.time}`);
+    assert.equal(await step(page, -5), frames, "a count below zero runs nothing");
+  } finally {
+    await context.close();
+  }
+  const other = await browser.createBrowserContext();
+  try {
+    const {page, lines} = await open(other, server.url, "?seed=1&stepped=yes");
+    assert.ok(lines.includes("page option stepped=yes cannot be used; ignored"), lines.join("\n"));
+    assert.equal(await step(page, 30), -1, "a page not stepped runs no frame for a script");
+    const at = (await probe(page)).frame;
+    await until(page, "", (p) => p.frame > at + 5, 10000);
+  } finally {
+    await other.close();
+  }
+});
+
 const steered = ["txtResult", "Mosquito", "Humans", "btnTargetOk"];
 
 // One round trip: runs n frames, then reads the named nodes and where the canvas lies on the page.
 async function advance(page, n, names) {
   const reply = await page.evaluate((k, list) => {
-    const frames = Module.ccall("mosquito_step", "number", ["number"], [k]);
+    const frames = Module.ccall("mosquito_step", "number", ["number", "number"], [k, 1]);
     const read = (name) => JSON.parse(Module.ccall("mosquito_probe", "string", ["string"], [name]));
     const c = Module.canvas;
     const r = c.getBoundingClientRect();
@@ -70,7 +102,8 @@ class Finger {
     ++this.sent;
     await this.page.waitForFunction((n) => window.pointerEventsSeen >= n, {polling: 5, timeout: 10000}, this.sent)
         .catch(() => assert.fail(`the page never saw the ${type} as a pointer event`));
-    await this.page.evaluate((k) => Module.ccall("mosquito_step", "number", ["number"], [k]), frames);
+    // Frames between touches are not drawn: only what the next look reads matters.
+    await this.page.evaluate((k) => Module.ccall("mosquito_step", "number", ["number", "number"], [k, 0]), frames);
   }
 
   async tap(at) {

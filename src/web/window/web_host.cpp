@@ -189,13 +189,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mosquito_visibility(int state) {
   if (!hidden) host->last = emscripten_get_now() / 1000.0;
 }
 
-// Runs n frames (at most a minute's worth) of a stepped page and draws the last; returns the
-// frames run since the page started, or -1 where the page is not stepped.
-extern "C" EMSCRIPTEN_KEEPALIVE int mosquito_step(int n) {
+// Runs n frames (at most a minute's worth) of a stepped page, drawing the last one if draw_last;
+// returns the frames run since the page started, or -1 where the page is not stepped.
+extern "C" EMSCRIPTEN_KEEPALIVE int mosquito_step(int n, int draw_last) {
   if (!host || !host->options.stepped) return -1;
   n = std::clamp(n, 0, 3600);
   for (int i = 0; i < n && !host->done; ++i) {
-    host->quiet = i + 1 < n;
+    host->quiet = i + 1 < n || !draw_last;
     frame();
   }
   host->quiet = false;
