@@ -11,6 +11,7 @@
 #include "content/rooms/room_file.h"
 #include "engine/scene/camera.h"
 #include "engine/store/prefs.h"
+#include "game/mosquito/CameraInRoom.h"
 #include "pilot/try_watcher.h"
 #include "support/content_world.h"
 
@@ -119,6 +120,26 @@ TEST_P(CameraInRoom, AFlightAlongEveryWallIntoEveryCornerAndUpToTheCeilingKeepsT
   fly_to({0.0f, 0.1f, 2.5f}, "down to the floor");
   fly_to({x, 0.1f, -z}, "along the floor into a corner");
   fly_to(centre, "up from the floor");
+}
+
+// Far from every surface nothing moves the camera from its place behind the mosquito, in each
+// quarter of the room alike: the room's inside reaches from one wall to the other on every axis.
+TEST_P(CameraInRoom, InTheOpenMiddleOfEachQuarterOfTheRoomTheCameraKeepsItsRestPlace) {
+  const engine::Node* boom = eye_->parent();
+  const auto* in_room = boom->get_component<game::CameraInRoom>();
+  ASSERT_NE(in_room, nullptr);
+  const float x = plan_.size.x * 0.25f, z = plan_.size.z * 0.25f, y = plan_.player_point.y;
+  const Vec3 centre{0.0f, y, 0.0f};
+  for (const Vec3& quarter : {Vec3{-x, y, -z}, Vec3{x, y, -z}, Vec3{x, y, z}, Vec3{-x, y, z}}) {
+    const std::string leg =
+        "in the quarter at " + std::to_string(quarter.x) + ", " + std::to_string(quarter.z);
+    fly_to(quarter, leg);
+    const Vec3 at = boom->local_position();
+    EXPECT_NEAR(at.x, in_room->RestOffset.x, 1e-4f) << leg;
+    EXPECT_NEAR(at.y, in_room->RestOffset.y, 1e-4f) << leg;
+    EXPECT_NEAR(at.z, in_room->RestOffset.z, 1e-4f) << leg;
+    fly_to(centre, "back to the middle");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoom, CameraInRoom, testing::ValuesIn(every_room()));

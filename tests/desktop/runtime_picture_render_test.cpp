@@ -86,4 +86,26 @@ TEST_F(RuntimePictureRender, ThreeFullHdBannersAreEachDrawnInTheirOwnColour) {
   }
 }
 
+TEST_F(RuntimePictureRender, ASeeThroughPictureLetsTheBackgroundThroughByItsOwnAlpha) {
+  world.main_camera()->background = {1, 1, 1, 1};
+  const std::uint8_t alphas[] = {0, 64, 128, 255};
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "banner/" + std::to_string(i);
+    std::vector<std::uint8_t> px = solid(8, 4, 255, 0, 0);
+    for (std::size_t k = 3; k < px.size(); k += 4) px[k] = alphas[i];
+    ASSERT_TRUE(world.pictures().put(name, 8, 4, px));
+    element(name.c_str(), {40.0f + 80.0f * i, 90}, {60, 40})
+        .add_component<engine::Image>()
+        .sprite.name = name;
+  }
+  const auto p = draw();
+  EXPECT_EQ(gl_error, GL_NO_ERROR);
+  for (int i = 0; i < 4; ++i) {
+    const auto* px = p.at(40 + 80 * i, 90);
+    EXPECT_GT(px[0], 248) << "alpha " << int(alphas[i]);
+    EXPECT_NEAR(px[1], 255 - alphas[i], 6) << "alpha " << int(alphas[i]);
+    EXPECT_NEAR(px[2], 255 - alphas[i], 6) << "alpha " << int(alphas[i]);
+  }
+}
+
 }  // namespace

@@ -140,6 +140,37 @@ TEST_F(SceneRender, ABlobShadowDarkensTheFloorBelowAFlyingThing) {
   EXPECT_GT(shaded.at(5, 5)[0], 240) << "the shadow spread over the whole floor";
 }
 
+TEST_F(SceneRender, ABlobShadowSeenFromAfarIsWholeNotSpeckled) {
+  // Far off, the shadow's small lift above the floor is less than one step of the depth buffer.
+  add_mesh(MeshShape::Plane, {0, 0, 0}, {60, 1, 60}, {1, 1, 1, 1});
+  Node& fly = add_mesh(MeshShape::Sphere, {0, 3.0f, 0}, Vec3(1.0f), {1, 0, 0, 1});
+  camera_at({0, 130, -130}, {0, 0, 0}, 3.0f);
+  auto& mesh = *fly.get_component<engine::MeshRenderer>();
+  mesh.blob_shadow = false;
+  const auto plain = draw();
+  mesh.blob_shadow = true;
+  const auto shaded = draw();
+  ASSERT_EQ(renderer().last_frame().shadows, 1);
+  engine::Camera& cam = *world.main_camera();
+  const engine::Vec3 centre = cam.world_to_screen({0, 0, 0});
+  // The core of the shadow: a disc of 0.4 m on the floor, an ellipse on the picture.
+  const float rx = std::abs(cam.world_to_screen({0.4f, 0, 0}).x - centre.x);
+  const float ry = std::abs(cam.world_to_screen({0, 0, 0.4f}).y - centre.y);
+  ASSERT_GE(std::min(rx, ry), 3.0f) << "the shadow's core covers a patch of pixels";
+  int core = 0, dark = 0;
+  for (int y = static_cast<int>(centre.y - ry); y <= static_cast<int>(centre.y + ry); ++y)
+    for (int x = static_cast<int>(centre.x - rx); x <= static_cast<int>(centre.x + rx); ++x) {
+      const float u = (static_cast<float>(x) - centre.x) / rx;
+      const float v = (static_cast<float>(y) - centre.y) / ry;
+      if (u * u + v * v > 1.0f || x < 0 || y < 0 || x >= width || y >= height) continue;
+      if (plain.at(x, y)[0] < 240 || plain.at(x, y)[1] < 240) continue;  // the sphere itself
+      ++core;
+      dark += shaded.at(x, y)[1] < 220 ? 1 : 0;
+    }
+  ASSERT_GT(core, 20);
+  EXPECT_EQ(dark, core) << "the floor shows through the shadow";
+}
+
 TEST_F(SceneRender, ARoomFullOfRepeatedShapesTakesAFewDrawCallsAndNoGlError) {
   camera_at({0, 3, -8}, {0, 0, 0});
   for (int i = 0; i < 200; ++i)

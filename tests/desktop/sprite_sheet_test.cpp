@@ -52,6 +52,23 @@ TEST(SpriteSheet, ASmallerLevelIsTheMeanOfFourPixels) {
   for (int c = 0; c < 4; ++c) EXPECT_EQ(px[c], 128) << "channel " << c;
 }
 
+TEST(SpriteSheet, TallestGoFirstAndSpritesOfOneHeightKeepTheirOrder) {
+  // The layout is the same from build to build: only height reorders the sprites.
+  std::vector<desktop::SpriteImage> images{square("a", 8, 255), square("white", 16, 255),
+                                           square("b", 8, 255), square("c", 8, 255),
+                                           square("d", 8, 255)};
+  const std::optional<desktop::SpriteSheet> sheet = desktop::make_sprite_sheet(std::move(images));
+  ASSERT_TRUE(sheet);
+  const auto& s = sheet->sprites;
+  EXPECT_LT(s.at("white").uv_min.x, s.at("a").uv_min.x) << "the tallest is placed first";
+  const char* const given[] = {"a", "b", "c", "d"};
+  for (int i = 0; i + 1 < 4; ++i) {
+    EXPECT_EQ(s.at(given[i]).uv_min.y, s.at(given[i + 1]).uv_min.y) << "one shelf";
+    EXPECT_LT(s.at(given[i]).uv_min.x, s.at(given[i + 1]).uv_min.x)
+        << given[i] << " was given before " << given[i + 1];
+  }
+}
+
 TEST(SpriteSheet, IsRefusedWithoutThePlainWhiteSprite) {
   std::vector<desktop::SpriteImage> images{square("coin", 4, 255)};
   EXPECT_FALSE(desktop::make_sprite_sheet(std::move(images)));

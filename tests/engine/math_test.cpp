@@ -81,4 +81,31 @@ TEST(Transform, WorldPlacementFollowsTheParentChain) {
   expect_near(child.forward(), {1, 0, 0});
 }
 
+// Moved under a parent of some scale, a node keeps its world size; on an axis the parent has
+// flattened to nothing no local scale can give that size back, so the world one is kept, finite.
+TEST(Transform, ReparentingKeepsTheWorldScaleAndSurvivesAFlatParent) {
+  struct Case {
+    Vec3 parent_scale;
+    Vec3 local;
+  };
+  const Case cases[] = {
+      {{2.0f, 4.0f, 0.5f}, {1.5f, 0.75f, 6.0f}},  // scaled on every axis
+      {{1.0f, 1.0f, 1.0f}, {3.0f, 3.0f, 3.0f}},   // unscaled
+      {{0.0f, 1.0f, 1.0f}, {3.0f, 3.0f, 3.0f}},   // flat on x
+      {{1.0f, 0.0f, 1.0f}, {3.0f, 3.0f, 3.0f}},   // flat on y
+      {{1.0f, 1.0f, 0.0f}, {3.0f, 3.0f, 3.0f}},   // flat on z
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.parent_scale.x << " " << c.parent_scale.y << " " << c.parent_scale.z);
+    engine::World world;
+    engine::Node& parent = world.create_node("p");
+    parent.set_local_scale(c.parent_scale);
+    engine::Node& child = world.create_node("c");
+    child.set_local_scale(Vec3{3.0f});
+    child.set_parent(&parent);
+    expect_near(child.local_scale(), c.local);
+  }
+}
+
 }  // namespace

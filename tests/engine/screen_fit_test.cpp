@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,51 @@ TEST(TargetArrows, KeepInsideTheOverlaysFrameAndPointToTheirTargets) {
         EXPECT_GT(m.dir[axis] * t.towards[axis], 0.0f) << axis;
       }
     }
+  }
+}
+
+// A target straight behind has no side to point to, and the arrow falls back to one direction;
+// from a thousandth of a pixel off the centre on, the arrow points its own way. A one-pixel screen
+// seen at a right angle makes the offsets exact: a marker at (x, y, -1) lands (x, -y) / 2 from the
+// centre once mirrored, on a grid of 2^-25 pixels, and these two offsets lie either side of the
+// threshold.
+TEST(TargetArrows, ATargetAHairOffStraightBehindPointsItsOwnWayFromAThousandthOfAPixelOff) {
+  struct Case {
+    int x, y;  // the offset from the centre, in 2^-25 pixels
+    bool own_way;
+  };
+  const Case cases[] = {{23670, 23782, false}, {23670, 23783, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    World world;
+    world.set_screen_size({1.0f, 1.0f});
+    engine::IndicatorOverlay* overlay = nullptr;
+    engine::Camera* camera = nullptr;
+    Node* target = nullptr;
+    world.build([&](World& w) {
+      camera = &w.create_node("Camera").add_component<engine::Camera>();
+      camera->field_of_view = 90.0f;
+      overlay = &w.create_node("Indicators").add_component<engine::IndicatorOverlay>();
+      target = &w.create_node("target");
+      target->set_position({std::ldexp(static_cast<float>(c.x), -24),
+                            -std::ldexp(static_cast<float>(c.y), -24), -1.0f});
+      target->add_component<engine::TargetMarker>();
+    });
+    world.run_frames(1);
+    const Vec2 offset = Vec2{0.5f} - Vec2(camera->world_to_screen(target->position()));
+    ASSERT_EQ(offset, Vec2(std::ldexp(static_cast<float>(c.x), -25),
+                           std::ldexp(static_cast<float>(c.y), -25)));
+    if (c.own_way)
+      ASSERT_EQ(glm::length(offset), 1e-3f);
+    else
+      ASSERT_LT(glm::length(offset), 1e-3f);
+
+    const std::vector<engine::Indicator> marks = engine::place_indicators(world, *overlay, 1.0f);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_TRUE(marks[0].arrow);
+    const Vec2 expected = c.own_way ? glm::normalize(offset) : Vec2{0.0f, 1.0f};
+    EXPECT_NEAR(marks[0].dir.x, expected.x, 1e-4f);
+    EXPECT_NEAR(marks[0].dir.y, expected.y, 1e-4f);
   }
 }
 

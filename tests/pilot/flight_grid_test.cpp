@@ -108,4 +108,47 @@ TEST(FlightGrid, InARoomOfRealSizeTheSearchStopsAtItsBudget) {
   EXPECT_LT(grid.last_expansions(), pilot::FlightGrid::kSearchBudget);
 }
 
+// The grid spans the room and nothing more: the first and last row of cells on each axis are
+// free in an empty room and a point just past them is outside; a crate standing on the floor
+// blocks the cells of the bottom row under and round it.
+TEST(FlightGrid, TheEdgeCellsOfAnEmptyRoomAreFreeAndACrateOnTheFloorBlocksTheBottomRow) {
+  engine::World world;
+  engine::Node* room = nullptr;
+  world.build([&](engine::World& w) {
+    room = &w.create_node("Room");
+    box(w, *room, "Crate", {1.0f, 0.25f, 1.0f}, Vec3{0.5f});
+  });
+  world.run_frames(1);
+  pilot::FlightGrid grid;
+  grid.build(*room, kRoom, world);
+
+  constexpr float kIn = 0.01f, kOut = 0.01f;
+  const Vec3 half{kRoom.x * 0.5f, 0.0f, kRoom.z * 0.5f};
+  struct Case {
+    const char* where;
+    Vec3 inside, outside;
+  };
+  const Case edges[] = {
+      {"left wall", {-half.x + kIn, 1.0f, 0.0f}, {-half.x - kOut, 1.0f, 0.0f}},
+      {"right wall", {half.x - kIn, 1.0f, 0.0f}, {half.x + kOut, 1.0f, 0.0f}},
+      {"floor", {0.0f, kIn, 0.0f}, {0.0f, -kOut, 0.0f}},
+      {"ceiling", {0.0f, kRoom.y - kIn, 0.0f}, {0.0f, kRoom.y + kOut, 0.0f}},
+      {"back wall", {0.0f, 1.0f, -half.z + kIn}, {0.0f, 1.0f, -half.z - kOut}},
+      {"front wall", {0.0f, 1.0f, half.z - kIn}, {0.0f, 1.0f, half.z + kOut}},
+  };
+  for (const Case& c : edges) {
+    SCOPED_TRACE(c.where);
+    EXPECT_FALSE(grid.blocked(c.inside));
+    EXPECT_TRUE(grid.blocked(c.outside));
+  }
+
+  // Under the crate, and beside it within the margin; a cell's width beyond the margin is free
+  // again. Each point lies well inside its cell.
+  EXPECT_TRUE(grid.blocked({1.05f, 0.05f, 1.05f}));
+  EXPECT_TRUE(grid.blocked({1.35f, 0.05f, 1.05f}));
+  EXPECT_FALSE(grid.blocked({1.75f, 0.05f, 1.05f}));
+  EXPECT_TRUE(grid.blocked({1.05f, 0.55f, 1.05f})) << "on top of the crate";
+  EXPECT_FALSE(grid.blocked({1.05f, 1.05f, 1.05f}));
+}
+
 }  // namespace

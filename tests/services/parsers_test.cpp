@@ -140,6 +140,33 @@ TEST(AdsIDReply, MapsMembersByNameAndRefusesOtherKinds) {
     EXPECT_FALSE(game::ParseAdsIDReply(bad)) << bad;
 }
 
+TEST(AdsIDReply, AMemberOutsideItsOwnPlaceIsIgnored) {
+  // Each setting is read only where the server puts it: at the top or inside "data", never both.
+  for (const game::AdSetting& s : game::kAdSettings) {
+    if (!s.fetched()) continue;
+    const std::string value = s.number() ? "7" : R"("moved")";
+    const std::string member = "\"" + std::string(s.member) + "\":" + value;
+    const std::string body =
+        s.in_data() ? "{" + member + R"(,"data":{}})" : R"({"data":{)" + member + "}}";
+    const auto parsed = game::ParseAdsIDReply(body);
+    ASSERT_TRUE(parsed) << body;
+    const game::Data& d = *parsed;
+    const game::Data fresh;
+    if (s.top_text) {
+      EXPECT_EQ(d.*s.top_text, fresh.*s.top_text) << body;
+    }
+    if (s.top_number) {
+      EXPECT_EQ(d.*s.top_number, fresh.*s.top_number) << body;
+    }
+    if (s.data_text) {
+      EXPECT_EQ(d.data.*s.data_text, fresh.data.*s.data_text) << body;
+    }
+    if (s.data_number) {
+      EXPECT_EQ(d.data.*s.data_number, fresh.data.*s.data_number) << body;
+    }
+  }
+}
+
 TEST(PromoReplies, ReadTheListAndTheLastPictureAndRefuseMissingOrWrongMembers) {
   const auto list = game::ParsePromoList(
       R"({"status":1,"top_games":[{"id1":"a","id2":"b","id3":"c"},{"id1":"d","id2":"e","id3":"f"}]})");
