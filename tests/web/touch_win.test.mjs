@@ -157,7 +157,7 @@ async function toFlight(page, finger) {
   assert.fail(`the mosquito did not fly within 20 s of the tap: ${JSON.stringify(reply.nodes)}`);
 }
 
-test("level 1 is won by touch alone, steering towards the humans the page shows", {timeout: 180000}, async (t) => {
+test("level 1 is won by touch alone, steering towards the humans the page shows", {timeout: 240000}, async (t) => {
   const context = await browser.createBrowserContext();
   try {
     const {page, lines} = await open(context, server.url, "?seed=1&stepped=1");
@@ -166,8 +166,11 @@ test("level 1 is won by touch alone, steering towards the humans the page shows"
     await finger.watch();
     const area = await toFlight(page, finger);
     const started = Date.now();
-    // Game time the level may take before the test gives up on it.
-    const budget = 120 * fps;
+    // Game time and looks the level may take before the test gives up on it (a win takes about a
+    // quarter of each); the looks bound the wall time where no drag turns the mosquito.
+    const budget = 75 * fps;
+    const maxSteps = 600;
+    let steps = 0;
     // Degrees a CSS pixel of drag turns, measured from each drag (sign included).
     let yawPerPixel = 0.2;
     let pitchPerPixel = 0.2;
@@ -180,7 +183,7 @@ test("level 1 is won by touch alone, steering towards the humans the page shows"
     let result = null;
     let reply = await advance(page, 0, steered);
     const first = reply.frames;
-    while (reply.frames - first < budget) {
+    for (; steps < maxSteps && reply.frames - first < budget; ++steps) {
       const {txtResult: text, Mosquito: mosquito, Humans: humans, btnTargetOk: ok} = reply.nodes;
       if (text.shown && text.text) {
         result = text.text;
@@ -260,10 +263,10 @@ test("level 1 is won by touch alone, steering towards the humans the page shows"
       }
     }
     const gameSeconds = (reply.frames - first) / fps;
-    t.diagnostic(`${result ?? "no result"} after ${gameSeconds.toFixed(1)} s of game, ` +
+    t.diagnostic(`${result ?? "no result"} after ${gameSeconds.toFixed(1)} s of game, ${steps} looks, ` +
                  `${((Date.now() - started) / 1000).toFixed(1)} s of wall time and ${swipes} swipes ` +
                  `(${yawPerPixel.toFixed(3)} degrees of turn a pixel)`);
-    assert.equal(result, "Good job !", `the level is won within ${budget / fps} s of game time`);
+    assert.equal(result, "Good job !", `the level is won within ${budget / fps} s of game time and ${maxSteps} looks`);
     assert.ok(swipes > 0, "the win took touches");
     assert.deepEqual(lines.filter((l) => l.startsWith("pageerror")), []);
   } finally {
