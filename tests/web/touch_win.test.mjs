@@ -86,7 +86,6 @@ class Finger {
     this.page = page;
     this.cdp = cdp;
     this.sent = 0;
-    this.touches = 0;
   }
 
   async watch() {
@@ -103,18 +102,16 @@ class Finger {
     await this.page.waitForFunction((n) => window.pointerEventsSeen >= n, {polling: 5, timeout: 10000}, this.sent)
         .catch(() => assert.fail(`the page never saw the ${type} as a pointer event`));
     // Frames between touches are not drawn: only what the next look reads matters.
-    await this.page.evaluate((k) => Module.ccall("mosquito_step", "number", ["number", "number"], [k, 0]), frames);
+    await step(this.page, frames, 0);
   }
 
   async tap(at) {
-    ++this.touches;
     await this.send("touchStart", at, 2);
     await this.send("touchEnd", null, 2);
   }
 
   // Pressed at from, moved by (dx, dy) CSS pixels a frame at a time in a few moves, then lifted.
   async swipe(from, dx, dy, moves = 3) {
-    ++this.touches;
     await this.send("touchStart", from, 1);
     for (let i = 1; i <= moves; ++i)
       await this.send("touchMove", {x: from.x + dx * i / moves, y: from.y + dy * i / moves}, 1);
