@@ -41,6 +41,9 @@ test("a stepped page runs only the frames it is asked for, each 1/60 s of game t
     assert.equal(frames, stepped.frame);
     assert.ok(Math.abs(stepped.time - held.time - 0.5) < 1e-5, `30 frames are 0.5 s: ${stepped.time - held.time}`);
     assert.equal(await step(page, -5), frames, "a count below zero runs nothing");
+    // Ten seconds' worth at most in one call.
+    assert.equal(await step(page, 600, 0), frames + 600);
+    assert.equal(await step(page, 601, 0), frames + 1200);
   } finally {
     await context.close();
   }

@@ -22,6 +22,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.1f;
+constexpr int kMostSteppedFrames = 600;
 // A phone's screen at its full density costs a software rasteriser dearly and shows little more.
 constexpr double kLongestSide = 1920.0;
 
@@ -189,11 +190,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mosquito_visibility(int state) {
   if (!hidden) host->last = emscripten_get_now() / 1000.0;
 }
 
-// Runs n frames (at most a minute's worth) of a stepped page, drawing the last one if draw_last;
-// returns the frames run since the page started, or -1 where the page is not stepped.
+// Runs n frames of a stepped page (ten seconds' worth at most, so no call holds the page long),
+// drawing the last if draw_last; returns the frames run since the page started, or -1 where the
+// page is not stepped.
 extern "C" EMSCRIPTEN_KEEPALIVE int mosquito_step(int n, int draw_last) {
   if (!host || !host->options.stepped) return -1;
-  n = std::clamp(n, 0, 3600);
+  n = std::clamp(n, 0, kMostSteppedFrames);
   for (int i = 0; i < n && !host->done; ++i) {
     host->quiet = i + 1 < n || !draw_last;
     frame();
