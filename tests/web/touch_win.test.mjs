@@ -1,9 +1,10 @@
 // Level 1 played to a win as a person plays it: real touch events on the drag area, steered from
-// what the page says of the mosquito and the humans, never through the pilot.
+// what the page says of the mosquito and the humans, never through the pilot. The page runs
+// stepped (?stepped=1): the game moves on only by the frames this test asks for, each 1/60 s, so
+// touches land at the same game moments however slow the machine is.
 import assert from "node:assert/strict";
-import {cpus} from "node:os";
 import {after, before, test} from "node:test";
-import {centreOf, launch, open, pause, probe, serve, startLevel, toStartScreen} from "./harness.mjs";
+import {launch, open, pause, probe, serve, until} from "./harness.mjs";
 
 let server;
 let browser;
@@ -16,22 +17,109 @@ after(async () => {
   server?.stop();
 });
 
+const fps = 60;
 const degrees = 180 / Math.PI;
 const wrap180 = (a) => ((a + 540) % 360) - 180;
 const heading = ([x, , z]) => Math.atan2(x, z) * degrees;
 // Positive looks down, as the drag's vertical axis tilts it.
 const pitch = ([x, y, z]) => -Math.atan2(y, Math.hypot(x, z)) * degrees;
 
-// One finger on the drag area, moved by (dx, dy) CSS pixels in a few steps, then lifted.
-async function swipe(cdp, from, dx, dy, steps = 4) {
-  const at = (i) => [{x: from.x + dx * i / steps, y: from.y + dy * i / steps, id: 1}];
-  await cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: at(0)});
-  for (let i = 1; i <= steps; ++i) {
-    await pause(30);
-    await cdp.send("Input.dispatchTouchEvent", {type: "touchMove", touchPoints: at(i)});
+const step = (page, n, drawLast = 1) =>
+  page.evaluate((k, d) => Module.ccall("mosquito_step", "number", ["number", "number"], [k, d]), n, drawLast);
+
+test("a stepped page runs only the frames it is asked for, each 1/60 s of game time", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const {page} = await open(context, server.url, "?seed=1&stepped=1");
+    const held = await probe(page);
+    await pause(500);
+    const still = await probe(page);
+    assert.deepEqual([still.frame, still.time], [held.frame, held.time], "no frame runs on its own");
+    const frames = await step(page, 30);
+    const stepped = await probe(page);
+    assert.equal(stepped.frame, held.frame + 30);
+    assert.equal(frames, stepped.frame);
+    assert.ok(Math.abs(stepped.time - held.time - 0.5) < 1e-5, `30 frames are 0.5 s: ${stepped.time - held.time}`);
+    assert.equal(await step(page, -5), frames, "a count below zero runs nothing");
+    // Ten seconds' worth at most in one call.
+    assert.equal(await step(page, 600, 0), frames + 600);
+    assert.equal(await step(page, 601, 0), frames + 1200);
+  } finally {
+    await context.close();
   }
-  await pause(30);
-  await cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+  const other = await browser.createBrowserContext();
+  try {
+    const {page, lines} = await open(other, server.url, "?seed=1&stepped=yes");
+    assert.ok(lines.includes("page option stepped=yes cannot be used; ignored"), lines.join("\n"));
+    assert.equal(await step(page, 30), -1, "a page not stepped runs no frame for a script");
+    const at = (await probe(page)).frame;
+    await until(page, "", (p) => p.frame > at + 5, 10000);
+  } finally {
+    await other.close();
+  }
+});
+
+const steered = ["txtResult", "Mosquito", "Humans", "btnTargetOk"];
+
+// One round trip: runs n frames, then reads the named nodes and where the canvas lies on the page.
+async function advance(page, n, names) {
+  const reply = await page.evaluate((k, list) => {
+    const frames = Module.ccall("mosquito_step", "number", ["number", "number"], [k, 1]);
+    const read = (name) => JSON.parse(Module.ccall("mosquito_probe", "string", ["string"], [name]));
+    const c = Module.canvas;
+    const r = c.getBoundingClientRect();
+    return {frames, nodes: Object.fromEntries(list.map((name) => [name, read(name)])),
+            canvas: {left: r.left, top: r.top, sx: r.width / c.width, sy: r.height / c.height}};
+  }, n, names);
+  assert.ok(reply.frames >= 0, "the page runs stepped");
+  return reply;
+}
+
+// The page point (CSS pixels) of the middle of a node's rectangle in the reply.
+function middleOf(reply, name) {
+  const [x0, y0, x1, y1] = reply.nodes[name].rect;
+  const c = reply.canvas;
+  return {x: c.left + (x0 + x1) / 2 * c.sx, y: c.top + (y0 + y1) / 2 * c.sy};
+}
+
+// One finger through DevTools touch events. Each event is followed until the canvas has seen it
+// as a pointer event, then frames run: the game takes each sample at a known frame.
+class Finger {
+  constructor(page, cdp) {
+    this.page = page;
+    this.cdp = cdp;
+    this.sent = 0;
+  }
+
+  async watch() {
+    await this.page.evaluate(() => {
+      window.pointerEventsSeen = 0;
+      for (const type of ["pointerdown", "pointermove", "pointerup", "pointercancel"])
+        Module.canvas.addEventListener(type, () => ++window.pointerEventsSeen);
+    });
+  }
+
+  async send(type, point, frames) {
+    await this.cdp.send("Input.dispatchTouchEvent", {type, touchPoints: point ? [{...point, id: 1}] : []});
+    ++this.sent;
+    await this.page.waitForFunction((n) => window.pointerEventsSeen >= n, {polling: 5, timeout: 10000}, this.sent)
+        .catch(() => assert.fail(`the page never saw the ${type} as a pointer event`));
+    // Frames between touches are not drawn: only what the next look reads matters.
+    await step(this.page, frames, 0);
+  }
+
+  async tap(at) {
+    await this.send("touchStart", at, 2);
+    await this.send("touchEnd", null, 2);
+  }
+
+  // Pressed at from, moved by (dx, dy) CSS pixels a frame at a time in a few moves, then lifted.
+  async swipe(from, dx, dy, moves = 3) {
+    await this.send("touchStart", from, 1);
+    for (let i = 1; i <= moves; ++i)
+      await this.send("touchMove", {x: from.x + dx * i / moves, y: from.y + dy * i / moves}, 1);
+    await this.send("touchEnd", null, 1);
+  }
 }
 
 // The middle of the skin of the nearest human still to be drained, or null when none is left.
@@ -49,117 +137,122 @@ function nearestSkin(humans, from) {
   return best;
 }
 
-// Any single probe or touch that hangs fails the test instead of eating the whole bound.
-function bounded(promise, ms, what) {
-  let timer;
-  return Promise.race([promise, new Promise((_, fail) => {
-    timer = setTimeout(() => fail(new Error(`${what} took over ${ms} ms`)), ms);
-  })]).finally(() => clearTimeout(timer));
+// From the first frame to flight as a person gets there: any full-screen ad closed, "tap to play"
+// tapped, and the targets' explanation closed where level 1 shows it.
+async function toFlight(page, finger) {
+  let reply;
+  for (let seconds = 0; seconds < 60; seconds += 0.2) {
+    reply = await advance(page, 12, ["btnTap", "btnAdClose"]);
+    const tap = reply.nodes.btnTap;
+    if (tap.scene === "GameScene" && tap.shown && tap.rect) break;
+    if (reply.nodes.btnAdClose.shown && reply.nodes.btnAdClose.rect) await finger.tap(middleOf(reply, "btnAdClose"));
+  }
+  assert.ok(reply.nodes.btnTap.shown, `the start screen came within a minute: ${JSON.stringify(reply.nodes.btnTap)}`);
+  await finger.tap(middleOf(reply, "btnTap"));
+  for (let seconds = 0; seconds < 20; seconds += 0.2) {
+    reply = await advance(page, 12, ["Mosquito", "btnTargetOk", "DragArea"]);
+    if (reply.nodes.Mosquito.shown && reply.nodes.DragArea.rect) return middleOf(reply, "DragArea");
+    if (reply.nodes.btnTargetOk.shown && reply.nodes.btnTargetOk.rect) await finger.tap(middleOf(reply, "btnTargetOk"));
+  }
+  assert.fail(`the mosquito did not fly within 20 s of the tap: ${JSON.stringify(reply.nodes)}`);
 }
 
-// Steering over DevTools needs the page's frames to come quickly. Under software WebGL on a busy
-// machine the loop falls behind and a try can run past its bound, so ./test leaves it out unless
-// MOSQUITO_TEST_WEB_TOUCH=1 asks for it; on fewer than four cores it never keeps up.
-const tooFewCores = cpus().length < 4 ? `only ${cpus().length} cores for software WebGL and the loop` : false;
-const notAsked = process.env.MOSQUITO_TEST_WEB_TOUCH === "1" ? false : "MOSQUITO_TEST_WEB_TOUCH=1 runs it";
-const skipWhy = notAsked || tooFewCores;
-
-test("level 1 is won by touch alone, steering towards the humans the page shows",
-     {timeout: 180000, skip: skipWhy},
-     async (t) => {
+test("level 1 is won by touch alone, steering towards the humans the page shows", {timeout: 240000}, async (t) => {
   const context = await browser.createBrowserContext();
   try {
-    const {page, lines} = await open(context, server.url, "?seed=1");
-    await toStartScreen(page);
-    await startLevel(page);
+    const {page, lines} = await open(context, server.url, "?seed=1&stepped=1");
     const cdp = await page.createCDPSession();
-    const area = await centreOf(page, "DragArea");
+    const finger = new Finger(page, cdp);
+    await finger.watch();
+    const area = await toFlight(page, finger);
     const started = Date.now();
-    const end = started + 90000;
+    // Game time and looks the level may take before the test gives up on it (a win takes about a
+    // quarter of each); the looks bound the wall time where no drag turns the mosquito.
+    const budget = 75 * fps;
+    const maxSteps = 600;
+    let steps = 0;
     // Degrees a CSS pixel of drag turns, measured from each drag (sign included).
     let yawPerPixel = 0.2;
     let pitchPerPixel = 0.2;
     let contactSince = null;
     let stillSince = null;
     let lastPos = null;
-    let lastAt = null;
+    let lastFrame = null;
     let swipes = 0;
     let flying = false;
     let result = null;
-    while (Date.now() < end) {
-      const [text, mosquito, humans, ok] = await bounded(
-          Promise.all([probe(page, "txtResult"), probe(page, "Mosquito"), probe(page, "Humans"),
-                       probe(page, "btnTargetOk")]), 10000, "a probe");
+    let reply = await advance(page, 0, steered);
+    const first = reply.frames;
+    for (; steps < maxSteps && reply.frames - first < budget; ++steps) {
+      const {txtResult: text, Mosquito: mosquito, Humans: humans, btnTargetOk: ok} = reply.nodes;
       if (text.shown && text.text) {
         result = text.text;
         break;
       }
       // Level 1 holds the mosquito until the first drag has brought up the targets' explanation.
       if (ok.shown && ok.rect) {
-        const at = await centreOf(page, "btnTargetOk");
-        await bounded(swipe(cdp, at, 0, 0, 1), 10000, "a tap");
-        await pause(200);
+        await finger.tap(middleOf(reply, "btnTargetOk"));
+        reply = await advance(page, 6, steered);
         continue;
       }
       if (!mosquito.shown || !mosquito.pos) {
-        await pause(200);
+        reply = await advance(page, 6, steered);
         continue;
       }
       const pos = mosquito.pos;
-      const now = Date.now();
+      const now = reply.frames / fps;
       if (mosquito.biting) {
         stillSince = null;
         contactSince ??= now;
         // Hold on while it drains, and let go well before the hand comes down.
-        if (now - contactSince < 2500) {
-          await pause(150);
+        if (now - contactSince < 3) {
+          reply = await advance(page, 6, steered);
           continue;
         }
       } else {
         contactSince = null;
       }
-      // Where it will be once the next drag lands: a step's worth of flight ahead.
-      const dt = lastAt ? Math.min(1, (now - lastAt) / 1000) : 0;
-      const ahead = lastPos && dt > 0 ? pos.map((v, i) => v + (v - lastPos[i]) * 0.3 / dt) : pos;
-      lastAt = now;
+      // Where it will be once the next drag has turned it: a swipe's worth of flight ahead.
+      const dt = lastFrame !== null ? (reply.frames - lastFrame) / fps : 0;
+      const ahead = lastPos && dt > 0 ? pos.map((v, i) => v + (v - lastPos[i]) * 0.1 / dt) : pos;
       const moved = lastPos ? Math.hypot(pos[0] - lastPos[0], pos[1] - lastPos[1], pos[2] - lastPos[2]) : 1;
+      lastFrame = reply.frames;
       lastPos = pos;
-      if (moved > 0.02) flying = true;
-      if (!flying || moved > 0.02 || mosquito.biting) stillSince = null;
+      if (moved > 0.01) flying = true;
+      if (!flying || moved > 0.01 || mosquito.biting) stillSince = null;
       else stillSince ??= now;
 
       const skin = nearestSkin(humans, pos);
       if (!skin) {
-        await pause(150);
+        reply = await advance(page, 6, steered);
         continue;
       }
       const to = [skin[0] - ahead[0], skin[1] - ahead[1], skin[2] - ahead[2]];
       let turn = wrap180(heading(to) - heading(mosquito.forward));
       let tilt = Math.max(-28, Math.min(28, pitch(to))) - pitch(mosquito.forward);
-      if (mosquito.biting || (stillSince && now - stillSince > 1500)) {
+      if (mosquito.biting || (stillSince !== null && now - stillSince > 1.5)) {
         // Off the skin (or off whatever holds it) and round: up and half a turn away.
         turn = 120;
         tilt = -20;
         stillSince = null;
         contactSince = null;
-      } else if ((Math.abs(turn) < 4 && Math.abs(tilt) < 4) ||
+      } else if ((Math.abs(turn) < 3 && Math.abs(tilt) < 3) ||
                  (Math.hypot(to[0], to[2]) < 0.8 && Math.abs(turn) > 100)) {
         // On course, or passing too close to turn onto it: fly on (and come round from farther).
-        await pause(120);
+        reply = await advance(page, 6, steered);
         continue;
       }
       const dx = Math.max(-320, Math.min(320, turn / yawPerPixel));
       const dy = Math.max(-120, Math.min(120, tilt / pitchPerPixel));
-      await bounded(swipe(cdp, {x: area.x - dx / 2, y: area.y - dy / 2}, dx, dy), 10000, "a swipe");
+      await finger.swipe({x: area.x - dx / 2, y: area.y - dy / 2}, dx, dy);
       ++swipes;
-      // A few drags teach how far a pixel turns; after that the next look is the next step's.
-      if (swipes > 6) continue;
-      await pause(60);
-      const after = await bounded(probe(page, "Mosquito"), 10000, "a probe");
-      if (!after.forward || after.biting) continue;
-      // What the drag turned teaches how far the next one must go.
-      const turned = wrap180(heading(after.forward) - heading(mosquito.forward));
-      const tilted = pitch(after.forward) - pitch(mosquito.forward);
+      const before = mosquito.forward;
+      reply = await advance(page, 0, steered);
+      const afterwards = reply.nodes.Mosquito;
+      // A few drags teach how far a pixel turns.
+      if (swipes > 6 || !afterwards.forward || afterwards.biting) continue;
+      const turned = wrap180(heading(afterwards.forward) - heading(before));
+      const tilted = pitch(afterwards.forward) - pitch(before);
       if (Math.abs(dx) > 30 && Math.abs(turned) > 2) {
         const seen = turned / dx;
         if (Math.abs(seen) > 0.02 && Math.abs(seen) < 2) yawPerPixel = 0.5 * yawPerPixel + 0.5 * seen;
@@ -169,10 +262,11 @@ test("level 1 is won by touch alone, steering towards the humans the page shows"
         if (Math.abs(seen) > 0.02 && Math.abs(seen) < 2) pitchPerPixel = 0.5 * pitchPerPixel + 0.5 * seen;
       }
     }
-    const seconds = (Date.now() - started) / 1000;
-    t.diagnostic(`${result ?? "no result"} after ${seconds.toFixed(1)} s and ${swipes} swipes ` +
+    const gameSeconds = (reply.frames - first) / fps;
+    t.diagnostic(`${result ?? "no result"} after ${gameSeconds.toFixed(1)} s of game, ${steps} looks, ` +
+                 `${((Date.now() - started) / 1000).toFixed(1)} s of wall time and ${swipes} swipes ` +
                  `(${yawPerPixel.toFixed(3)} degrees of turn a pixel)`);
-    assert.equal(result, "Good job !", "the level is won within 90 s");
+    assert.equal(result, "Good job !", `the level is won within ${budget / fps} s of game time and ${maxSteps} looks`);
     assert.ok(swipes > 0, "the win took touches");
     assert.deepEqual(lines.filter((l) => l.startsWith("pageerror")), []);
   } finally {

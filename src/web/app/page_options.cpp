@@ -50,6 +50,11 @@ PageOptions parse_page_options(const std::string& query, std::vector<std::string
         options.online = value == "1";
       else
         used = false;
+    } else if (name == "stepped") {
+      if (value == "1" || value == "0")
+        options.stepped = value == "1";
+      else
+        used = false;
     } else {
       if (problems) problems->push_back("unknown page option '" + name + "' ignored");
       continue;

@@ -5,6 +5,8 @@
 //   ?autoplay=N   the built-in pilot plays N tries, one JSON line each on the console
 //   ?speed=N      game frames per drawn frame (1 to 16), for a pilot that should not take long
 //   ?online=0|1   act as if the internet is (not) reachable
+//   ?stepped=1    for tests: after the first frame the game runs only the frames the page's
+//                 script asks for (mosquito_step), each 1/60 s, whatever the machine's speed
 // A value that cannot be used is logged and left at its default; the game runs anyway.
 
 #include <cstdint>
@@ -19,6 +21,7 @@ struct PageOptions {
   int autoplay = 0;
   int speed = 1;
   std::optional<bool> online;
+  bool stepped = false;
 };
 
 // problems gets one line per unusable or unknown parameter.

@@ -53,6 +53,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mosquito_probe(const char* name) {
   if (inspected) {
     out["scene"] = inspected->scene_name();
     out["frame"] = inspected->time().frame_count();
+    out["time"] = inspected->time().unscaled_time();
     out["loads"] = inspected->scene_loads();
     // The pixels every rect is in: the canvas's drawn size, which may change between two calls.
     out["screen"] = {inspected->screen_size().x, inspected->screen_size().y};

@@ -119,6 +119,7 @@ int main() {
   host.package_id = settings.package_id;
   host.online = options.online;
   host.speed = options.speed;
+  host.stepped = options.stepped;
   if (options.autoplay > 0) {
     static std::unique_ptr<pilot::Pilot> pilot;
     pilot = std::make_unique<pilot::Pilot>(world, options.autoplay, std::cout);

@@ -22,6 +22,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.1f;
+constexpr int kMostSteppedFrames = 600;
 // A phone's screen at its full density costs a software rasteriser dearly and shows little more.
 constexpr double kLongestSide = 1920.0;
 
@@ -39,6 +40,8 @@ struct Host {
   double busy_ms = 0.0;
   long frames = 0;
   bool draw = true;
+  // A stepped frame that is not the last of its batch is not drawn.
+  bool quiet = false;
   bool hidden = false;
   bool done = false;
 };
@@ -149,7 +152,8 @@ void frame() {
   // The pointer's pixels are the canvas's: the drawn size changes only while no finger is down.
   const bool held = world.input().held() || pointer_held();
   const double began = emscripten_get_now();
-  fit_canvas(h, js_draw_scale(began, held ? 1 : 0, h.busy_ms));
+  // A stepped page's frame times say nothing of its drawing: it stays at the full density.
+  fit_canvas(h, h.options.stepped ? 1.0 : js_draw_scale(began, held ? 1 : 0, h.busy_ms));
   world.set_screen_size({static_cast<float>(h.width), static_cast<float>(h.height)});
   world.input().set_axis_scale(engine::pointer_axis_scale(world.screen_size()));
 
@@ -158,10 +162,10 @@ void frame() {
       h.frames == 0 ? kFrame : std::clamp(static_cast<float>(now - h.last), 0.0f, kLongestFrame);
   h.last = now;
   const int steps = std::max(1, h.options.speed);
-  if (steps > 1) dt = kFrame;
+  if (steps > 1 || h.options.stepped) dt = kFrame;
   try {
     for (int i = 0; i < steps && !h.done; ++i) {
-      h.draw = i + 1 == steps;
+      h.draw = i + 1 == steps && !h.quiet;
       world.frame(dt);
       if (h.options.finished && h.options.finished()) h.done = true;
     }
@@ -175,7 +179,10 @@ void frame() {
   if (h.audio_open) h.audio.update();
   save_progress(world, h.frames);
   h.busy_ms = emscripten_get_now() - began;
-  if (h.frames++ == 0) js_first_frame();
+  if (h.frames++ == 0) {
+    js_first_frame();
+    if (h.options.stepped) emscripten_pause_main_loop();
+  }
   if (h.done) {
     emscripten_cancel_main_loop();
     js_run_finished();
@@ -197,6 +204,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mosquito_visibility(int state) {
   if (host->audio_open) host->audio.pause(hidden);
   // The time away is not game time.
   if (!hidden) host->last = emscripten_get_now() / 1000.0;
+}
+
+// Runs n frames of a stepped page (ten seconds' worth at most, so no call holds the page long),
+// drawing the last if draw_last; returns the frames run since the page started, or -1 where the
+// page is not stepped.
+extern "C" EMSCRIPTEN_KEEPALIVE int mosquito_step(int n, int draw_last) {
+  if (!host || !host->options.stepped) return -1;
+  n = std::clamp(n, 0, kMostSteppedFrames);
+  for (int i = 0; i < n && !host->done; ++i) {
+    host->quiet = i + 1 < n || !draw_last;
+    frame();
+  }
+  host->quiet = false;
+  return static_cast<int>(host->frames);
 }
 
 bool start(engine::World& world, const HostOptions& options) {

@@ -22,6 +22,9 @@ struct HostOptions {
   std::optional<bool> online;
   // Game frames run per drawn frame, each 1/60 s long when above 1.
   int speed = 1;
+  // After the first frame, frames run only when the page's script asks (mosquito_step), each
+  // 1/60 s: a test then interleaves touches and frames exactly, however slow the machine.
+  bool stepped = false;
   // Asked after every frame; true ends the run (the pilot has played its tries).
   std::function<bool()> finished;
 };
