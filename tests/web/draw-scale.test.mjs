@@ -32,16 +32,19 @@ function controller(options = {}) {
 const clean = (n) => Array(n).fill(16.7);
 
 describe("the drawing scale", () => {
-  test("steps down on the third long frame within 30 frames, and not on fewer or wider apart", () => {
+  test("steps down on the third long frame within half a second, and not on fewer or wider apart", () => {
+    // n gaps adding up to ms, each under 20 ms.
+    const spread = (ms, n) => Array(n).fill(ms / n);
     const cases = [
       {name: "three long in a row", gaps: [33, 33, 33], scale: 0.84},
       {name: "two long", gaps: [33, 33, ...clean(40)], scale: 1},
-      {name: "three long, the first 29 frames before the third", gaps: [33, ...clean(27), 33, 33], scale: 0.84},
-      {name: "three long, the first 30 frames before the third", gaps: [33, ...clean(28), 33, 33], scale: 1},
+      {name: "the third 499 ms after the first", gaps: [25, ...spread(449, 27), 25, 25], scale: 0.84},
+      {name: "the third 500 ms after the first", gaps: [25, ...spread(450, 24), 25, 25], scale: 1},
+      {name: "499 ms at 120 Hz", gaps: [25, ...spread(449, 54), 25, 25], scale: 0.84},
       {name: "gaps of 20 ms are not long", gaps: [20, 20, 20, 20], scale: 1},
       {name: "gaps just over 20 ms are", gaps: [20.1, 20.1, 20.1], scale: 0.84},
-      {name: "stalls of the page are not the drawing", gaps: [251, 251, 251, 251], scale: 1},
-      {name: "the longest gap that still counts", gaps: [250, 250, 250], scale: 0.84},
+      {name: "a stall of the page is not the drawing", gaps: [33, 33, 251], scale: 1},
+      {name: "the longest gap that still counts", gaps: [33, 33, 250], scale: 0.84},
     ];
     for (const c of cases) assert.equal(controller().run(c.gaps), c.scale, c.name);
   });
@@ -85,10 +88,10 @@ describe("the drawing scale", () => {
     assert.equal(c.run(16.7), 0.71, "taken at once on the first frame without the finger");
   });
 
-  test("steps up after 300 clean frames, and a level that failed waits 15 s, then 30 s", () => {
+  test("steps up after 5 s of clean frames, and a level that failed waits 15 s, then 30 s", () => {
     const c = controller();
     c.run([33, 33, 33]);  // down to 0.84 at about 0.1 s: level 1 may be tried again at 15.1 s
-    assert.equal(c.run(clean(2 + 299)), 0.84, "299 clean frames");
+    assert.equal(c.run(clean(2 + 299)), 0.84, "299 clean frames, 4993 ms");
     const downAt = c.now() - 301 * 16.7;
     // Clean frames go on; the step up comes on the first frame at or after the retry time.
     let up = null;
@@ -107,6 +110,13 @@ describe("the drawing scale", () => {
     c.run([33, 33, 33]);
     assert.equal(c.run([...clean(2 + 200), 33, ...clean(299)]), 0.84);
     assert.equal(c.run(16.7), 1);
+  });
+
+  test("the clean time to step up is 5 s of frames at any display rate", () => {
+    const c = controller({firstRetryMs: 0});
+    c.run([33, 33, 33, 16.7, 16.7]);
+    assert.equal(c.run(Array(399).fill(12.5)), 0.84, "4987.5 ms at 80 Hz");
+    assert.equal(c.run(12.5), 1, "5000 ms");
   });
 
   test("a fixed scale stays whatever the frames, until it is let go", () => {

@@ -16,11 +16,13 @@ window.mosquitoDrawScaleFor = (options = {}) => {
     // A frame that kept the main thread this long was slow in its own work (a scene load, a
     // collection), which a smaller canvas would not mend.
     busyMs: 8,
-    // This many long frames within that many frames step down at once.
+    // This many long frames within so many ms of judged frames step down at once (30 frames at
+    // 60 Hz, whatever the display's rate).
     longToStepDown: 3,
-    withinFrames: 30,
-    // So many frames in a row without a long one step up, once the level above may be tried.
-    cleanToStepUp: 300,
+    withinMs: 500,
+    // So many ms of judged frames in a row without a long one step up, once the level above may be
+    // tried (300 frames at 60 Hz).
+    cleanToStepUpMs: 5000,
     // The wait before a level that failed is tried again, doubled at each failure.
     firstRetryMs: 15000,
     longestRetryMs: 120000,
@@ -37,33 +39,33 @@ window.mosquitoDrawScaleFor = (options = {}) => {
   let wanted = 0;
   let fixed = null;
   let last = null;
-  let frames = 0;  // judged frames since the last change or stall
-  let sinceLong = 0;
-  let longAt = [];  // frame numbers of the latest long frames
+  let clock = 0;  // ms of judged frames since the last change or stall
+  let clean = 0;  // ms of judged frames since the last long one
+  let longAt = [];  // clock at the latest long frames
   let settle = 0;
   const retryAt = levels.map(() => 0);
   const retryMs = levels.map(() => o.firstRetryMs);
   const changes = [];
 
   const restart = () => {
-    frames = 0;
-    sinceLong = 0;
+    clock = 0;
+    clean = 0;
     longAt = [];
   };
 
   const judge = (gap, now) => {
-    frames += 1;
+    clock += gap;
     if (gap <= o.longMs) {
-      sinceLong += 1;
-      if (sinceLong >= o.cleanToStepUp && wanted > 0 && now >= retryAt[wanted - 1]) {
+      clean += gap;
+      if (clean >= o.cleanToStepUpMs && wanted > 0 && now >= retryAt[wanted - 1]) {
         wanted -= 1;
         restart();
       }
       return;
     }
-    sinceLong = 0;
-    longAt.push(frames);
-    longAt = longAt.filter((f) => frames - f < o.withinFrames);
+    clean = 0;
+    longAt.push(clock);
+    longAt = longAt.filter((t) => clock - t < o.withinMs);
     if (longAt.length >= o.longToStepDown && wanted + 1 < levels.length) {
       retryAt[wanted] = now + retryMs[wanted];
       retryMs[wanted] = Math.min(o.longestRetryMs, retryMs[wanted] * 2);
