@@ -21,12 +21,8 @@ TEST(GlProgramBuild, AFailedStageIsNamedInTheErrorAndLeavesNoProgram) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
   {
     desktop::GlWindow window;
-    desktop::GlWindow::Config config;
-    config.width = 64;
-    config.height = 64;
-    config.hidden = true;
     std::string error;
-    ASSERT_TRUE(window.open(config, &error)) << error;
+    ASSERT_TRUE(window.open(offscreen_gl::hidden_window(), &error)) << error;
     const struct {
       const char* vertex;
       const char* fragment;

@@ -24,6 +24,15 @@ inline void use_offscreen_drivers() {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+// The settings of a hidden window of the given size.
+inline desktop::GlWindow::Config hidden_window(int width = 64, int height = 64) {
+  desktop::GlWindow::Config config;
+  config.width = width;
+  config.height = height;
+  config.hidden = true;
+  return config;
+}
+
 // Why no offscreen GL context can be had here, or "" when one can.
 inline std::string unavailable_reason() {
   use_offscreen_drivers();
@@ -32,11 +41,8 @@ inline std::string unavailable_reason() {
   std::string why;
   {
     desktop::GlWindow probe;
-    desktop::GlWindow::Config config;
-    config.width = 64;
-    config.height = 64;
-    config.hidden = true;
-    if (!probe.open(config, &why)) why = "no EGL/GL context on the offscreen driver: " + why;
+    if (!probe.open(hidden_window(), &why))
+      why = "no EGL/GL context on the offscreen driver: " + why;
   }
   SDL_Quit();
   return why;
@@ -58,12 +64,8 @@ class Fixture : public ::testing::Test {
     if (!why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = std::make_unique<desktop::GlWindow>();
-    desktop::GlWindow::Config config;
-    config.width = width;
-    config.height = height;
-    config.hidden = true;
     std::string error;
-    ASSERT_TRUE(window_->open(config, &error)) << error;
+    ASSERT_TRUE(window_->open(hidden_window(width, height), &error)) << error;
     renderer_ = std::make_unique<desktop::Renderer>();
     ASSERT_TRUE(renderer_->init(window_->flavour(), sprite_folder(), &error)) << error;
     world.set_screen_size({static_cast<float>(width), static_cast<float>(height)});

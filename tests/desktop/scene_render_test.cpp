@@ -194,10 +194,7 @@ TEST(GlesShaders, EveryProgramAlsoBuildsForOpenGlEs30) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
   {
     desktop::GlWindow window;
-    desktop::GlWindow::Config config;
-    config.width = 64;
-    config.height = 64;
-    config.hidden = true;
+    desktop::GlWindow::Config config = offscreen_gl::hidden_window();
     config.prefer_es = true;
     std::string error;
     if (!window.open(config, &error)) {

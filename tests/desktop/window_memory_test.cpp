@@ -151,12 +151,9 @@ TEST_F(WindowFile, AWindowResizedAndMovedOpensSoNextTime) {
   const WindowPlacement asked{640, 400, std::nullopt, std::nullopt, false, false};
   auto open = [&](WindowMemory& memory, desktop::GlWindow& window) {
     const WindowPlacement p = memory.opening(asked, false);
-    desktop::GlWindow::Config config;
-    config.width = p.width;
-    config.height = p.height;
+    desktop::GlWindow::Config config = offscreen_gl::hidden_window(p.width, p.height);
     config.x = p.x;
     config.y = p.y;
-    config.hidden = true;
     std::string error;
     ASSERT_TRUE(window.open(config, &error)) << error;
   };
