@@ -82,12 +82,14 @@ void Pilot::force_room(int room) {
   world_.prefs().save();
 }
 
-Recorder::Recorder(engine::World& world, std::uint64_t seed) : world_(world) {
+Recorder::Recorder(engine::World& world, std::uint64_t seed, int hz, bool online) : world_(world) {
   world.random().seed(seed);
   engine::Node& node = surviving_node(world, "Recorder");
   node_ = node;
   auto& c = node.add_component<RecorderComponent>();
   c.recording.seed = seed;
+  c.recording.hz = hz;
+  c.recording.online = online;
   component_ = c;
 }
 

@@ -23,6 +23,7 @@
 
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
+#include "engine/host/frame_step.h"
 
 namespace engine {
 class World;
@@ -88,8 +89,15 @@ struct RecordedFrame {
   std::vector<Sample> samples;
 };
 
+// A run as it was played: what changes a run (the seed, the frame rate, whether the internet was
+// reachable) and every frame's length, view and pointer input.
 struct Recording {
+  // The file's layout: 1 kept neither frame rate nor reachability (read as 60 Hz and offline).
+  static constexpr int kVersion = 2;
+  int version = kVersion;
   std::uint64_t seed = 0;
+  int hz = engine::kDefaultHz;
+  bool online = false;
   std::vector<RecordedFrame> frames;
 
   // A line-based text file; load reports the line and what is wrong with it.
@@ -99,11 +107,14 @@ struct Recording {
 
 class RecorderComponent;
 
-// Records a run's seed and every frame's pointer input (the pilot's or a person's).
+// Records a run's seed, frame rate, reachability and every frame's pointer input (the pilot's or a
+// person's).
 class Recorder {
  public:
-  // Seeds the world's generator with seed, so the recording starts from a known draw.
-  Recorder(engine::World& world, std::uint64_t seed);
+  // Seeds the world's generator with seed, so the recording starts from a known draw. The run
+  // must hold its reachability for as long as it is recorded.
+  Recorder(engine::World& world, std::uint64_t seed, int hz = engine::kDefaultHz,
+           bool online = false);
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
