@@ -146,7 +146,8 @@ class Replayer {
   Replayer& operator=(const Replayer&) = delete;
 
   // The recorded length of the frame about to run; a loop that passes it to World::frame replays
-  // runs recorded in a window exactly (headless recordings are all 1/60 s).
+  // runs recorded in a window exactly (headless recordings are all 1/hz s). The frame before the
+  // first scene, which no recording keeps, lasts 1/hz s, as it did on the recorded host.
   float next_frame_dt() const;
   // True once every recorded frame has run.
   bool finished() const;
