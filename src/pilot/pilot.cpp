@@ -119,8 +119,7 @@ float Replayer::next_frame_dt() const {
   const ReplayComponent* c = component_.get();
   if (!c) return engine::World::kHeadlessFrame;
   // The frame before the first scene is not recorded: on every host it lasts 1/hz.
-  if (c->finished() || world_.scene_loads() == 0)
-    return 1.0f / static_cast<float>(c->recording.hz);
+  if (c->finished() || world_.scene_loads() == 0) return 1.0f / static_cast<float>(c->recording.hz);
   return c->recording.frames[c->frames_run].dt;
 }
 
