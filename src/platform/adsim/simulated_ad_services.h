@@ -1,8 +1,8 @@
 #pragma once
 
 // Both simulated ad networks for one world, on one stage, provided to the world as its
-// MainAdNetwork, SecondAdNetwork and AdOverlayQuery for as long as this object lives. Every front end (desktop,
-// web, headless) makes one after its world; it must go before the world does.
+// MainAdNetwork, SecondAdNetwork and AdOverlayQuery for as long as this object lives. Every front
+// end (desktop, web, headless) makes one after its world; it must go before the world does.
 
 #include "platform/ad_overlay.h"
 #include "platform/adsim/ad_simulation.h"
