@@ -224,6 +224,17 @@ HitBox read_hit(const json& v, const std::string& at) {
   return h;
 }
 
+// A model's name becomes part of a path, so it may hold nothing that leaves the models folder.
+std::string model_name(const json& v, const std::string& at) {
+  const std::string s = name(v, at);
+  const bool plain =
+      s.size() <= 64 && s.front() != '.' && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+      });
+  if (!plain) fail(at, "must be a plain file name (letters, digits, _ - .), not \"" + s + "\"");
+  return s;
+}
+
 PiecePlan read_piece(const json& v, const std::string& at, const std::string& piece_name) {
   PiecePlan piece;
   piece.name = piece_name;
@@ -232,7 +243,7 @@ PiecePlan read_piece(const json& v, const std::string& at, const std::string& pi
       v, at,
       {required(member(
            "parts", [&](const json& p, const std::string& a) { piece.parts = read_parts(p, a); })),
-       kept("hit", hit)});
+       value("model", piece.model, &model_name), kept("hit", hit)});
   if (hit) {
     piece.has_hit = true;
     piece.hit = read_hit(*hit, hit.at);
