@@ -8,6 +8,13 @@ from runs import OUTCOMES
 
 # A casual player's comfortable try: between these many seconds of play.
 CASUAL_SECONDS = (20.0, 90.0)
+# Where a try starts to feel long.
+LONG_SECONDS = 60.0
+# From this level on the room's population no longer grows, so seconds per unit of blood compare
+# fairly between skins and speed levels there.
+STEADY_LEVEL = 5
+# Strength of each skin index, as the skin screen shows it.
+SKIN_NAMES = ("x1", "x1.5", "x2", "x2.5")
 
 
 def quantile(values, q: float) -> float:
@@ -21,6 +28,11 @@ def quantile(values, q: float) -> float:
     return ordered[low] + (ordered[high] - ordered[low]) * (position - low)
 
 
+def mean(values) -> float:
+    values = list(values)
+    return sum(values) / len(values) if values else 0.0
+
+
 @dataclass
 class LevelSpread:
     level: int
@@ -29,20 +41,100 @@ class LevelSpread:
     p10: float
     p90: float
     outcomes: dict  # outcome name -> count
+    # What the level asks: the bar's capacity (median of its tries), humans and obstacles (means)
+    capacity: float = 0.0
+    humans: float = 0.0
+    obstacles: float = 0.0
+    # What the player brings: blood per second of its tries (median)
+    blood_per_second: float = 0.0
+
+    @property
+    def win_rate(self) -> float:
+        return self.outcomes.get("won", 0) / self.tries if self.tries else 0.0
 
 
 def per_level(rows) -> list:
     """One spread per level that was tried, in level order."""
-    seconds = defaultdict(list)
-    outcomes = defaultdict(lambda: defaultdict(int))
+    by_level = defaultdict(list)
     for r in rows:
-        seconds[r["level"]].append(r["seconds"])
-        outcomes[r["level"]][r["outcome"]] += 1
-    return [
-        LevelSpread(level, len(s), quantile(s, 0.5), quantile(s, 0.1), quantile(s, 0.9),
-                    dict(outcomes[level]))
-        for level, s in sorted(seconds.items())
-    ]
+        by_level[r["level"]].append(r)
+    spreads = []
+    for level, tries in sorted(by_level.items()):
+        seconds = [r["seconds"] for r in tries]
+        outcomes = defaultdict(int)
+        for r in tries:
+            outcomes[r["outcome"]] += 1
+        spreads.append(LevelSpread(
+            level, len(tries), quantile(seconds, 0.5), quantile(seconds, 0.1),
+            quantile(seconds, 0.9), dict(outcomes),
+            capacity=quantile([r.get("capacity", 0) for r in tries], 0.5),
+            humans=mean(r["humans"] for r in tries),
+            obstacles=mean(r["obstacles"] for r in tries),
+            blood_per_second=quantile([r.get("blood_per_second", 0.0) for r in tries], 0.5)))
+    return spreads
+
+
+def first_level_over(spreads, seconds: float):
+    """The first spread whose median try is longer than seconds, or None."""
+    return next((s for s in spreads if s.median > seconds), None)
+
+
+def ramp_after(spreads, level: int) -> Optional[float]:
+    """Seconds a level the median try grows by from level on: the least-squares slope; None when
+    fewer than two levels are there."""
+    points = [(s.level, s.median) for s in spreads if s.level >= level]
+    if len(points) < 2:
+        return None
+    mx = mean(x for x, _ in points)
+    my = mean(y for _, y in points)
+    spread = sum((x - mx) ** 2 for x, _ in points)
+    return sum((x - mx) * (y - my) for x, y in points) / spread
+
+
+def seconds_per_unit(rows) -> Optional[float]:
+    """The median of won tries' seconds per unit of blood they filled; None without such tries."""
+    values = [r["seconds"] / r["capacity"] for r in rows
+              if r["outcome"] == "won" and r.get("capacity", 0) > 0]
+    return quantile(values, 0.5) if values else None
+
+
+def steady(rows) -> list:
+    """The tries from STEADY_LEVEL on, or all of them when none got there."""
+    later = [r for r in rows if r["level"] >= STEADY_LEVEL]
+    return later or list(rows)
+
+
+def seconds_per_unit_by_skin(rows) -> dict:
+    """skin index -> (median seconds per unit of blood of its won tries, won tries), over the
+    steady levels."""
+    by_skin = defaultdict(list)
+    for r in steady(rows):
+        by_skin[r.get("skin", 0)].append(r)
+    out = {}
+    for skin, tries in sorted(by_skin.items()):
+        value = seconds_per_unit(tries)
+        if value is not None:
+            out[skin] = (value, sum(1 for r in tries if r["outcome"] == "won"))
+    return out
+
+
+def speed_up_effect(rows):
+    """Won tries of the steady levels with the first skin, split at the median speed level: (low
+    levels' seconds per unit, high levels' seconds per unit, the split level); None when they
+    cannot be split."""
+    tries = [r for r in steady(rows) if r.get("skin", 0) == 0 and r["outcome"] == "won"
+             and r.get("capacity", 0) > 0]
+    levels = sorted({r.get("speed_level", 1) for r in tries})
+    if len(levels) < 2:
+        return None
+    split = quantile([r.get("speed_level", 1) for r in tries], 0.5)
+    low = [r for r in tries if r.get("speed_level", 1) <= split]
+    high = [r for r in tries if r.get("speed_level", 1) > split]
+    if not low or not high:
+        split = levels[0]
+        low = [r for r in tries if r.get("speed_level", 1) <= split]
+        high = [r for r in tries if r.get("speed_level", 1) > split]
+    return seconds_per_unit(low), seconds_per_unit(high), split
 
 
 @dataclass
@@ -55,11 +147,17 @@ class Headline:
     longest_median: Optional[float]
     skins_claimed: int
     give_ups: int
+    smashed: int = 0
+    first_level_long: Optional[int] = None  # the first level whose median passes LONG_SECONDS
+    first_level_long_median: Optional[float] = None
+    ramp: Optional[float] = None  # seconds a level from the first level over the casual top
+    speed_ups: int = 0
 
 
 def headline(rows) -> Headline:
     spreads = per_level(rows)
-    over = next((s for s in spreads if s.median > CASUAL_SECONDS[1]), None)
+    over = first_level_over(spreads, CASUAL_SECONDS[1])
+    long = first_level_over(spreads, LONG_SECONDS)
     longest = max(spreads, key=lambda s: s.median, default=None)
     return Headline(
         tries=len(rows),
@@ -70,6 +168,11 @@ def headline(rows) -> Headline:
         longest_median=longest.median if longest else None,
         skins_claimed=sum(1 for r in rows if r["skin_claimed"]),
         give_ups=sum(1 for r in rows if r["outcome"] == "gave up"),
+        smashed=sum(1 for r in rows if r["outcome"] == "smashed"),
+        first_level_long=long.level if long else None,
+        first_level_long_median=long.median if long else None,
+        ramp=ramp_after(spreads, over.level) if over else None,
+        speed_ups=sum(r.get("bought", 0) for r in rows),
     )
 
 
@@ -107,6 +210,16 @@ def unlocks(rows) -> list:
                 skins += 1
                 events.append(Unlock(seed, r["try"], r["level"], "skin", skins))
     return events
+
+
+def room_losing_most(rows):
+    """(room, wins, tries) of the room with the lowest share of tries won (ties: more tries), or
+    None without tries."""
+    tally = win_rate_per_room(rows)
+    if not tally:
+        return None
+    room = min(tally, key=lambda k: (tally[k][0] / tally[k][1], -tally[k][1], k))
+    return (room,) + tally[room]
 
 
 def win_rate_per_room(rows) -> dict:
