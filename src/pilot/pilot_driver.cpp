@@ -59,10 +59,10 @@ constexpr const char* kCloseSkinsButton = "btnCloseSkins";
 constexpr const char* kSkinCellPrefix = "btnSkin";
 constexpr int kSkinCells = 4;
 // A person's lift-off: this long after the warning on average, spread by a normal draw of this
-// deviation, so about one landing in ten lifts off before the warning and about one in a hundred
-// after the hand's second. Never before a short sip.
-constexpr double kReactionMeanSeconds = 0.7;
-constexpr double kReactionSpreadSeconds = 0.55;
+// deviation, so about one landing in nine lifts off before the warning and about one in two
+// hundred too late to leave the skin before the hand. Never before a short sip.
+constexpr double kReactionMeanSeconds = 0.6;
+constexpr double kReactionSpreadSeconds = 0.5;
 constexpr float kShortestSipSeconds = 1.0f;
 
 float wrap180(float a) {

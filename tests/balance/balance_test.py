@@ -136,7 +136,10 @@ class Figures(unittest.TestCase):
         self.assertEqual(summary.LevelSpread(1, 0, 0, 0, 0, {}).win_rate, 0.0)
 
     def test_the_long_level_is_the_first_past_sixty_seconds_and_the_ramp_its_slope_after(self):
-        rows = [row(1, 30), row(2, 60.0), row(3, 60.02), row(4, 91), row(5, 97), row(6, 103)]
+        lengths = {1: 30, 2: 60.0, 3: 60.02, 4: 91, 5: 97, 6: 103}
+        rows = [row(level, seconds) for level, seconds in lengths.items() for _ in range(3)]
+        # A level that one player reached once: no weight in the ramp or the curve's end.
+        rows.append(row(7, 20))
         h = summary.headline(rows)
         self.assertEqual((h.first_level_long, h.first_level_over), (3, 4))
         self.assertAlmostEqual(h.ramp, 6.0)
@@ -145,9 +148,28 @@ class Figures(unittest.TestCase):
         self.assertIsNone(summary.headline([row(1, 60.0)]).first_level_long)
         text = verdict.length(spreads)
         self.assertIn("passes 60 s at level 3 (60 s)", text)
-        self.assertIn("passes 90 s at level 4 (91 s)", text)
-        self.assertIn("about 6.0 s a level, to 103 s at level 6", text)
+        self.assertIn("passes 90 s at level 4 (91 s), where the bar holds 32 units", text)
+        self.assertIn("100% of tries are won", text)
+        self.assertIn("about 6.0 s a level (6.0 s for won tries), to 103 s at level 6", text)
         self.assertIn("never passes 60 s", verdict.length(summary.per_level([row(1, 59)])))
+
+    def test_levels_group_in_fives_with_their_tries_and_outcomes_summed(self):
+        rows = [row(1, 10), row(5, 10, "smashed"), row(6, 10), row(10, 10), row(11, 10, "failed")]
+        groups = summary.level_groups(summary.per_level(rows), 5)
+        self.assertEqual([(g.first, g.last, g.tries) for g in groups],
+                         [(1, 5, 2), (6, 10, 2), (11, 15, 1)])
+        self.assertEqual([g.win_rate for g in groups], [0.5, 1.0, 0.0])
+        self.assertEqual(groups[0].outcomes["smashed"], 1)
+
+    def test_the_ramp_of_won_tries_is_told_apart_from_the_ramp_of_every_try(self):
+        rows = []
+        for level, won in ((4, 100), (5, 110), (6, 120)):
+            rows += [row(level, won), row(level, 10, "smashed"), row(level, 12, "smashed")]
+        spreads = summary.per_level(rows)
+        self.assertAlmostEqual(summary.ramp_after(spreads, 4), 0.0)
+        self.assertAlmostEqual(summary.ramp_after(spreads, 4, won=True), 10.0)
+        self.assertEqual([s.won_median for s in spreads], [100, 110, 120])
+        self.assertIsNone(summary.per_level([row(1, 5, "failed")])[0].won_median)
 
     def test_the_room_that_loses_most_has_the_lowest_share_won_and_ties_go_to_more_tries(self):
         rows = [row(1, 10, room=0), row(1, 10, "failed", room=0),
@@ -159,31 +181,46 @@ class Figures(unittest.TestCase):
         self.assertEqual(verdict.room([row(1, 10)], {}), "No room loses a try.")
         self.assertIsNone(summary.room_losing_most([]))
 
-    def test_a_skin_and_a_speed_up_are_weighed_by_seconds_per_unit_from_the_steady_levels(self):
-        rows = [row(3, 80, capacity=24, flown=0),  # before the steady levels: left out
-                row(5, 40, capacity=40, flown=0), row(6, 48, capacity=48, flown=0, speed_level=3),
-                row(7, 14, capacity=56, flown=3), row(8, 100, "smashed", capacity=64, flown=3)]
-        by_skin = summary.seconds_per_unit_by_skin(rows)
-        self.assertEqual(by_skin, {0: (1.0, 2), 3: (0.25, 1)})
+    def test_a_skin_and_a_speed_up_are_weighed_against_the_first_skin_level_by_level(self):
+        rows = [row(3, 80, flown=0), row(3, 8, flown=3),  # before the steady levels: left out
+                row(5, 40, flown=0), row(5, 20, flown=3), row(5, 90, "smashed", flown=3),
+                row(6, 50, flown=0), row(6, 40, flown=0), row(6, 15, flown=3),
+                row(7, 10, flown=2),  # no first skin at this level to weigh it against
+                row(8, 30, flown=3)]
+        self.assertEqual(summary.skin_ratios(rows), {3: (summary.quantile([0.5, 15 / 45], 0.5),
+                                                         2)})
         text = verdict.skins(rows)
-        self.assertIn("x1 1.00 s (2 wins)", text)
-        self.assertIn("x2.5 0.25 s (1 wins, 75% shorter)", text)
-        speed = [row(5, 40, flown=0, speed_level=2), row(6, 48, flown=0, speed_level=2),
-                 row(7, 42, flown=0, speed_level=5, bought=3)]
-        low, high, split = summary.speed_up_effect(speed)
-        self.assertEqual((low, high, split), (1.0, 0.75, 2))
-        self.assertIn("3 speed-ups bought", verdict.speed_ups(speed))
-        self.assertIn("25% shorter", verdict.speed_ups(speed))
-        self.assertIsNone(summary.speed_up_effect(speed[:2]))
-        self.assertIn("too few", verdict.speed_ups(speed[:2]))
+        self.assertIn("x2.5 58% shorter (2 levels)", text)
+        self.assertNotIn("x2 ", text)
+        self.assertIn("not compared", verdict.skins([row(5, 10, flown=1)]))
+        speed = [row(5, 40, speed_level=2), row(5, 30, speed_level=4, bought=2),
+                 row(6, 50, speed_level=3), row(6, 50, speed_level=3, bought=1),
+                 row(7, 60, speed_level=2), row(7, 66, speed_level=3), row(7, 60, speed_level=2),
+                 row(8, 60, speed_level=2, flown=1), row(8, 10, speed_level=9, flown=1)]
+        ratio, levels, more = summary.speed_up_ratio(speed)
+        self.assertEqual(levels, 2)  # level 6 flies one speed level, level 8 another skin
+        self.assertAlmostEqual(ratio, summary.quantile([0.75, 1.1], 0.5))
+        self.assertAlmostEqual(more, 1.5)
+        self.assertIn("3 speed-ups were bought", verdict.speed_ups(speed))
+        self.assertIn("1.5 speed levels higher than the level's median is 7% shorter (2 levels)",
+                      verdict.speed_ups(speed))
+        self.assertIsNone(summary.speed_up_ratio(speed[2:4]))
+        self.assertIn("no level was won at different speed levels", verdict.speed_ups(speed[2:4]))
 
-    def test_the_players_are_set_side_by_side_at_the_last_level_both_tried_enough(self):
-        watches = [row(level, 20 + level, try_number=i) for i in range(3) for level in (1, 2)]
-        never = [row(level, 30 + level, try_number=i) for i in range(3) for level in (1, 2)]
-        never += [row(3, 99)]
-        text = verdict.side_by_side({"always watches": watches, "never watches": never})
-        self.assertIn("At level 2", text)
-        self.assertIn("22 s for the player who always watches against 32 s", text)
+    def test_the_players_are_set_side_by_side_at_the_last_level_both_played_well(self):
+        watches = [row(level, 20 + level, seed=seed) for seed in range(4) for level in (1, 2)]
+        never = [row(1, 31, seed=seed) for seed in range(4)]
+        # Three tries at level 2, but by one player of four: too few players to count.
+        alone = never + [row(2, 32, seed=0) for _ in range(3)]
+        text = verdict.side_by_side({"always watches": watches, "never watches": alone})
+        self.assertIn("At level 1,", text)
+        self.assertIn("21 s for the player who always watches against 31 s", text)
+        # By two players of four: half of them, enough.
+        pair = never + [row(2, 32, seed=seed) for seed in (0, 0, 1)]
+        self.assertIn("At level 2,", verdict.side_by_side({"a": watches, "b": pair}))
+        # Two tries by two players: too few tries.
+        few = never + [row(2, 32, seed=seed) for seed in (0, 1)]
+        self.assertIn("At level 1,", verdict.side_by_side({"a": watches, "b": few}))
         self.assertEqual(verdict.side_by_side({"always watches": watches}), "")
 
     def test_the_plan_plays_each_seed_for_both_players_with_the_pilot_switches(self):
@@ -220,7 +257,9 @@ class Figures(unittest.TestCase):
         hz_rows = [dict(row(level, 10 + level, outcome, hz=hz), series="hz")
                    for hz in (30, 60, 144) for level in (1, 2) for outcome in ("won", "failed")]
         main_rows = [row(1, 10), row(2, 20, try_number=2, room=1, skin=True)]
-        players = {"always watches": main_rows}
+        players = {"always watches": main_rows,
+                   # levels played enough to be a curve, and one played once
+                   "never watches": [row(1, 10 + i) for i in range(3)] + [row(2, 15)]}
         drawn = balance.sections(players, hz_rows, True, True, {0: "Bedroom"})
         self.assertTrue(drawn[-1].png.startswith(PNG_SIGNATURE))
         absent = balance.sections(players, [], False, True, {})

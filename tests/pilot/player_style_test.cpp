@@ -146,7 +146,7 @@ TEST(PlayerPilot, LiftOffsAreDrawnAroundTheWarningTheSameForASeedAndSomeComeAfte
   const float hand = content::tuning::kSmashSecond;
   std::mt19937_64 a(42), b(42), other(43);
   int before_warning = 0, after_hand = 0, different = 0;
-  constexpr int kDraws = 4000;
+  constexpr int kDraws = 20000;
   for (int i = 0; i < kDraws; ++i) {
     const float x = pilot::PilotDriver::draw_lift_off(a);
     EXPECT_EQ(x, pilot::PilotDriver::draw_lift_off(b));
@@ -156,11 +156,11 @@ TEST(PlayerPilot, LiftOffsAreDrawnAroundTheWarningTheSameForASeedAndSomeComeAfte
     after_hand += x >= hand ? 1 : 0;
   }
   EXPECT_EQ(different, kDraws);
-  // About one in ten before the warning, about one in a hundred past the hand.
+  // About one in nine before the warning, a few in a thousand past the hand.
   EXPECT_GT(before_warning, kDraws / 20);
   EXPECT_LT(before_warning, kDraws / 5);
-  EXPECT_GT(after_hand, kDraws / 400);
-  EXPECT_LT(after_hand, kDraws / 30);
+  EXPECT_GT(after_hand, kDraws / 2000);
+  EXPECT_LT(after_hand, kDraws / 100);
 }
 
 struct LongRun {
@@ -192,16 +192,26 @@ TEST(PlayerPilot, ItsLandingsRepeatForASeedAndEndBothWaysInTheFrameLoop) {
   ASSERT_EQ(again.reports.size(), first.reports.size());
   for (std::size_t i = 0; i < first.reports.size(); ++i)
     EXPECT_EQ(first.reports[i].json(), again.reports[i].json());
+  const LongRun other = play_long(8, true, 1);
+  ASSERT_FALSE(other.draws.empty());
+  EXPECT_NE(other.draws.front(), first.draws.front()) << "another seed draws the same";
 
+  // Some seed's player lifts off after the hand and is smashed; its other landings end well.
   const float hand = content::tuning::kSmashSecond;
-  const auto after =
-      std::count_if(first.draws.begin(), first.draws.end(), [hand](float d) { return d >= hand; });
-  EXPECT_GT(after, 0) << "no landing lifted off after the hand";
-  EXPECT_LT(after, static_cast<long>(first.draws.size())) << "none lifted off before it";
-  const auto smashed = std::count_if(first.reports.begin(), first.reports.end(),
-                                     [](const auto& r) { return r.result == "You smashed !"; });
-  EXPECT_GT(smashed, 0);
-  EXPECT_LT(smashed, 3);
+  bool smashed = false;
+  for (std::uint64_t seed = 1; seed <= 8 && !smashed; ++seed) {
+    const LongRun run = seed == 7 ? first : play_long(seed, true, 3);
+    for (const auto& r : run.reports) smashed = smashed || r.result == "You smashed !";
+    if (!smashed) continue;
+    SCOPED_TRACE(seed);
+    const auto after = std::count_if(run.draws.begin(), run.draws.end(),
+                                     [hand](float d) { return d >= hand - 0.2f; });
+    EXPECT_GT(after, 0) << "smashed with no late lift-off";
+    EXPECT_LT(after, static_cast<long>(run.draws.size())) << "no landing lifted off in time";
+    EXPECT_TRUE(std::any_of(run.reports.begin(), run.reports.end(),
+                            [](const auto& r) { return r.result == "Good job !"; }));
+  }
+  EXPECT_TRUE(smashed) << "no player was smashed in eight seeds";
 
   // The careful pilot draws nothing and, lifting off early, is never smashed.
   const LongRun careful = play_long(7, false, 2);

@@ -194,7 +194,8 @@ def what_the_curve_says(players: dict, names: dict) -> list:
     paragraphs = [verdict.player(f"Player who {label}", rows, names)
                   for label, rows in players.items()]
     both = verdict.side_by_side(players)
-    return paragraphs + ([both] if both else [])
+    every = [r for rows in players.values() for r in rows]
+    return paragraphs + [" ".join(t for t in (both, verdict.skins_and_speed_ups(every)) if t)]
 
 
 def main(argv=None) -> int:

@@ -47,18 +47,25 @@ def length_and_why(players: dict) -> bytes:
     """players: label -> spreads. Try length per level, and under it what each level asks (the
     bar's capacity, humans, obstacles) and what the player brings (blood per second)."""
     figure, (top, middle, bottom) = plt.subplots(
-        3, 1, figsize=(10, 7.2), sharex=True, gridspec_kw={"height_ratios": [2.2, 1.3, 1.0]})
+        3, 1, figsize=(10, 6.4), sharex=True, gridspec_kw={"height_ratios": [2.2, 1.2, 0.9]})
     for axes in (top, middle, bottom):
         axes.grid(True, alpha=0.3)
     _casual_band(top)
     top.axhline(summary.LONG_SECONDS, color="#888888", linestyle=":", linewidth=1)
     for label, colour, spreads in _players(players):
-        levels = [s.level for s in spreads]
-        top.fill_between(levels, [s.p10 for s in spreads], [s.p90 for s in spreads],
+        # The levels after the curve, reached by few players, are dots: their medians are a try
+        # or two, not a curve.
+        played = summary.well_played(spreads) or spreads
+        few = [s for s in spreads if s.level > played[-1].level]
+        levels = [s.level for s in played]
+        top.fill_between(levels, [s.p10 for s in played], [s.p90 for s in played],
                          color=colour, alpha=0.16)
-        top.plot(levels, [s.median for s in spreads], color=colour, marker=".",
+        top.plot(levels, [s.median for s in played], color=colour, marker=".", markersize=3,
                  label=f"median try, player who {label} (band: 10\u201390%)")
-        middle.plot(levels, [s.capacity for s in spreads], color=colour,
+        if few:
+            top.scatter([s.level for s in few], [s.median for s in few], color=colour, s=6,
+                        alpha=0.4)
+        middle.plot([s.level for s in spreads], [s.capacity for s in spreads], color=colour,
                     label=f"bar capacity ({label})")
     top.set_ylabel("try length (game s)")
     top.set_ylim(bottom=0)
@@ -74,7 +81,7 @@ def length_and_why(players: dict) -> bytes:
     middle.set_ylim(bottom=0)
     lines, labels = middle.get_legend_handles_labels()
     more, more_labels = speed.get_legend_handles_labels()
-    middle.legend(lines + more, labels + more_labels, loc="upper left", fontsize="x-small",
+    middle.legend(lines + more, labels + more_labels, loc="lower right", fontsize="x-small",
                   ncol=2)
     first = next(iter(players.values()), [])
     levels = [s.level for s in first]
@@ -90,28 +97,37 @@ def length_and_why(players: dict) -> bytes:
     return _png(figure)
 
 
+# Levels a win-rate point stands for once the run is long: single levels get too few tries.
+def _group_size(spreads) -> int:
+    levels = max((s.level for s in spreads), default=0)
+    return 1 if levels <= 40 else 5
+
+
 def win_rate(players: dict) -> bytes:
-    """players: label -> spreads. The share of tries won per level, and the tries behind it."""
+    """players: label -> spreads. The share of tries won per level (per five levels on a long
+    run), and the tries behind it."""
     figure, axes = _figure(3.8)
     counts = axes.twinx()
     items = _players(players)
-    width = 0.8 / max(1, len(items))
+    size = max((_group_size(spreads) for _, _, spreads in items), default=1)
+    width = 0.8 * size / max(1, len(items))
     for i, (label, colour, spreads) in enumerate(items):
-        levels = [s.level for s in spreads]
-        counts.bar([lv + (i - (len(items) - 1) / 2) * width for lv in levels],
-                   [s.tries for s in spreads], width=width, color=colour, alpha=0.18)
-        axes.plot(levels, [100.0 * s.win_rate for s in spreads], color=colour, marker=".",
+        groups = summary.level_groups(spreads, size)
+        xs = [(g.first + g.last) / 2 for g in groups]
+        counts.bar([x + (i - (len(items) - 1) / 2) * width for x in xs], [g.tries for g in groups],
+                   width=width, color=colour, alpha=0.18)
+        axes.plot(xs, [100.0 * g.win_rate for g in groups], color=colour, marker=".",
                   label=f"tries won, player who {label}")
-        axes.plot(levels, [100.0 * s.outcomes.get("smashed", 0) / s.tries for s in spreads],
-                  color=colour, linestyle=":", linewidth=1, label=f"tries smashed ({label})")
+        axes.plot(xs, [100.0 * g.outcomes.get("smashed", 0) / g.tries for g in groups],
+                  color=colour, linestyle=":", linewidth=1.2, label=f"tries smashed ({label})")
     axes.set_zorder(counts.get_zorder() + 1)
     axes.patch.set_visible(False)
     axes.set_ylim(0, 105)
-    axes.set_ylabel("share of the level's tries (%)")
-    counts.set_ylabel("tries at the level (bars)")
+    axes.set_ylabel("share of the tries (%)")
+    counts.set_ylabel("tries played (bars)")
     counts.yaxis.set_major_locator(matplotlib.ticker.MaxNLocator(integer=True))
-    axes.set_xlabel("level")
-    axes.legend(loc="lower left", fontsize="small", ncol=2)
+    axes.set_xlabel("level" if size == 1 else f"level (each point: {size} levels)")
+    axes.legend(loc="upper center", fontsize="small", ncol=2, bbox_to_anchor=(0.5, -0.16))
     return _png(figure)
 
 

@@ -10,6 +10,9 @@ from runs import OUTCOMES
 CASUAL_SECONDS = (20.0, 90.0)
 # Where a try starts to feel long.
 LONG_SECONDS = 60.0
+# A level's median counts for the curve's ramp and its end when this many tries were played there,
+# by at least half the players; the last levels, reached by one or two seeds, say little.
+MIN_TRIES = 3
 # From this level on the room's population no longer grows, so seconds per unit of blood compare
 # fairly between skins and speed levels there.
 STEADY_LEVEL = 5
@@ -47,6 +50,10 @@ class LevelSpread:
     obstacles: float = 0.0
     # What the player brings: blood per second of its tries (median)
     blood_per_second: float = 0.0
+    # The median of the won tries alone; None without a win
+    won_median: Optional[float] = None
+    # Players (seeds) who played the level
+    seeds: int = 1
 
     @property
     def win_rate(self) -> float:
@@ -61,6 +68,7 @@ def per_level(rows) -> list:
     spreads = []
     for level, tries in sorted(by_level.items()):
         seconds = [r["seconds"] for r in tries]
+        won = [r["seconds"] for r in tries if r["outcome"] == "won"]
         outcomes = defaultdict(int)
         for r in tries:
             outcomes[r["outcome"]] += 1
@@ -70,8 +78,34 @@ def per_level(rows) -> list:
             capacity=quantile([r.get("capacity", 0) for r in tries], 0.5),
             humans=mean(r["humans"] for r in tries),
             obstacles=mean(r["obstacles"] for r in tries),
-            blood_per_second=quantile([r.get("blood_per_second", 0.0) for r in tries], 0.5)))
+            blood_per_second=quantile([r.get("blood_per_second", 0.0) for r in tries], 0.5),
+            won_median=quantile(won, 0.5) if won else None,
+            seeds=len({r["seed"] for r in tries})))
     return spreads
+
+
+@dataclass
+class LevelGroup:
+    first: int
+    last: int
+    tries: int
+    outcomes: dict
+
+    @property
+    def win_rate(self) -> float:
+        return self.outcomes.get("won", 0) / self.tries if self.tries else 0.0
+
+
+def level_groups(spreads, size: int) -> list:
+    """The spreads' tries and outcomes summed over runs of `size` levels (1-5, 6-10, ...)."""
+    groups = {}
+    for s in spreads:
+        first = (s.level - 1) // size * size + 1
+        g = groups.setdefault(first, LevelGroup(first, first + size - 1, 0, defaultdict(int)))
+        g.tries += s.tries
+        for name, count in s.outcomes.items():
+            g.outcomes[name] += count
+    return [groups[k] for k in sorted(groups)]
 
 
 def first_level_over(spreads, seconds: float):
@@ -79,10 +113,17 @@ def first_level_over(spreads, seconds: float):
     return next((s for s in spreads if s.median > seconds), None)
 
 
-def ramp_after(spreads, level: int) -> Optional[float]:
-    """Seconds a level the median try grows by from level on: the least-squares slope; None when
-    fewer than two levels are there."""
-    points = [(s.level, s.median) for s in spreads if s.level >= level]
+def well_played(spreads) -> list:
+    """The spreads of levels with at least MIN_TRIES tries by at least half the players."""
+    players = max((s.seeds for s in spreads), default=0)
+    return [s for s in spreads if s.tries >= MIN_TRIES and 2 * s.seeds >= players]
+
+
+def ramp_after(spreads, level: int, won: bool = False) -> Optional[float]:
+    """Seconds a level the median try (won: of the won tries) grows by from level on, over the
+    well-played levels: the least-squares slope; None when fewer than two levels are there."""
+    points = [(s.level, s.won_median if won else s.median) for s in well_played(spreads)
+              if s.level >= level and (s.won_median is not None or not won)]
     if len(points) < 2:
         return None
     mx = mean(x for x, _ in points)
@@ -91,50 +132,62 @@ def ramp_after(spreads, level: int) -> Optional[float]:
     return sum((x - mx) * (y - my) for x, y in points) / spread
 
 
-def seconds_per_unit(rows) -> Optional[float]:
-    """The median of won tries' seconds per unit of blood they filled; None without such tries."""
-    values = [r["seconds"] / r["capacity"] for r in rows
-              if r["outcome"] == "won" and r.get("capacity", 0) > 0]
-    return quantile(values, 0.5) if values else None
-
-
 def steady(rows) -> list:
     """The tries from STEADY_LEVEL on, or all of them when none got there."""
     later = [r for r in rows if r["level"] >= STEADY_LEVEL]
     return later or list(rows)
 
 
-def seconds_per_unit_by_skin(rows) -> dict:
-    """skin index -> (median seconds per unit of blood of its won tries, won tries), over the
-    steady levels."""
-    by_skin = defaultdict(list)
+def _won_by_level(rows) -> dict:
+    """level -> its won tries, over the steady levels."""
+    levels = defaultdict(list)
     for r in steady(rows):
-        by_skin[r.get("skin", 0)].append(r)
-    out = {}
-    for skin, tries in sorted(by_skin.items()):
-        value = seconds_per_unit(tries)
-        if value is not None:
-            out[skin] = (value, sum(1 for r in tries if r["outcome"] == "won"))
-    return out
+        if r["outcome"] == "won":
+            levels[r["level"]].append(r)
+    return levels
 
 
-def speed_up_effect(rows):
-    """Won tries of the steady levels with the first skin, split at the median speed level: (low
-    levels' seconds per unit, high levels' seconds per unit, the split level); None when they
-    cannot be split."""
-    tries = [r for r in steady(rows) if r.get("skin", 0) == 0 and r["outcome"] == "won"
-             and r.get("capacity", 0) > 0]
-    levels = sorted({r.get("speed_level", 1) for r in tries})
-    if len(levels) < 2:
+def skin_ratios(rows) -> dict:
+    """skin index -> (the median over levels of its won tries' median length against the first
+    skin's at the same level, levels compared), for each other skin flown at a level the first
+    skin was flown at too. Level by level, so a skin flown only late is not made to look slow."""
+    ratios = defaultdict(list)
+    for tries in _won_by_level(rows).values():
+        by_skin = defaultdict(list)
+        for r in tries:
+            by_skin[r.get("skin", 0)].append(r["seconds"])
+        if 0 not in by_skin:
+            continue
+        base = quantile(by_skin[0], 0.5)
+        for skin, seconds in by_skin.items():
+            if skin != 0 and base > 0:
+                ratios[skin].append(quantile(seconds, 0.5) / base)
+    return {skin: (quantile(r, 0.5), len(r)) for skin, r in sorted(ratios.items())}
+
+
+def speed_up_ratio(rows):
+    """Won tries with the first skin, level by level: those flown above the level's median speed
+    level against those at or below it. (median over levels of the length ratio, levels compared,
+    mean speed levels more); None when no level has both."""
+    ratios, more = [], []
+    for tries in _won_by_level(rows).values():
+        tries = [r for r in tries if r.get("skin", 0) == 0]
+        if not tries:
+            continue
+        middle = quantile([r.get("speed_level", 1) for r in tries], 0.5)
+        low = [r for r in tries if r.get("speed_level", 1) <= middle]
+        high = [r for r in tries if r.get("speed_level", 1) > middle]
+        if not low or not high:
+            continue
+        base = quantile([r["seconds"] for r in low], 0.5)
+        if base <= 0:
+            continue
+        ratios.append(quantile([r["seconds"] for r in high], 0.5) / base)
+        more.append(mean(r.get("speed_level", 1) for r in high) -
+                    mean(r.get("speed_level", 1) for r in low))
+    if not ratios:
         return None
-    split = quantile([r.get("speed_level", 1) for r in tries], 0.5)
-    low = [r for r in tries if r.get("speed_level", 1) <= split]
-    high = [r for r in tries if r.get("speed_level", 1) > split]
-    if not low or not high:
-        split = levels[0]
-        low = [r for r in tries if r.get("speed_level", 1) <= split]
-        high = [r for r in tries if r.get("speed_level", 1) > split]
-    return seconds_per_unit(low), seconds_per_unit(high), split
+    return quantile(ratios, 0.5), len(ratios), mean(more)
 
 
 @dataclass

@@ -2,9 +2,6 @@
 
 import summary
 
-# Tries each player needs at a level for its medians to be set side by side.
-MIN_TRIES_TO_COMPARE = 3
-
 
 def _level(spread, seconds: float) -> str:
     if spread is None:
@@ -18,21 +15,30 @@ def _shorter(base: float, other: float) -> str:
 
 
 def length(spreads) -> str:
-    """Where the median try passes 60 s and 90 s, and the ramp after it."""
+    """Where the median try passes 60 s and 90 s, what the level asks there, and the ramp after
+    it."""
     if not spreads:
-        return "No try finished."
+        return "no try finished."
     long = summary.first_level_over(spreads, summary.LONG_SECONDS)
     over = summary.first_level_over(spreads, summary.CASUAL_SECONDS[1])
-    last = spreads[-1]
+    played = summary.well_played(spreads) or spreads
+    last = played[-1]
     text = (f"the median try {_level(long, summary.LONG_SECONDS)} and "
             f"{_level(over, summary.CASUAL_SECONDS[1])}")
-    ramp = summary.ramp_after(spreads, over.level) if over else None
-    if ramp is not None:
-        text += (f", then grows about {ramp:.1f} s a level, to {last.median:.0f} s at level "
-                 f"{last.level}.")
-    else:
-        text += f" (levels 1\u2013{last.level} played; level {last.level}: {last.median:.0f} s)."
-    return text
+    if over is None:
+        return text + f" (levels 1\u2013{spreads[-1].level} played; level {last.level}: " \
+            f"{last.median:.0f} s)."
+    text += (f", where the bar holds {over.capacity:.0f} units, filled at "
+             f"{over.blood_per_second:.2f} a second, among {over.humans:.1f} humans and "
+             f"{over.obstacles:.1f} obstacles, and {100.0 * over.win_rate:.0f}% of tries are won")
+    ramp = summary.ramp_after(spreads, over.level)
+    won = summary.ramp_after(spreads, over.level, won=True)
+    if ramp is None:
+        return text + "."
+    text += f"; then it grows about {ramp:.1f} s a level"
+    if won is not None:
+        text += f" ({won:.1f} s for won tries)"
+    return text + f", to {last.median:.0f} s at level {last.level}."
 
 
 def room(rows, room_names: dict) -> str:
@@ -47,58 +53,55 @@ def room(rows, room_names: dict) -> str:
             f"{tries - wins} lost or given up.")
 
 
+def _skin_name(skin: int) -> str:
+    return summary.SKIN_NAMES[skin] if 0 <= skin < len(summary.SKIN_NAMES) else str(skin)
+
+
 def skins(rows) -> str:
-    """Seconds per unit of blood of won tries by skin, against the first skin."""
-    by_skin = summary.seconds_per_unit_by_skin(rows)
-    if not by_skin:
-        return ""
-    base = by_skin.get(0)
-    parts = []
-    for skin, (value, wins) in by_skin.items():
-        name = summary.SKIN_NAMES[skin] if 0 <= skin < len(summary.SKIN_NAMES) else str(skin)
-        part = f"{name} {value:.2f} s ({wins} wins"
-        if base and skin != 0:
-            part += f", {_shorter(base[0], value)}"
-        parts.append(part + ")")
-    where = f"from level {summary.STEADY_LEVEL}"
-    if len(parts) == 1:
-        return (f"Won tries {where} take {value:.2f} s per unit of blood with the only skin "
-                f"flown, {name}.")
-    return f"Per unit of blood, won tries {where} take: " + ", ".join(parts) + "."
+    """How much shorter a won try is with each skin than with the first, level by level."""
+    ratios = summary.skin_ratios(rows)
+    if not ratios:
+        return "No level was won with the first skin and another, so skins are not compared."
+    parts = [f"{_skin_name(skin)} {_shorter(1.0, ratio)} ({levels} levels)"
+             for skin, (ratio, levels) in ratios.items()]
+    return (f"Against the first skin at the same level (from level {summary.STEADY_LEVEL}), a "
+            f"won try is: " + ", ".join(parts) + ".")
 
 
 def speed_ups(rows) -> str:
     bought = sum(r.get("bought", 0) for r in rows)
-    effect = summary.speed_up_effect(rows)
-    text = f"{bought} speed-ups bought"
-    if effect is None or effect[0] is None or effect[1] is None:
-        return text + "; too few speed levels flown with the first skin to compare them."
-    low, high, split = effect
-    return (text + f"; with the first skin, won tries above speed level {split:.0f} take "
-            f"{high:.2f} s per unit against {low:.2f} s at or below it: "
-            f"{_shorter(low, high)}.")
+    effect = summary.speed_up_ratio(rows)
+    text = f"{bought} speed-ups were bought"
+    if effect is None:
+        return text + "; no level was won at different speed levels with the first skin."
+    ratio, levels, more = effect
+    return (text + f"; with the first skin, a won try {more:.1f} speed levels higher than the "
+            f"level's median is {_shorter(1.0, ratio)} ({levels} levels).")
 
 
 def player(label: str, rows, room_names: dict) -> str:
     spreads = summary.per_level(rows)
-    sentences = [length(spreads), room(rows, room_names), skins(rows), speed_ups(rows)]
+    sentences = [length(spreads), room(rows, room_names)]
     return f"{label}: " + " ".join(s for s in sentences if s)
 
 
+def skins_and_speed_ups(rows) -> str:
+    """Both players' tries together: what a skin and a speed-up do to a try's length."""
+    return " ".join(s for s in (skins(rows), speed_ups(rows)) if s)
+
+
 def side_by_side(players: dict) -> str:
-    """The median try of each player at the last level all of them reached with a few tries
-    each (any last level in common when none has that many)."""
-    spreads = {name: {s.level: s for s in summary.per_level(rows)}
+    """The median try of each player at the last level that all of them played well (see
+    summary.well_played)."""
+    spreads = {name: {s.level: s for s in summary.well_played(summary.per_level(rows))}
                for name, rows in players.items() if rows}
     if len(spreads) < 2:
         return ""
     common = set.intersection(*(set(s) for s in spreads.values()))
     if not common:
         return ""
-    enough = [lv for lv in common
-              if all(s[lv].tries >= MIN_TRIES_TO_COMPARE for s in spreads.values())]
-    level = max(enough or common)
+    level = max(common)
     parts = [f"{spreads[name][level].median:.0f} s for the player who {name}"
              for name in spreads]
-    return (f"At level {level}, the last both reached with a few tries each, the median try takes "
+    return (f"At level {level}, the last that both played well, the median try takes "
             + " against ".join(parts) + ".")
