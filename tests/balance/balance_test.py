@@ -289,6 +289,20 @@ class Figures(unittest.TestCase):
         for text in says:
             self.assertIn(text.replace("'", "&#x27;"), html)
 
+    def test_the_longest_runs_start_first_and_the_stores_go_to_memory_when_it_is_there(self):
+        plan = [runs.Run("main", 1, 70), runs.Run("never", 1, 70), runs.Run("hz", 1, 24, 30),
+                runs.Run("main", 2, 70), runs.Run("never", 2, 70)]
+        self.assertEqual(runs.longest_first(plan), [1, 4, 0, 3, 2])
+        with tempfile.TemporaryDirectory() as d:
+            self.assertEqual(runs.store_dir(d), d)
+            self.assertIsNone(runs.store_dir(os.path.join(d, "missing")))
+            os.chmod(d, 0o500)
+            try:
+                if not os.access(d, os.W_OK):  # root writes anywhere
+                    self.assertIsNone(runs.store_dir(d))
+            finally:
+                os.chmod(d, 0o700)
+
     def test_the_frame_rate_option_is_found_in_the_help_only_when_listed(self):
         with tempfile.TemporaryDirectory() as d:
             for help_text, listed in (("  --hz N   Frames per second", True),

@@ -209,7 +209,7 @@ def main(argv=None) -> int:
     os.makedirs(args.out, exist_ok=True)
     started = time.monotonic()
     progress = runs.Progress(sum(r.tries for r in plan), enabled=not args.no_progress)
-    with tempfile.TemporaryDirectory(prefix="mosquito-balance-") as workdir:
+    with tempfile.TemporaryDirectory(prefix="mosquito-balance-", dir=runs.store_dir()) as workdir:
         try:
             rows = runs.play_all(args.game, plan, args.jobs, workdir, progress)
         except runs.RunFailed as e:

@@ -191,13 +191,26 @@ def _play(game: str, run: Run, workdir: str, progress: Progress) -> list:
     return rows_of_lines(run, lines)
 
 
+def store_dir(memory: str = "/dev/shm") -> Optional[str]:
+    """Where the runs keep their stores: a memory file system when there is one (the game saves
+    its store many times a second while it bites, and a disk makes each save wait), else the
+    default temporary folder (None)."""
+    return memory if os.path.isdir(memory) and os.access(memory, os.W_OK | os.X_OK) else None
+
+
+def longest_first(runs: list) -> list:
+    """The plan's indices, the runs of most tries first and, among those, the player who never
+    watches first (without skins its tries are the longest), so the processes end together."""
+    return sorted(range(len(runs)), key=lambda i: (-runs[i].tries, runs[i].series != "never", i))
+
+
 def play_all(game: str, runs: list, jobs: int, workdir: str, progress: Progress) -> list:
     """Every run's rows, in plan order. Raises RunFailed naming the first run that failed."""
     progress.runs = len(runs)
     results = [None] * len(runs)
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
-        futures = {pool.submit(_play, game, run, workdir, progress): i
-                   for i, run in enumerate(runs)}
+        futures = {pool.submit(_play, game, runs[i], workdir, progress): i
+                   for i in longest_first(runs)}
         pending = set(futures)
         while pending:
             finished, pending = concurrent.futures.wait(pending, timeout=0.25)
