@@ -139,8 +139,9 @@ def gltf_to_blender_quat(q):
     return m.to_quaternion()
 
 
-def rounded_box(name, at, size, radius=0.03, segments=2, mat=None, turn=None):
-    """A box of size (game axes) with edges rounded by radius."""
+def rounded_box(name, at, size, radius=0.03, segments=2, mat=None, turn=None, taper=1.0):
+    """A box of size (game axes) with edges rounded by radius; taper narrows its bottom (a
+    torso's waist)."""
     sx, sy, sz = size
     radius = min(radius, 0.49 * min(sx, sy, sz))
     bm = bmesh.new()
@@ -148,14 +149,25 @@ def rounded_box(name, at, size, radius=0.03, segments=2, mat=None, turn=None):
     for v in bm.verts:
         v.co = Vector((v.co.x * sx, v.co.y * sz, v.co.z * sy))  # game (x, y, z) sizes
     obj = _object_from_bmesh(name, bm)
+    if taper != 1.0:
+        for v in obj.data.vertices:
+            f = taper + (1.0 - taper) * (v.co.z / sy + 0.5)
+            v.co.x *= f
+            v.co.y *= 0.5 + 0.5 * f
     if radius > 0.002:
+        # Hardened normals keep the faces flat and round only the bevel, with no vertex split
+        # at the bevel's edges: about half the vertices of a split-normal box.
+        smooth(obj, auto_angle=180)
         mod = obj.modifiers.new("Bevel", "BEVEL")
         mod.width = radius
-        mod.segments = segments
+        mod.segments = max(2, segments)
         mod.limit_method = "NONE"
-        mod.profile = 0.6
+        mod.profile = 0.6 if segments >= 3 else 0.5
+        mod.harden_normals = True
         _apply_modifiers(obj)
-    smooth(obj, auto_angle=35)
+        smooth(obj)
+    else:
+        smooth(obj, auto_angle=35)
     return _place(obj, at, turn, mat)
 
 

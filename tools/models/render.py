@@ -50,6 +50,9 @@ def main():
     pts = []
     deps = bpy.context.evaluated_depsgraph_get()
     for obj in bpy.data.objects:
+        frame = [e[6:] for e in extra if e.startswith("frame=")]
+        if frame and obj.name not in frame:
+            continue
         if obj.type == "MESH" and not obj.hide_render and obj.name != "Plane":
             ev = obj.evaluated_get(deps)
             pts += [ev.matrix_world @ v.co for v in ev.data.vertices]
