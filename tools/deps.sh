@@ -10,6 +10,7 @@ MOSQUITO_PACKAGES=(
   libegl1 libgl1-mesa-dri libegl-mesa0
   desktop-file-utils appstream dpkg-dev file
   zlib1g-dev
+  libtinygltf-dev libstb-dev
 )
 
 mosquito_missing_packages() {

@@ -17,8 +17,7 @@
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/mosquito/SteeringSensitivity.h"
 #include "pilot/try_watcher.h"
-#include "platform/adsim/ad_countdown.h"
-#include "platform/adsim/ad_creatives.h"
+#include "platform/ad_overlay.h"
 
 namespace pilot {
 
@@ -180,16 +179,16 @@ bool PilotDriver::close_ads() {
     wait_then_tap("btnClose", content::tuning::kPilotTapDelaySeconds);
     return true;
   }
-  const engine::Node* video = w.find_active(platform::adsim::kRewardedNode);
-  if (!video && !w.find_active(platform::adsim::kInterstitialNode)) return false;
+  const auto* ads = w.service<platform::AdOverlayQuery>();
+  const platform::AdOverlay ad = ads ? ads->showing() : platform::AdOverlay{};
+  if (ad.kind == platform::AdOverlay::Kind::None) return false;
   if (down_) {
     release();
     return true;
   }
   // A video is watched to its reward before it is closed.
-  const auto* clock = video ? video->get_component<platform::adsim::AdCountdown>() : nullptr;
-  if (clock && !clock->reached_end()) return true;
-  wait_then_tap(platform::adsim::kCloseButton, content::tuning::kPilotTapDelaySeconds);
+  if (ad.reward_pending) return true;
+  wait_then_tap(ad.close_button, content::tuning::kPilotTapDelaySeconds);
   return true;
 }
 

@@ -11,6 +11,12 @@ using ads_test::AdsWorld;
 using ads_test::StoredSettings;
 using platform::adsim::kInterstitialNode;
 using platform::adsim::kRewardedNode;
+using Kind = platform::AdOverlay::Kind;
+
+// What the world's ad overlay query answers, as the pilot asks it.
+platform::AdOverlay showing(const AdsWorld& t) {
+  return t.world.service<platform::AdOverlayQuery>()->showing();
+}
 
 // A routine of the game that counts game seconds.
 class Ticker : public engine::Component {
@@ -41,9 +47,13 @@ TEST(SimulatedAdNetwork, AFullScreenAdStopsGameTimeAndInputUntilItCloses) {
   auto& ticker = t.world.create_node("Ticker").add_component<Ticker>();
   t.add_manager();
   t.run_seconds(1.5);
+  EXPECT_EQ(showing(t).kind, Kind::None);
 
   game::AdsManagerScript::Instance->ShowInterstitial();
   t.run_seconds(0.1);
+  EXPECT_EQ(showing(t).kind, Kind::Interstitial);
+  EXPECT_FALSE(showing(t).reward_pending);
+  EXPECT_EQ(showing(t).close_button, platform::adsim::kCloseButton);
   const int ticks = ticker.ticks;
   const double game_time = t.world.time().time();
   t.run_seconds(3.0);
@@ -53,6 +63,7 @@ TEST(SimulatedAdNetwork, AFullScreenAdStopsGameTimeAndInputUntilItCloses) {
   EXPECT_EQ(clicks, 0);
 
   ASSERT_TRUE(t.close_ad());
+  EXPECT_EQ(showing(t).kind, Kind::None);
   EXPECT_FALSE(t.world.time().paused());
   t.run_seconds(1.05);
   EXPECT_NEAR(t.world.time().time(), game_time + 1.05, 0.02);
@@ -74,12 +85,18 @@ TEST(SimulatedAdNetwork, TheRewardedCountdownRunsOnRealTimeWhileTheGameIsPaused)
   t.run_seconds(2.9);
   EXPECT_EQ(rewards, 0);
   EXPECT_TRUE(t.world.time().paused());
+  EXPECT_EQ(showing(t).kind, Kind::Rewarded);
+  EXPECT_TRUE(showing(t).reward_pending);
   t.run_seconds(0.2);
   EXPECT_EQ(rewards, 1);
   EXPECT_TRUE(t.shown(kRewardedNode));  // the end card waits for the viewer's close
+  EXPECT_EQ(showing(t).kind, Kind::Rewarded);
+  EXPECT_FALSE(showing(t).reward_pending);
+  EXPECT_EQ(showing(t).close_button, platform::adsim::kCloseButton);
   ASSERT_TRUE(t.close_ad());
   t.run_seconds(0.1);
   EXPECT_FALSE(t.shown(kRewardedNode));
+  EXPECT_EQ(showing(t).kind, Kind::None);
   EXPECT_FALSE(t.world.time().paused());
   EXPECT_EQ(rewards, 1);
 }

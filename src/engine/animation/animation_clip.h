@@ -20,12 +20,22 @@ struct Keyframe {
   Vec3 value{0.0f};
 };
 
-enum class Channel { Position, Rotation /* Euler degrees */, Scale };
+struct QuatKeyframe {
+  float time = 0.0f;
+  Quat value{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// Rotation keys are Euler degrees (blended linearly per angle, as clips made in code are), and
+// Orientation keys are quaternions, slerped (as model files carry them).
+enum class Channel { Position, Rotation, Scale, Orientation };
 
 struct Track {
   std::string path;
   Channel channel = Channel::Rotation;
-  std::vector<Keyframe> keys;  // by time
+  std::vector<Keyframe> keys;             // by time; every channel but Orientation
+  std::vector<QuatKeyframe> quat_keys{};  // by time; Orientation
+  // Each key holds until the next instead of blending towards it.
+  bool step = false;
 };
 
 struct AnimationClip {

@@ -1,9 +1,10 @@
 #pragma once
 
 // Both simulated ad networks for one world, on one stage, provided to the world as its
-// MainAdNetwork and SecondAdNetwork for as long as this object lives. Every front end (desktop,
-// web, headless) makes one after its world; it must go before the world does.
+// MainAdNetwork, SecondAdNetwork and AdOverlayQuery for as long as this object lives. Every front
+// end (desktop, web, headless) makes one after its world; it must go before the world does.
 
+#include "platform/ad_overlay.h"
 #include "platform/adsim/ad_simulation.h"
 #include "platform/adsim/ad_stage.h"
 #include "platform/adsim/simulated_main_network.h"
@@ -15,16 +16,17 @@ class World;
 
 namespace platform::adsim {
 
-class SimulatedAdServices {
+class SimulatedAdServices : public AdOverlayQuery {
  public:
   SimulatedAdServices(engine::World& world, const AdSimulation& simulation);
-  ~SimulatedAdServices();
+  ~SimulatedAdServices() override;
   SimulatedAdServices(const SimulatedAdServices&) = delete;
   SimulatedAdServices& operator=(const SimulatedAdServices&) = delete;
 
   AdStage& stage() { return stage_; }
   SimulatedMainNetwork& main() { return main_; }
   SimulatedSecondNetwork& second() { return second_; }
+  AdOverlay showing() const override;
 
  private:
   engine::World& world_;
