@@ -14,6 +14,8 @@ class Device {
   virtual Reachability reachability() const = 0;
   bool online() const { return reachability() != Reachability::NotReachable; }
   virtual void vibrate() = 0;
+  // A light haptic tick where the device has one (a phone's motor); nothing elsewhere.
+  virtual void tick() {}
   // Opens an http or https address in the user's browser; false when refused or failed.
   virtual bool open_url(const std::string& url) = 0;
   virtual std::string package_id() const = 0;

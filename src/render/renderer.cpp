@@ -8,16 +8,19 @@
 namespace desktop {
 
 bool Renderer::init(GlFlavour flavour, const std::string& sprite_folder, std::string* error) {
-  return scene_.init(flavour, error) && ui_.init(flavour, sprite_folder, error);
+  return scene_.init(flavour, error) && effects_.init(flavour, error) &&
+         ui_.init(flavour, sprite_folder, error);
 }
 
 bool Renderer::init(GlFlavour flavour, SpriteSheet sprites, std::string* error) {
-  return scene_.init(flavour, error) && ui_.init(flavour, std::move(sprites), error);
+  return scene_.init(flavour, error) && effects_.init(flavour, error) &&
+         ui_.init(flavour, std::move(sprites), error);
 }
 
 void Renderer::render(engine::World& world, int width, int height) {
   stats_ = FrameStats{};
   scene_.draw(world, width, height, stats_);
+  effects_.draw(world, width, height, stats_);
   ui_.build(world);
   ui_.draw(width, height, stats_);
 #ifndef NDEBUG

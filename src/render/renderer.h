@@ -1,10 +1,12 @@
 #pragma once
 
-// One frame of the window: the scene from the main camera, then the interface over it.
+// One frame of the window: the scene from the main camera, its effects, then the interface over
+// it.
 
 #include <memory>
 #include <string>
 
+#include "render/effects/particle_pass.h"
 #include "render/gl/frame_stats.h"
 #include "render/gl/gl_program.h"
 #include "render/scene/scene_renderer.h"
@@ -28,6 +30,7 @@ class Renderer {
 
  private:
   SceneRenderer scene_;
+  ParticlePass effects_;
   UiRenderer ui_;
   FrameStats stats_;
 };

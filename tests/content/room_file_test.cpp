@@ -282,6 +282,39 @@ TEST(RoomFile, ACatalogPivotWithAShapeIsRefused) {
   }
 }
 
+TEST(RoomFile, ACatalogPieceNamesItsModelByAPlainFileNameOnly) {
+  struct Case {
+    const char* model;  // JSON text of the member
+    const char* kept;   // nullptr: refused
+  };
+  const Case cases[] = {
+      {R"("bed_double")", "bed_double"},
+      {R"("lamp-2.v1")", "lamp-2.v1"},
+      {R"("../rooms/1_bedroom")", nullptr},
+      {R"("sub/bed")", nullptr},
+      {R"(".hidden")", nullptr},
+      {R"("")", nullptr},
+      {R"(3)", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        std::string(R"({"pieces": {"bed": {"model": )") + c.model +
+        R"(, "parts": [{"shape": "box", "size": [1, 1, 1], "color": "#ffffff"}]}}})";
+    try {
+      const content::Catalog catalog = content::parse_catalog(text, "catalog.json");
+      ASSERT_NE(c.kept, nullptr) << c.model << " was accepted";
+      EXPECT_EQ(catalog.at("bed").model, c.kept);
+    } catch (const content::ContentError& e) {
+      EXPECT_EQ(c.kept, nullptr) << e.what();
+      EXPECT_EQ(e.place(), "/pieces/bed/model");
+    }
+  }
+  const content::Catalog plain = content::parse_catalog(
+      R"({"pieces": {"bed": {"parts": [{"shape": "box", "size": [1, 1, 1], "color": "#fff000"}]}}})",
+      "catalog.json");
+  EXPECT_EQ(plain.at("bed").model, "");
+}
+
 // The game's rooms: each one holds what every level can ask of it.
 TEST(GameRooms, EveryRoomHoldsHumansOfEveryKindTheirElevenGroupsAndSixObstacles) {
   const content::RoomSet set = content::load_room_set(content::assets_dir());

@@ -185,9 +185,10 @@ class ScreenLayout : public ::testing::TestWithParam<ScreenSize> {
 
   game::AllObjectInstance& hub() { return *game::AllObjectInstance::instance; }
 
+  // Shown and settled: the result card drops in, after a win's celebration.
   void show(const std::string& panel) {
     hub().ActivatePanel(panel);
-    g.world.run_frames(2);
+    g.world.run_frames(2 * 60);
   }
 
   // Every shown element of the interface but the banner, checked as the file's header says.

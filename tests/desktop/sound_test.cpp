@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include "desktop/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
@@ -16,26 +18,55 @@ namespace {
 
 TEST(SoundSynth, EveryEffectSoundIsThereAudibleAndUnclipped) {
   const auto sounds = desktop::synthesise_sounds();
-  for (const char* name : {"whack", "fail", "win", "buzz"}) {
+  for (const char* name : {"whack", "fail", "win", "buzz", "click", "suck", "land", "liftoff",
+                           "zap", "poof", "coin"}) {
     const auto it =
         std::find_if(sounds.begin(), sounds.end(), [&](const auto& s) { return s.name == name; });
     ASSERT_NE(it, sounds.end()) << name;
     int peak = 0;
     for (std::int16_t s : it->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-    EXPECT_GT(peak, 3000) << name;
-    EXPECT_LT(peak, 32767) << name;
+    EXPECT_GT(peak, 1000) << name;  // -30 dBFS
+    EXPECT_LT(peak, 32000) << name;
   }
 }
 
-TEST(SoundSynth, TheWingBuzzLoopsWithoutAClick) {
+// The RMS of a sound's loudest window, in dBFS, as the mix sets it.
+double Loudness(const desktop::SynthSound& sound) {
+  const auto window = static_cast<std::size_t>(desktop::kLevelWindowSeconds * desktop::kSynthRate);
+  double sum = 0.0, loudest = 0.0;
+  for (std::size_t i = 0; i < sound.samples.size(); ++i) {
+    sum += std::pow(sound.samples[i] / 32768.0, 2.0);
+    if (i >= window) sum -= std::pow(sound.samples[i - window] / 32768.0, 2.0);
+    loudest = std::max(loudest, sum / static_cast<double>(window));
+  }
+  return 10.0 * std::log10(std::max(loudest, 1e-12));
+}
+
+TEST(SoundSynth, NoJingleIsLouderThanTheSlapAndTheHumIsUnderEveryEffect) {
+  std::map<std::string, double> level;
+  for (const auto& s : desktop::synthesise_sounds()) level[s.name] = Loudness(s);
+  const double slap = level.at("whack");
+  for (const auto& [name, db] : level) {
+    EXPECT_LE(db, slap + 0.01) << name << " is louder than the slap";
+    if (name != "buzz") {
+      EXPECT_LT(level.at("buzz"), db) << "the hum is over " << name;
+    }
+  }
+  EXPECT_LT(level.at("win"), slap);
+  EXPECT_LT(level.at("fail"), slap);
+}
+
+TEST(SoundSynth, TheLoopingSoundsLoopWithoutAClick) {
   const auto sounds = desktop::synthesise_sounds();
-  const auto& buzz =
-      *std::find_if(sounds.begin(), sounds.end(), [](const auto& s) { return s.name == "buzz"; });
-  // The jump from the last sample to the first is no bigger than the wave's own steps.
-  int largest_step = 0;
-  for (std::size_t i = 1; i < buzz.samples.size(); ++i)
-    largest_step = std::max(largest_step, std::abs(buzz.samples[i] - buzz.samples[i - 1]));
-  EXPECT_LE(std::abs(buzz.samples.front() - buzz.samples.back()), largest_step);
+  for (const char* name : {"buzz", "suck"}) {
+    const auto& loop =
+        *std::find_if(sounds.begin(), sounds.end(), [&](const auto& s) { return s.name == name; });
+    // The jump from the last sample to the first is no bigger than the wave's own steps.
+    int largest_step = 0;
+    for (std::size_t i = 1; i < loop.samples.size(); ++i)
+      largest_step = std::max(largest_step, std::abs(loop.samples[i] - loop.samples[i - 1]));
+    EXPECT_LE(std::abs(loop.samples.front() - loop.samples.back()), largest_step) << name;
+  }
 }
 
 TEST(SoundSynth, TheWaveImageIsAWellFormedPcmFile) {

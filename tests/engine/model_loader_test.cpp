@@ -325,6 +325,13 @@ const std::vector<BrokenCase>& broken_cases() {
          });
        },
        "its skin of 2 joints does not have"},
+      {"JointsNotIntegers",
+       [] {
+         return broken([](tinygltf::Model& m, const test_model::Parts& p) {
+           m.meshes[0].primitives[0].attributes["JOINTS_0"] = p.weights;
+         });
+       },
+       "joints that are not small unsigned integers"},
       {"SkinJointMissing",
        [] {
          return broken(

@@ -4,6 +4,7 @@
 
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
+#include "game/feedback/FeedbackEffects.h"
 #include "game/screens/SoundManagerScript.h"
 #include "game/screens/UIGameover.h"
 #include "game/services/AdsManagerScript.h"
@@ -20,6 +21,7 @@ inline void ResetGameStatics() {
   game::GameOver::isDown = false;
   game::GameOver::isGameOver = false;
   game::GameOver::isLevelFinish = false;
+  game::FeedbackEffects::instance.reset();
   game::UIGameover::Gameover_result.clear();
   game::UIGameover::instance.reset();
   game::AllObjectInstance::instance.reset();

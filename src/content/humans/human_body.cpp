@@ -68,13 +68,49 @@ class BodyBuilder {
     mesh(rig::Head, MeshShape::Sphere, {0.0f, 0.12f, 0.0f}, {0.215f, 0.25f, 0.23f}, look.skin);
     mesh(rig::Head, MeshShape::Sphere, {0.0f, 0.105f, 0.115f}, {0.038f, 0.05f, 0.04f},
          look.skin * Vec4(0.93f, 0.88f, 0.86f, 1.0f));
+    // One face per state under the head, exactly one of them shown by the game.
+    engine::Node& head = *joints_[rig::Head];
+    auto part = [&](engine::Node& face, MeshShape shape, Vec3 at, Vec3 size, Vec4 color,
+                    Vec3 turn = Vec3{0.0f}) {
+      MeshLook l;
+      l.color = color;
+      add_mesh(w_, face, "Mesh", shape, at, size, l, turn);
+    };
+    engine::Node& awake = w_.create_node("FaceAwake", &head);
     for (float side : {-1.0f, 1.0f}) {
-      mesh(rig::Head, MeshShape::Sphere, {side * 0.046f, 0.145f, 0.106f}, {0.044f, 0.042f, 0.024f},
+      part(awake, MeshShape::Sphere, {side * 0.046f, 0.145f, 0.106f}, {0.044f, 0.042f, 0.024f},
            kEyeWhite);
-      mesh(rig::Head, MeshShape::Sphere, {side * 0.046f, 0.145f, 0.117f}, {0.022f, 0.024f, 0.012f},
+      part(awake, MeshShape::Sphere, {side * 0.046f, 0.145f, 0.117f}, {0.022f, 0.024f, 0.012f},
            kPupil);
     }
-    mesh(rig::Head, MeshShape::Box, {0.0f, 0.06f, 0.101f}, {0.06f, 0.012f, 0.014f}, kMouth);
+    part(awake, MeshShape::Box, {0.0f, 0.06f, 0.101f}, {0.06f, 0.012f, 0.014f}, kMouth);
+
+    // Asleep: closed lids, a small calm mouth.
+    engine::Node& asleep = w_.create_node("FaceAsleep", &head);
+    for (float side : {-1.0f, 1.0f})
+      part(asleep, MeshShape::Box, {side * 0.046f, 0.14f, 0.112f}, {0.04f, 0.008f, 0.012f}, kPupil);
+    part(asleep, MeshShape::Box, {0.0f, 0.062f, 0.101f}, {0.04f, 0.01f, 0.014f}, kMouth);
+
+    // Bitten: eyes squeezed shut into chevrons, the mouth open in an "ow".
+    engine::Node& wince = w_.create_node("FaceWince", &head);
+    for (float side : {-1.0f, 1.0f}) {
+      part(wince, MeshShape::Box, {side * 0.046f, 0.152f, 0.113f}, {0.042f, 0.009f, 0.012f}, kPupil,
+           {0.0f, 0.0f, side * 25.0f});
+      part(wince, MeshShape::Box, {side * 0.046f, 0.138f, 0.113f}, {0.042f, 0.009f, 0.012f}, kPupil,
+           {0.0f, 0.0f, -side * 25.0f});
+    }
+    part(wince, MeshShape::Sphere, {0.0f, 0.058f, 0.1f}, {0.04f, 0.034f, 0.02f}, kMouth);
+
+    // Drained: crossed-out eyes, a flat mouth.
+    engine::Node& drained = w_.create_node("FaceDrained", &head);
+    for (float side : {-1.0f, 1.0f})
+      for (float turn : {45.0f, -45.0f})
+        part(drained, MeshShape::Box, {side * 0.046f, 0.145f, 0.113f}, {0.046f, 0.009f, 0.012f},
+             kPupil, {0.0f, 0.0f, turn});
+    part(drained, MeshShape::Box, {0.0f, 0.06f, 0.101f}, {0.07f, 0.008f, 0.014f}, kPupil);
+    asleep.set_active(false);
+    wince.set_active(false);
+    drained.set_active(false);
   }
 
   void hands_and_forearms(const HumanLook& look, Vec4 forearm) {

@@ -12,6 +12,8 @@
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "engine/ui/target_marker.h"
+#include "game/feedback/HumanFace.h"
+#include "game/feedback/SkeletonPuff.h"
 #include "game/humans/FaceCameraPosition.h"
 #include "game/humans/HumanAnimationScript.h"
 #include "game/humans/HumanBloodCapacity.h"
@@ -92,6 +94,8 @@ engine::Node& build_human(engine::World& w, engine::Node& humanparent, const Hum
   animation.isWalking = kind == Pose::Walking;
   animation.TargetParent = marker_point;
   human.add_component<game::HumanBloodCapacity>();
+  human.add_component<game::HumanFace>();
+  human.add_component<game::SkeletonPuff>();
   if (kind == Pose::Walking) add_walk(human, plan);
   return human;
 }

@@ -94,13 +94,17 @@ engine::Node& build_mosquito_model(engine::World& w, engine::Node& parent, std::
 
   mesh(model, MeshShape::Sphere, {0.0f, 0.0f, 0.0f}, {0.07f, 0.066f, 0.082f}, look.body, Vec3{0.0f},
        with_animator);
-  // The abdomen slants up towards its tail; its stripes ring it along the same axis.
+  // The abdomen slants up towards its tail; its stripes ring it along the same axis. It hangs
+  // from its joint with the thorax, so swelling it grows it backwards from there.
   const Vec3 tilt{100.0f, 0.0f, 0.0f};
   const Vec3 axis{0.0f, 0.17f, -0.98f};
-  const Vec3 abdomen{0.0f, 0.012f, -0.095f};
-  mesh(model, MeshShape::Capsule, abdomen, {0.052f, 0.14f, 0.052f}, look.body, tilt);
+  const Vec3 joint{0.0f, 0.0f, -0.026f};
+  const Vec3 abdomen = Vec3{0.0f, 0.012f, -0.095f} - joint;
+  engine::Node& belly = w.create_node("Abdomen", &model);
+  belly.set_local_position(joint);
+  mesh(belly, MeshShape::Capsule, abdomen, {0.052f, 0.14f, 0.052f}, look.body, tilt);
   for (float along : {-0.035f, 0.0f, 0.035f})
-    mesh(model, MeshShape::Cylinder, abdomen + axis * along, {0.056f, 0.009f, 0.056f}, look.stripes,
+    mesh(belly, MeshShape::Cylinder, abdomen + axis * along, {0.056f, 0.009f, 0.056f}, look.stripes,
          tilt);
   mesh(model, MeshShape::Sphere, {0.0f, 0.012f, 0.058f}, {0.046f, 0.043f, 0.043f}, look.body);
   for (float side : {-1.0f, 1.0f}) {
@@ -109,8 +113,14 @@ engine::Node& build_mosquito_model(engine::World& w, engine::Node& parent, std::
     mesh(model, MeshShape::Cylinder, {side * 0.01f, 0.045f, 0.078f}, {0.004f, 0.045f, 0.004f},
          look.body, {-40.0f, 0.0f, -side * 20.0f});
   }
-  mesh(model, MeshShape::Cylinder, {0.0f, 0.003f, 0.095f}, {0.006f, 0.075f, 0.006f},
-       look.body * engine::Vec4(0.8f, 0.8f, 0.8f, 1.0f), {105.0f, 0.0f, 0.0f});
+  // The proboscis: from the mouth along its +z, one unit long in its own z, so its scale in z is
+  // its length (the bite reaches it out into the skin).
+  engine::Node& proboscis = w.create_node("Proboscis", &model);
+  proboscis.set_local_position({0.0f, 0.012f, 0.062f});
+  proboscis.set_local_euler({15.0f, 0.0f, 0.0f});
+  proboscis.set_local_scale({1.0f, 1.0f, 0.072f});
+  mesh(proboscis, MeshShape::Cylinder, {0.0f, 0.0f, 0.5f}, {0.006f, 1.0f, 0.006f},
+       look.body * engine::Vec4(0.8f, 0.8f, 0.8f, 1.0f), {90.0f, 0.0f, 0.0f});
 
   for (int i = 0; i < 6; ++i) {
     const float side = i < 3 ? -1.0f : 1.0f;

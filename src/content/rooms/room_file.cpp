@@ -209,11 +209,23 @@ HitBox read_hit(const Field& f) {
   return h;
 }
 
+// A model's name becomes part of a path, so it may hold nothing that leaves the models folder.
+std::string model_name(const Field& f) {
+  const std::string s = f.name();
+  const bool plain =
+      s.size() <= 64 && s.front() != '.' && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+      });
+  if (!plain) f.fail("must be a plain file name (letters, digits, _ - .), not \"" + s + "\"");
+  return s;
+}
+
 PiecePlan read_piece(const Field& f, const std::string& name) {
-  f.only_keys({"parts", "hit"});
+  f.only_keys({"parts", "hit", "model"});
   PiecePlan piece;
   piece.name = name;
   piece.parts = read_parts(f.at("parts"));
+  if (f.has("model")) piece.model = model_name(f.at("model"));
   if (f.has("hit")) {
     piece.has_hit = true;
     piece.hit = read_hit(f.at("hit"));

@@ -56,6 +56,9 @@ struct HitBox {
 struct PiecePlan {
   std::string name;
   std::vector<PartPlan> parts;
+  // The file under assets/models/furniture/ (without .glb) drawn in place of the parts' shapes;
+  // empty: the parts are drawn. The parts' colliders stay either way.
+  std::string model;
   bool has_hit = false;
   HitBox hit;
 };

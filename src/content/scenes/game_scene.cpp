@@ -9,6 +9,7 @@
 #include "content/scenes/room_builder.h"
 #include "content/screens/screens.h"
 #include "engine/audio/audio_source.h"
+#include "engine/effects/particles.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/camera.h"
@@ -18,8 +19,13 @@
 #include "game/core/AllObjectInstance.h"
 #include "game/core/CameraShake.h"
 #include "game/core/GameOver.h"
+#include "game/feedback/BiteFeedback.h"
+#include "game/feedback/BuzzVoice.h"
+#include "game/feedback/FeedbackEffects.h"
+#include "game/feedback/HandSlap.h"
+#include "game/feedback/HitFeedback.h"
+#include "game/feedback/ResultEntrance.h"
 #include "game/humans/LevelSettingScript.h"
-#include "game/humans/LookAtCamera.h"
 #include "game/mosquito/CameraFollower.h"
 #include "game/mosquito/CameraInRoom.h"
 #include "game/mosquito/MosquitoMovement.h"
@@ -45,10 +51,29 @@ engine::AudioSource& sound(engine::World& w, engine::Node& parent, const std::st
 }
 
 // The hand that comes down on a mosquito that stayed too long; it faces the camera.
+// The blood a slapped mosquito leaves on the surface it was on: flat drops round a middle one.
+engine::Node& build_splat(engine::World& w) {
+  engine::Node& splat = w.create_node("MosquitoSplat");
+  MeshLook blood;
+  blood.color = rgb(0x9e0b14);
+  blood.unlit = true;
+  add_mesh(w, splat, "Middle", MeshShape::Cylinder, {0.0f, 0.004f, 0.0f}, {0.16f, 0.004f, 0.13f},
+           blood);
+  const float drops[][3] = {{0.11f, 0.03f, 0.04f},
+                            {-0.09f, 0.07f, 0.035f},
+                            {0.02f, -0.11f, 0.03f},
+                            {-0.06f, -0.08f, 0.025f},
+                            {0.14f, -0.05f, 0.02f}};
+  for (const auto& d : drops)
+    add_mesh(w, splat, "Drop", MeshShape::Cylinder, {d[0], 0.005f, d[1]}, {d[2], 0.004f, d[2]},
+             blood);
+  splat.set_active(false);
+  return splat;
+}
+
 engine::Node& build_hand(engine::World& w, engine::Node& mosquito) {
   engine::Node& hand = w.create_node("Smesh3DHand", &mosquito);
   hand.set_local_position({0.0f, 0.2f, 0.0f});
-  hand.add_component<game::LookAtCamera>();
   MeshLook skin;
   skin.color = rgb(0xf0c09a);
   add_mesh(w, hand, "Palm", MeshShape::Sphere, {0.0f, 0.0f, 0.0f}, {0.3f, 0.32f, 0.11f}, skin);
@@ -91,6 +116,29 @@ engine::Node& build_mosquito(SceneBuild& s) {
   s.hub.player = mosquito;
   s.hub.mosquito_property = property;
   s.hub.Smesh3DHand = build_hand(w, mosquito);
+
+  game::FeedbackEffects& fx = *s.effects;
+  auto& bite_fx = mosquito.add_component<game::BiteFeedback>();
+  bite_fx.matter = fx.matter;
+  bite_fx.suckSound = fx.suckSound;
+  bite_fx.landSound = fx.landSound;
+  bite_fx.liftOffSound = fx.liftOffSound;
+  mosquito.add_component<game::BuzzVoice>().buzz = buzz;
+  auto& hit_fx = mosquito.add_component<game::HitFeedback>();
+  hit_fx.light = fx.light;
+  hit_fx.zapSound = fx.zapSound;
+  hit_fx.edgeFlash = s.edge_flash;
+  for (engine::Image* pip : s.life_pips) hit_fx.lifePips.emplace_back(pip);
+  auto& slap = s.hub.Smesh3DHand->add_component<game::HandSlap>();
+  slap.target = mosquito;
+  slap.slap = s.hub.WhacedSound;
+  slap.splat = build_splat(w);
+  slap.matter = fx.matter;
+  if (s.result_entrance) {
+    s.result_entrance->confetti = fx.matter;
+    s.result_entrance->mosquito = mosquito;
+    s.result_entrance->coinSound = fx.coinSound;
+  }
   return mosquito;
 }
 
@@ -142,6 +190,26 @@ void build_level(SceneBuild& s, engine::Node& camera_parent) {
   }
 }
 
+// The effect pools, drawn over the scene, and the effect sounds.
+void build_effects(SceneBuild& s, engine::Node& hub_node, engine::Node& sounds) {
+  engine::World& w = s.w;
+  engine::Node& node = w.create_node("Effects", &hub_node);
+  auto& fx = node.add_component<game::FeedbackEffects>();
+  fx.matter = node.add_component<engine::ParticleSystem>();
+  auto& light = node.add_component<engine::ParticleSystem>();
+  light.additive = true;
+  fx.light = light;
+  auto& suck = sound(w, sounds, "Suck", "suck", s);
+  suck.loop = true;
+  fx.suckSound = suck;
+  fx.landSound = sound(w, sounds, "Land", "land", s);
+  fx.liftOffSound = sound(w, sounds, "LiftOff", "liftoff", s);
+  fx.zapSound = sound(w, sounds, "Zap", "zap", s);
+  fx.poofSound = sound(w, sounds, "Poof", "poof", s);
+  fx.coinSound = sound(w, sounds, "Coin", "coin", s);
+  s.effects = &fx;
+}
+
 // The hub and the interface: it comes first among the roots so its instance is set first.
 void build_hub(SceneBuild& s, engine::Node& hub_node) {
   engine::World& w = s.w;
@@ -152,6 +220,7 @@ void build_hub(SceneBuild& s, engine::Node& hub_node) {
   hub.FailSound = sound(w, sounds, "Fail", "fail", s);
   hub.WinSound = sound(w, sounds, "Win", "win", s);
   ui::set_click_sound(&sound(w, sounds, "Click", "click", s));
+  build_effects(s, hub_node, sounds);
   hub.over_cam = w.create_node("over_cam", &hub_node);
   hub.SpeedCoinArray = tuning::kSpeedCoinSteps;
   hub.Body_Skeleton = "man-skeleton";
@@ -187,8 +256,8 @@ void build_game_scene(engine::World& world, const RoomSet& rooms) {
   auto& hub = hub_node.add_component<game::AllObjectInstance>();
   engine::Node& canvas = world.create_node("Canvas", &hub_node);
   canvas.add_component<engine::Canvas>().mode = engine::CanvasScale::Expand;
-  SceneBuild s{world,   rooms,   hub,     canvas,  nullptr, nullptr,
-               nullptr, nullptr, nullptr, nullptr, nullptr, {}};
+  SceneBuild s{world,   rooms,   hub,     canvas, nullptr, nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, {},     nullptr, nullptr, {},      nullptr};
   build_hub(s, hub_node);
 
   engine::Node& mosquito = build_mosquito(s);

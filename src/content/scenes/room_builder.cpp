@@ -7,6 +7,7 @@
 #include "content/kit/mesh_parts.h"
 #include "content/kit/tuning.h"
 #include "content/rooms/part_builder.h"
+#include "content/rooms/piece_model.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
@@ -126,6 +127,7 @@ void build_obstacles(engine::World& w, engine::Node& room, const RoomPlan& plan,
     hit.is_trigger = placed.piece.hit.trigger;
     for (const PartPlan& part : placed.piece.parts)
       build_part(w, obstacle, without_colliders(part));
+    add_piece_model(w, obstacle, placed.piece);
   }
   out.obstacles = &obstacles;
 }
@@ -145,6 +147,7 @@ RoomNodes build_room(engine::World& w, engine::Node& env_parent, const RoomPlan&
   for (const PlacedPiece& placed : plan.furniture) {
     engine::Node& piece = place(w, furniture, placed);
     for (const PartPlan& part : placed.piece.parts) build_part(w, piece, part);
+    add_piece_model(w, piece, placed.piece);
   }
 
   out.player_point = &w.create_node("PlayerPoint", &room);

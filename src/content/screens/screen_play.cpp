@@ -15,6 +15,7 @@
 #include "engine/ui/indicator_overlay.h"
 #include "engine/ui/slider.h"
 #include "game/core/AllObjectInstance.h"
+#include "game/feedback/WarningPlacement.h"
 #include "game/mosquito/PlayerRotateCollider.h"
 #include "game/screens/DisableObject.h"
 #include "game/screens/EmojiChangeScript.h"
@@ -35,17 +36,17 @@ void build_splash(engine::World& w, engine::Node& parent, game::AllObjectInstanc
     float size;
     float alpha;
   };
-  const Drop drops[] = {{{0, 40}, 300, 0.85f},    {{-190, -30}, 120, 0.8f}, {{210, 70}, 150, 0.8f},
-                        {{120, -140}, 80, 0.75f}, {{-260, 150}, 90, 0.7f},  {{-60, 210}, 60, 0.7f},
-                        {{330, -60}, 55, 0.65f},  {{-360, -120}, 45, 0.6f}};
+  // Blood runs in from the screen's corners; the splat itself lies on the surface in the scene.
+  const Drop drops[] = {{{-560, -300}, 260, 0.8f}, {{590, 290}, 300, 0.8f},
+                        {{-600, 260}, 150, 0.7f},  {{560, -320}, 170, 0.7f},
+                        {{-420, -330}, 90, 0.6f},  {{430, 330}, 80, 0.6f},
+                        {{-640, 40}, 70, 0.55f},   {{650, -60}, 60, 0.55f}};
   int i = 0;
   for (const Drop& d : drops) {
     image(w, splash, "Drop" + std::to_string(i), i % 3 == 1 ? "blood_drop" : "circle",
           Vec4{0.62f, 0.02f, 0.06f, d.alpha}, kCentre, d.at, Vec2{d.size});
     ++i;
   }
-  label(w, splash, "Splat", "SPLAT!", 96.0f, Vec4{1.0f, 0.92f, 0.9f, 1.0f}, kCentre, {0.0f, 40.0f},
-        {600.0f, 120.0f}, true);
 }
 
 void build_target_instruction(SceneBuild& s, engine::Node& game) {
@@ -114,6 +115,11 @@ void build_play_screen(SceneBuild& s) {
   blood_bar.interactable = false;
   hub.BloodBar = blood_bar;
   image(w, game, "BloodIcon", "blood_drop", colour::kBlood, kTop, {-262.0f, 10.0f}, {62.0f, 62.0f});
+  // Two lives by the bar: an obstacle hit greys one, the second hit loses the level.
+  for (int i = 0; i < 2; ++i)
+    s.life_pips.push_back(&image(w, game, "Life" + std::to_string(i), "heart",
+                                 Vec4{0.95f, 0.2f, 0.25f, 1.0f}, kTop,
+                                 {310.0f + 44.0f * static_cast<float>(i), 22.0f}, {38.0f, 38.0f}));
 
   // One icon per human left to bite, each on a little round backing.
   engine::Node& grid = rect(w, game, "TargetGrid", kTop, {20.0f, 74.0f}, {8 * 58.0f, 54.0f});
@@ -159,6 +165,12 @@ void build_play_screen(SceneBuild& s) {
   auto& warning = label(w, game, "txtWarning", "", 66.0f, colour::kGold, kCentre, {0.0f, -180.0f},
                         {900.0f, 90.0f}, true);
   hub.txt_smeshWarrning = warning;
+  warning.node().add_component<game::WarningPlacement>();
+
+  auto& flash = backdrop(w, game, "HitFlash", Vec4{1.0f, 0.1f, 0.08f, 0.0f}, false);
+  flash.sprite = engine::Sprite{"vignette"};
+  flash.node().set_active(false);
+  s.edge_flash = &flash;
 
   // Level 1: how to steer, until the first drag.
   engine::Node& control = fill(w, game, names::kControlInstruction);

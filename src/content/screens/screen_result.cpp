@@ -11,6 +11,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "game/core/AllObjectInstance.h"
+#include "game/feedback/ResultEntrance.h"
 #include "game/screens/UIGameover.h"
 
 namespace content {
@@ -35,7 +36,7 @@ void build_result_screen(SceneBuild& s) {
   result.sprt_finish = {"result_win"};
   result.sprt_fail = {"result_fail"};
 
-  backdrop(w, panel, "Dim", colour::kDim, true);
+  engine::Image& dim = backdrop(w, panel, "Dim", colour::kDim, true);
   // The card and the skin offer fit the shortest screen above the banner's strip, the outcome
   // picture standing out of the card's top by a quarter of its height.
   engine::Node& room = above_banner(w, panel, "Room");
@@ -125,6 +126,26 @@ void build_result_screen(SceneBuild& s) {
   no_thanks.node().find_child("Caption")->get_component<engine::Text>()->outline = false;
   bind(no_thanks, result, &game::UIGameover::LoseIt);
   result.UnlockSkin = offer;
+
+  // A win's coins fly from the middle into a counter in the corner before the card drops in.
+  auto& entrance = panel.add_component<game::ResultEntrance>();
+  entrance.card = room.get_component<engine::UiRect>();
+  entrance.dim = dim;
+  engine::Node& counter =
+      image(w, panel, "CoinCounter", "rounded_rect", Vec4{0.1f, 0.06f, 0.2f, 0.75f}, kTopRight,
+            {-24.0f, 24.0f}, {220.0f, 64.0f})
+          .node();
+  image(w, counter, "Coin", "coin", colour::kWhite, kLeft, {36.0f, 0.0f}, {52.0f, 52.0f});
+  entrance.coinCount = label(w, counter, "Count", "0", 40.0f, colour::kGold, kLeft, {70.0f, 0.0f},
+                             {140.0f, 56.0f}, true, engine::TextAlign::Left);
+  entrance.coinCounter = counter.get_component<engine::UiRect>();
+  engine::Node& flight = fill(w, panel, "CoinFlight");
+  for (int i = 0; i < 10; ++i)
+    entrance.coins.emplace_back(image(w, flight, "Coin" + std::to_string(i), "coin", colour::kWhite,
+                                      kCentre, {0.0f, 0.0f}, {54.0f, 54.0f})
+                                    .node()
+                                    .get_component<engine::UiRect>());
+  s.result_entrance = &entrance;
 }
 
 }  // namespace content

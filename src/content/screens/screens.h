@@ -11,12 +11,15 @@ namespace engine {
 class World;
 class Node;
 class Text;
+class Image;
 class AudioSource;
 }  // namespace engine
 
 namespace game {
 class AllObjectInstance;
 class UIInputScript;
+class FeedbackEffects;
+class ResultEntrance;
 }  // namespace game
 
 namespace content {
@@ -36,6 +39,11 @@ struct SceneBuild {
   engine::Text* start_level = nullptr;
   // Every source whose volume follows the setting.
   std::vector<engine::AudioSource*> sounds;
+  // The effect pools and sounds, and the play screen's parts that the mosquito's feedback drives.
+  game::FeedbackEffects* effects = nullptr;
+  engine::Image* edge_flash = nullptr;
+  std::vector<engine::Image*> life_pips;
+  game::ResultEntrance* result_entrance = nullptr;
 };
 
 void build_start_screen(SceneBuild& s);

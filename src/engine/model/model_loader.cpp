@@ -261,6 +261,10 @@ class Reader {
       fail(what + " has joints without weights or weights without joints");
     int max_joint = -1;
     if (joints >= 0) {
+      const int type = elements(joints, what + " joints").component_type;
+      if (type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+          type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
+        fail(what + " has joints that are not small unsigned integers");
       const std::vector<float> j = per_vertex(joints, 4, "joints");
       const std::vector<float> w = per_vertex(weights, 4, "weights");
       mesh->joints.resize(n);
@@ -269,8 +273,8 @@ class Reader {
         Vec4 weight(w[i * 4], w[i * 4 + 1], w[i * 4 + 2], w[i * 4 + 3]);
         for (int c = 0; c < 4; ++c) {
           const float index = j[i * 4 + static_cast<std::size_t>(c)];
-          if (index < 0.0f || index >= static_cast<float>(kMaxJointsPerSkin))
-            fail(what + " names joint " + std::to_string(static_cast<long long>(index)) +
+          if (index >= static_cast<float>(kMaxJointsPerSkin))
+            fail(what + " names joint " + std::to_string(static_cast<int>(index)) +
                  ", beyond any skin");
           mesh->joints[i][c] = static_cast<std::uint16_t>(index);
           if (weight[c] > 0.0f) max_joint = std::max(max_joint, static_cast<int>(index));

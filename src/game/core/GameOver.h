@@ -33,6 +33,9 @@ class GameOver : public engine::Component {
   // Whole second of skin contact at which the warning shows.
   float SmeshTimeWarrning = 3.0f;
 
+  // Obstacle hits since activation, for the life pips.
+  int ObstacleHits() const { return numberofHit; }
+
  private:
   float blood_val = 0.0f;
   float total_blood = 0.0f;

@@ -15,10 +15,12 @@ class HeadlessDevice : public Device {
   Reachability reach = Reachability::NotReachable;
   std::string package = kDefaultPackageId;
   int vibrations = 0;
+  int ticks = 0;
   std::vector<std::string> opened_urls;
 
   Reachability reachability() const override { return reach; }
   void vibrate() override { ++vibrations; }
+  void tick() override { ++ticks; }
   bool open_url(const std::string& url) override {
     opened_urls.push_back(url);
     return false;

@@ -25,6 +25,12 @@ EM_JS(void, js_vibrate, (), {
 });
 // clang-format on
 
+// clang-format off
+EM_JS(void, js_tick, (), {
+  if (navigator.vibrate) navigator.vibrate(8);
+});
+// clang-format on
+
 // The new tab gets no handle back to the game's page.
 // clang-format off
 EM_JS(int, js_open_url, (const char* url), {
@@ -58,6 +64,8 @@ platform::Reachability WebDevice::reachability() const {
 }
 
 void WebDevice::vibrate() { js_vibrate(); }
+
+void WebDevice::tick() { js_tick(); }
 
 bool WebDevice::open_url(const std::string& url) {
   if (!platform::is_web_address(url)) {

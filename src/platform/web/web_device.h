@@ -16,6 +16,7 @@ class WebDevice final : public platform::Device {
 
   platform::Reachability reachability() const override;
   void vibrate() override;
+  void tick() override;
   // http and https addresses only; anything else is refused with a log line.
   bool open_url(const std::string& url) override;
   std::string package_id() const override { return package_id_; }

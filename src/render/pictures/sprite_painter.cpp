@@ -541,6 +541,19 @@ SpriteImage glow() {
   return p.done();
 }
 
+// Clear in the middle, deepening towards every edge: a flash of the screen's border.
+SpriteImage vignette() {
+  Painter p("vignette", 128, 128);
+  p.fill([](Vec2) { return -1.0f; },
+         [](Vec2 q) {
+           const float edge = std::max(std::abs(q.x), std::abs(q.y));
+           const float round = glm::length(q) / 1.41421356f;
+           const float k = std::clamp((std::max(edge, round) - 0.55f) / 0.45f, 0.0f, 1.0f);
+           return rgba(1, 1, 1, k * k);
+         });
+  return p.done();
+}
+
 }  // namespace
 
 std::vector<SpriteImage> paint_sprites() {
@@ -580,6 +593,7 @@ std::vector<SpriteImage> paint_sprites() {
       [] { return home(); },
       [] { return shirt(); },
       [] { return glow(); },
+      [] { return vignette(); },
   };
   std::vector<std::future<SpriteImage>> painting;
   painting.reserve(jobs.size());

@@ -1,0 +1,158 @@
+#include "game/feedback/BiteFeedback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/world.h"
+#include "engine/ui/slider.h"
+#include "game/core/AllObjectInstance.h"
+#include "game/core/GameOver.h"
+#include "game/feedback/HumanFace.h"
+#include "game/mosquito/MosquitoProperty.h"
+
+namespace game {
+
+namespace {
+
+const std::string kSkinTag = "skin";
+constexpr float kReachRate = 7.0f;     // per second, towards reaching in or folding away
+constexpr float kReachLength = 1.9f;   // the proboscis's length in the skin, times its rest
+constexpr float kSwell = 0.75f;        // the full abdomen's growth, across
+constexpr float kSwellLong = 0.35f;    // and along
+constexpr float kRedden = 0.8f;        // how far the full abdomen turns to blood red
+constexpr float kDropSeconds = 0.28f;  // a drop's run from the skin to the mouth
+constexpr int kDropsPerGulp = 3;
+
+float ease(float from, float to, float rate, float dt) {
+  return from + (to - from) * std::min(1.0f, rate * dt);
+}
+
+}  // namespace
+
+void BiteFeedback::FindParts() {
+  engine::Node* shown = nullptr;
+  if (auto* hub = AllObjectInstance::instance.get(); hub && hub->mosquito_property)
+    for (const auto& model : hub->mosquito_property->FlyModel)
+      if (model && model->active_self()) shown = model.get();
+  if (!shown) shown = &node();
+  if (model_.get() == shown) return;
+  model_ = shown;
+  proboscis_ = shown->find_descendant("Proboscis");
+  abdomen_ = shown->find_descendant("Abdomen");
+  if (proboscis_) proboscis_rest_ = proboscis_->local_scale();
+  if (abdomen_) {
+    abdomen_rest_ = abdomen_->local_scale();
+    abdomen_tint_.capture(*abdomen_);
+  }
+}
+
+void BiteFeedback::on_trigger_enter(engine::Collider& other) {
+  if (other.node().tag() != kSkinTag) return;
+  skin_ = other;
+  engine::Node* human = other.node().parent();
+  SetFace(false);
+  face_ = human ? human->get_component<HumanFace>() : nullptr;
+}
+
+void BiteFeedback::SetFace(bool bitten) {
+  if (face_) face_->bitten = bitten;
+}
+
+void BiteFeedback::Puff(const engine::Vec3& at) {
+  if (!matter) return;
+  engine::Burst b;
+  b.at = at;
+  b.count = 10;
+  b.spread = 2.0f;
+  b.speed = 0.28f;
+  b.place_jitter = 0.02f;
+  b.color = {1.0f, 1.0f, 1.0f, 0.7f};
+  b.color_end = {1.0f, 1.0f, 1.0f, 0.0f};
+  b.size = 0.03f;
+  b.size_end = 0.08f;
+  b.life = 0.4f;
+  b.drag = 4.0f;
+  matter->emit(b);
+}
+
+void BiteFeedback::Gulp() {
+  ++gulps_;
+  HapticTick(world());
+  if (!matter || !proboscis_) return;
+  const engine::Vec3 mouth = proboscis_->position();
+  const engine::Vec3 tip = proboscis_->transform_point({0.0f, 0.0f, 1.0f});
+  // A pulse of drops, one behind the other, from the skin to the mouth.
+  for (int i = 0; i < kDropsPerGulp; ++i) {
+    engine::Particle p;
+    const float behind = static_cast<float>(i) * 0.2f;
+    p.position = tip + (tip - mouth) * behind;
+    p.velocity = (mouth - p.position) / kDropSeconds;
+    p.color = {0.85f, 0.05f, 0.08f, 1.0f};
+    p.color_end = {0.6f, 0.0f, 0.04f, 0.9f};
+    p.size = 0.016f - 0.003f * static_cast<float>(i);
+    p.size_end = p.size * 0.7f;
+    p.life = kDropSeconds;
+    matter->emit(p);
+  }
+}
+
+void BiteFeedback::update() {
+  FindParts();
+  const float dt = world().time().delta();
+  auto* hub = AllObjectInstance::instance.get();
+
+  // Sucking is what the bite logic does on a biting frame: biting, and neither dying nor won.
+  const bool now = GameOver::isBiting && !GameOver::isGameOver && !GameOver::isLevelFinish && skin_;
+  if (now != sucking_) {
+    sucking_ = now;
+    Puff(node().position());
+    if (now) {
+      if (landSound) landSound->play();
+      if (suckSound) suckSound->play();
+      beat_ = 0.0f;
+      Gulp();
+    } else {
+      if (liftOffSound && !GameOver::isGameOver && !GameOver::isLevelFinish) liftOffSound->play();
+      if (suckSound) suckSound->stop();
+    }
+    SetFace(now);
+  }
+  // A paused game holds its sounds' loops silent along with everything else.
+  if (suckSound && suckSound->playing())
+    suckSound->set_volume(world().time().paused() ? 0.0f : MasterVolume(world()));
+
+  if (sucking_ && dt > 0.0f) {
+    beat_ += dt;
+    if (beat_ >= gulpSeconds) {
+      beat_ -= gulpSeconds;
+      Gulp();
+    }
+  }
+
+  reach_ = ease(reach_, sucking_ ? 1.0f : 0.0f, kReachRate, dt);
+  if (proboscis_)
+    proboscis_->set_local_scale({proboscis_rest_.x, proboscis_rest_.y,
+                                 proboscis_rest_.z * (1.0f + (kReachLength - 1.0f) * reach_)});
+
+  if (hub && hub->BloodBar) {
+    const float range = hub->BloodBar->max - hub->BloodBar->min;
+    fill_ = range > 0.0f ? engine::clamp01((hub->BloodBar->value() - hub->BloodBar->min) / range)
+                         : 0.0f;
+  }
+  if (abdomen_) {
+    // Each gulp swells it a little past the bar's share, then it settles: it visibly drinks.
+    const float gulp =
+        sucking_ ? 0.06f * std::max(0.0f, 1.0f - beat_ / (gulpSeconds * 0.6f)) : 0.0f;
+    const float across = 1.0f + kSwell * fill_ + gulp;
+    abdomen_->set_local_scale({abdomen_rest_.x * across, abdomen_rest_.y * across,
+                               abdomen_rest_.z * (1.0f + kSwellLong * fill_ + gulp * 0.5f)});
+    abdomen_tint_.apply(kBloodRed, kRedden * fill_);
+  }
+}
+
+void BiteFeedback::on_disable() {
+  SetFace(false);
+  if (suckSound) suckSound->stop();
+}
+
+}  // namespace game
