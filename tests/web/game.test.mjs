@@ -48,7 +48,7 @@ describe("a person on a phone", () => {
       assert.ok(lines.some((l) => /storage is (not )?persistent/.test(l)), lines.join("\n"));
       const sound = await page.evaluate(() => ({
         clips: Object.keys(Module.mosquitoAudio.buffers).sort(), started: Module.mosquitoAudio.started || 0}));
-      assert.deepEqual(sound.clips, ["buzz", "click", "coin", "fail", "land", "liftoff", "poof", "suck", "whack", "win"]);
+      assert.deepEqual(sound.clips, ["buzz", "click", "coin", "fail", "land", "liftoff", "poof", "suck", "whack", "win", "zap"]);
       assert.ok(sound.started > 0, "the level's sounds play through Web Audio");
       // While one finger steers, a second finger on the restart button is no press at all.
       const restart = await centreOf(page, "btnRestart");
