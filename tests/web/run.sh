@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The web build's browser tests, run by ./test: installs emscripten, stb and the three browsers
 # the way the other packages are installed and puppeteer-core from package-lock.json, builds
-# build/web/ once and plays it in headless chromium (the whole suite, tests/web/*.test.mjs) and in
-# Firefox ESR and WebKitGTK (tests/web/engines/every-engine.mjs), these two in a virtual X display
+# build/web/site/ once and plays it in headless chromium (the whole suite, tests/web/*.test.mjs) and
+# in Firefox ESR and WebKitGTK (tests/web/engines/every-engine.mjs), these two in a virtual X display
 # with a silent PulseAudio sink. It skips (status 0, saying why) only where Debian's packages for it
 # do not exist; anything else that goes wrong is a failure. Each engine's log is
 # build/web-tests-ENGINE.log; one line per engine says how it went ("web chromium: pass 40 fail 0
