@@ -12,7 +12,7 @@ import {engineNames, pause, startEngine} from "./driver.mjs";
 const name = process.env.MOSQUITO_ENGINE || "chromium";
 const engineName = engineNames[name];
 const coinsKey = "mosquito.total.coin.reward";
-const shots = join(buildDir, "test-shots", name);
+const shots = join(buildDir, "..", "test-shots", name);
 mkdirSync(shots, {recursive: true});
 
 let server;
