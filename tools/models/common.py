@@ -57,6 +57,7 @@ def material(name, colour="#ffffff", roughness=0.7, metallic=0.0, emissive=None,
         return mat
     mat = bpy.data.materials.new(name)
     mat.use_nodes = True
+    mat.use_backface_culling = True  # every part is closed: one-sided, as the game draws it
     bsdf = mat.node_tree.nodes["Principled BSDF"]
     bsdf.inputs["Base Color"].default_value = hex_colour(colour)
     bsdf.inputs["Roughness"].default_value = roughness
@@ -155,19 +156,15 @@ def rounded_box(name, at, size, radius=0.03, segments=2, mat=None, turn=None, ta
             v.co.x *= f
             v.co.y *= 0.5 + 0.5 * f
     if radius > 0.002:
-        # Hardened normals keep the faces flat and round only the bevel, with no vertex split
-        # at the bevel's edges: about half the vertices of a split-normal box.
-        smooth(obj, auto_angle=180)
         mod = obj.modifiers.new("Bevel", "BEVEL")
         mod.width = radius
-        mod.segments = max(2, segments)
+        mod.segments = segments
         mod.limit_method = "NONE"
-        mod.profile = 0.6 if segments >= 3 else 0.5
-        mod.harden_normals = True
+        mod.profile = 0.6 if segments >= 2 else 0.5
         _apply_modifiers(obj)
-        smooth(obj)
-    else:
-        smooth(obj, auto_angle=35)
+    # Split normals where faces meet at a sharp angle: flat faces, smooth bevels. (Hardened
+    # normals would save vertices but compress worse, and the download is what counts.)
+    smooth(obj, auto_angle=35)
     return _place(obj, at, turn, mat)
 
 
