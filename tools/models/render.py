@@ -103,8 +103,9 @@ def main():
     scene.render.engine = "CYCLES"
     scene.cycles.samples = 24
     scene.cycles.use_denoising = False
-    scene.render.resolution_x = 480
-    scene.render.resolution_y = 480
+    res = [int(e[4:]) for e in extra if e.startswith("res=")]
+    scene.render.resolution_x = res[0] if res else 480
+    scene.render.resolution_y = res[0] if res else 480
     scene.render.filepath = out
     bpy.ops.render.render(write_still=True)
 
