@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -75,6 +76,7 @@ struct Played {
   int status = -1;
   std::string lines;
   std::map<std::string, std::string> store;
+  std::vector<std::string> log;
 };
 
 // One run of the game as main() runs it, on a fresh store.
@@ -102,6 +104,7 @@ Played play(const Host& host, app::Options options) {
         app::run_game(store, options, settings, *ads.simulation, std::move(replay), lines);
     store.save();
     played.lines = lines.str();
+    played.log = quiet.lines();
   }
   for (const auto& [key, value] : rows) played.store[key] = text_of(value);
   return played;
@@ -166,5 +169,46 @@ const Recorded kRecorded[] = {
 
 INSTANTIATE_TEST_SUITE_P(MadeOn, ReplayTable, ::testing::ValuesIn(kRecorded),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A recording of the first layout keeps neither frame rate nor reachability: it plays at 60 Hz and
+// offline, as every replay did then, and says so.
+TEST(ReplayOfTheFirstLayout, PlaysAtSixtyHertzOfflineAndSaysSo) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("mosquito-first-layout-" + std::to_string(::getpid()) + ".rec"))
+                               .string();
+  app::Options record;
+  record.autoplay = 1;
+  record.seed = 11;
+  record.online = false;
+  record.record_path = file;
+  const Played original = play(kHeadless, record);
+  ASSERT_EQ(original.status, 0);
+  std::string error;
+  std::optional<pilot::Recording> recording = pilot::Recording::load(file, &error);
+  ASSERT_TRUE(recording) << error;
+  // The same run written as the first layout wrote it: no "hz" or "online" line.
+  {
+    std::ifstream in(file);
+    std::ostringstream kept;
+    std::string line;
+    std::getline(in, line);
+    kept << "mosquito-recording 1\n";
+    while (std::getline(in, line))
+      if (line.rfind("hz ", 0) != 0 && line.rfind("online ", 0) != 0) kept << line << '\n';
+    in.close();
+    std::ofstream(file, std::ios::trunc) << kept.str();
+  }
+  app::Options replay;
+  replay.replay_path = file;
+  const Played again = play(kHeadless, replay);
+  std::filesystem::remove(file);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.lines, original.lines);
+  EXPECT_EQ(again.store, original.store);
+  bool told = false;
+  for (const std::string& line : again.log)
+    told = told || line.find("recorded by an older version") != std::string::npos;
+  EXPECT_TRUE(told);
+}
 
 }  // namespace
