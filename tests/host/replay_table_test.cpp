@@ -66,11 +66,11 @@ struct Host {
   int height;
 };
 
-constexpr Host kHeadless{"headless", false, 1280, 720};
-const Host kHosts[] = {kHeadless,
-                       {"window 1280x720", true, 1280, 720},
-                       {"window 800x600", true, 800, 600},
-                       {"window 640x360", true, 640, 360}};
+constexpr Host kHeadless{"Headless", false, 1280, 720};
+constexpr Host kWindow1280{"Window1280x720", true, 1280, 720};
+constexpr Host kWindow800{"Window800x600", true, 800, 600};
+constexpr Host kWindow640{"Window640x360", true, 640, 360};
+const Host kHosts[] = {kHeadless, kWindow1280, kWindow800, kWindow640};
 
 struct Played {
   int status = -1;
@@ -111,13 +111,32 @@ Played play(const Host& host, app::Options options) {
 }
 
 struct Recorded {
-  const char* name;
   Host host;
   bool online;
   std::uint64_t seed;
 };
 
-class ReplayTable : public ::testing::TestWithParam<Recorded> {
+const Recorded kRecorded[] = {
+    {kHeadless, false, 3}, {kHeadless, true, 4},   {kWindow1280, false, 5},
+    {kWindow800, true, 6}, {kWindow640, false, 7},
+};
+
+// A recording and a host it was not made on; each pair is a test of its own, so the slow window
+// runs of the table run side by side.
+struct Pair {
+  Recorded made;
+  Host replayed_on;
+};
+
+std::vector<Pair> every_other_host() {
+  std::vector<Pair> pairs;
+  for (const Recorded& made : kRecorded)
+    for (const Host& host : kHosts)
+      if (std::string(host.name) != made.host.name) pairs.push_back({made, host});
+  return pairs;
+}
+
+class ReplayTable : public ::testing::TestWithParam<Pair> {
  protected:
   void SetUp() override {
     const std::string why = offscreen_gl::unavailable_reason();
@@ -131,8 +150,8 @@ class ReplayTable : public ::testing::TestWithParam<Recorded> {
                                .string();
 };
 
-TEST_P(ReplayTable, EveryOtherHostReplaysTheSameLinesAndStore) {
-  const Recorded& made = GetParam();
+TEST_P(ReplayTable, ReplaysTheSameLinesAndStore) {
+  const Recorded& made = GetParam().made;
   app::Options record;
   record.autoplay = 1;
   record.seed = made.seed;
@@ -147,28 +166,21 @@ TEST_P(ReplayTable, EveryOtherHostReplaysTheSameLinesAndStore) {
   EXPECT_EQ(kept->online, made.online);
   EXPECT_EQ(kept->seed, made.seed);
 
-  for (const Host& host : kHosts) {
-    if (std::string(host.name) == made.host.name) continue;
-    SCOPED_TRACE(std::string("replayed on ") + host.name);
-    app::Options replay;
-    replay.replay_path = recording_;
-    const Played again = play(host, replay);
-    EXPECT_EQ(again.status, 0);
-    EXPECT_EQ(again.lines, original.lines);
-    EXPECT_EQ(again.store, original.store);
-  }
+  app::Options replay;
+  replay.replay_path = recording_;
+  const Played again = play(GetParam().replayed_on, replay);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.lines, original.lines);
+  EXPECT_EQ(again.store, original.store);
 }
 
-const Recorded kRecorded[] = {
-    {"HeadlessOffline", kHeadless, false, 3},
-    {"HeadlessOnline", kHeadless, true, 4},
-    {"Window1280x720Offline", {"window 1280x720", true, 1280, 720}, false, 5},
-    {"Window800x600Online", {"window 800x600", true, 800, 600}, true, 6},
-    {"Window640x360Offline", {"window 640x360", true, 640, 360}, false, 7},
-};
-
-INSTANTIATE_TEST_SUITE_P(MadeOn, ReplayTable, ::testing::ValuesIn(kRecorded),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MadeOn, ReplayTable, ::testing::ValuesIn(every_other_host()),
+                         [](const auto& info) {
+                           const Pair& p = info.param;
+                           return std::string(p.made.host.name) +
+                                  (p.made.online ? "Online" : "Offline") + "ReplayedOn" +
+                                  p.replayed_on.name;
+                         });
 
 // A recording of the first layout keeps neither frame rate nor reachability: it plays at 60 Hz and
 // offline, as every replay did then, and says so.
