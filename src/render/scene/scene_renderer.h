@@ -84,7 +84,9 @@ class SceneRenderer {
                                              const engine::Mat4& view_proj, int height,
                                              FrameStats& stats);
   std::vector<Group> batch(const std::vector<Entry>& entries, FrameStats& stats);
-  std::vector<Group> batch_casters(const std::vector<MeshItem>& items, FrameStats& stats);
+  std::vector<Group> batch_casters(const std::vector<MeshItem>& items, float texel_metres,
+                                   FrameStats& stats);
+  float texel_metres(const engine::Mat4& light_view_proj) const;
   // Where the lit programs read the shadow map: its texel, and how far off the surface (0, 0
   // without shadows).
   struct ShadowLookup {
