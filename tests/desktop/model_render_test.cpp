@@ -224,6 +224,7 @@ TEST_F(ModelRender, AModelCastsAShadowOnTheFloorUnlessToldNotTo) {
   const auto cast = draw();
   EXPECT_GT(renderer().last_frame().shadow_casters, 0);
   r.casts_shadow = false;
+  draw();  // the map may keep last frame's casters for one frame
   const auto none = draw();
   const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
   EXPECT_LT(cast.at(x, y)[0], none.at(x, y)[0] - 30) << "no shadow under the model";

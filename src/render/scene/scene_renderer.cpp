@@ -264,7 +264,8 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
   // With nothing to cast, the map is neither drawn nor read.
   const bool shadows = shadow_map_.ready() && (!casters.empty() || models_.has_casters());
   send_instances();
-  if (shadows) draw_shadow_map(casters, light_view_proj, stats);
+  if (shadows && shadow_map_due(casters, light_view_proj))
+    draw_shadow_map(casters, light_view_proj, stats);
   const ShadowLookup lookup = shadow_lookup(light_view_proj, shadows);
   begin_mesh_pass(cam, view_proj, light_view_proj, lookup);
   // Models before the primitives: the room shell, drawn last of all, then skips what they hide.
@@ -455,6 +456,7 @@ void SceneRenderer::send_instances() const {
 void SceneRenderer::draw_shadow_map(const std::vector<Group>& casters, const Mat4& light_view_proj,
                                     FrameStats& stats) {
   shadow_map_.begin();
+  stats.shadow_map_drawn = true;
   ++stats.draw_calls;  // the clear
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -492,6 +494,28 @@ SceneRenderer::ShadowLookup SceneRenderer::shadow_lookup(const Mat4& light_view_
                                                          bool shadows) const {
   if (!shadows) return {};
   return {1.0f / static_cast<float>(shadow_map_.size()), texel_metres(light_view_proj) * 2.5f};
+}
+
+// Whether the map must be drawn again: something cast moved, came or went, or the room changed.
+// While things move it is drawn every other frame, a frame's lag nobody sees, at half the cost; a
+// still scene keeps its map.
+bool SceneRenderer::shadow_map_due(const std::vector<Group>& casters, const Mat4& light_view_proj) {
+  Signature signature;
+  signature.add(&light_view_proj[0][0], 16);
+  if (!casters.empty()) {
+    const std::size_t first = casters.front().first * kInstanceFloats;
+    signature.add(instance_data_.data() + first, instance_data_.size() - first);
+  }
+  models_.sign_casters(signature);
+  const bool room_changed = light_view_proj != shadow_fit_;
+  const bool moved = signature.value != shadow_signature_;
+  const bool due = room_changed || (moved && shadow_map_skipped_);
+  shadow_map_skipped_ = moved && !due;
+  if (due) {
+    shadow_signature_ = signature.value;
+    shadow_fit_ = light_view_proj;
+  }
+  return due;
 }
 
 // Readies the mesh pass: depth, culling, the light rig and the shadow map on its unit.
