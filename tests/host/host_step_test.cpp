@@ -80,6 +80,12 @@ TEST(HeadlessHost, ARunThatEndsItselfStopsWhenItSaysSo) {
   options.frames = 2;
   app::run_headless(counted, options);
   EXPECT_EQ(counted.time().frame_count(), 2);
+  // And a count of none runs none.
+  engine::World none;
+  asked = 0;
+  options.frames = 0;
+  app::run_headless(none, options);
+  EXPECT_EQ(none.time().frame_count(), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/scene/world.h"
 #include "pilot/pilot.h"
 
 namespace {
@@ -64,6 +65,16 @@ TEST(RecordingFile, KeepsTheSeedTheFrameRateAndTheReachability) {
       EXPECT_TRUE(back->frames[1].samples[0].down);
       EXPECT_FALSE(back->frames[1].samples[1].down);
     }
+}
+
+TEST(RecordingFile, ARecorderToldNoRateOrReachabilityKeepsSixtyHertzOffline) {
+  engine::World world;
+  const pilot::Recorder plain(world, 3);
+  EXPECT_EQ(plain.recording().hz, 60);
+  EXPECT_FALSE(plain.recording().online);
+  const pilot::Recorder told(world, 3, 144, true);
+  EXPECT_EQ(told.recording().hz, 144);
+  EXPECT_TRUE(told.recording().online);
 }
 
 TEST(RecordingFile, TheFirstLayoutReadsAsSixtyHertzAndOffline) {
