@@ -35,6 +35,8 @@ struct Host {
   std::unique_ptr<WebDevice> device;
   int width = 0;
   int height = 0;
+  // CSS px per canvas pixel: the pointer's scale.
+  double css_per_px = 1.0;
   double last = 0.0;
   // The previous frame's own time on the main thread (the GPU's work is not in it), ms.
   double busy_ms = 0.0;
@@ -128,6 +130,7 @@ void fit_canvas(Host& h, double scale) {
     h.width = w;
     h.height = hgt;
   }
+  h.css_per_px = w > 0 && css_w > 0.0 ? css_w / w : 1.0;
   float insets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   js_safe_area(insets);
   const float to_px = css_w > 0.0 ? static_cast<float>(w / css_w) : 1.0f;
@@ -155,7 +158,7 @@ void frame() {
   // A stepped page's frame times say nothing of its drawing: it stays at the full density.
   fit_canvas(h, h.options.stepped ? 1.0 : js_draw_scale(began, held ? 1 : 0, h.busy_ms));
   world.set_screen_size({static_cast<float>(h.width), static_cast<float>(h.height)});
-  world.input().set_axis_scale(engine::pointer_axis_scale(world.screen_size()));
+  world.input().set_axis_scale(pointer_axis_scale(h.css_per_px));
 
   const double now = emscripten_get_now() / 1000.0;
   float dt =
