@@ -118,11 +118,10 @@ int main() {
   static web::WebServices services(world, settings);
   static platform::AdSimulation simulation = *ads.simulation;
   static platform::adsim::SimulatedAdServices ad_networks(world, simulation);
-  // Built at the end of the first frame, once the host has provided its services.
-  world.load_scene(content::first_scene());
   web::inspect(world);
 
   web::HostOptions host;
+  host.first_scene = content::first_scene();
   host.package_id = settings.package_id;
   host.online = options.online;
   host.speed = options.speed;
