@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/headless_host.h"
 #include "desktop/offscreen_gl.h"
 #include "desktop/window/desktop_host.h"
@@ -45,8 +47,10 @@ TEST(WindowHost, ItsFirstFrameLastsOneFrameOfTheRunsRate) {
 }
 
 TEST(HeadlessHost, PlaysOnItsScreenAtItsRateWithTheReachabilityItIsGiven) {
-  for (const bool online : {false, true}) {
-    SCOPED_TRACE(online);
+  // Unless told otherwise, a headless run is offline.
+  for (const std::optional<bool> online :
+       {std::optional<bool>{}, std::optional<bool>{false}, std::optional<bool>{true}}) {
+    SCOPED_TRACE(online ? (*online ? "online" : "offline") : "as by default");
     engine::World world;
     platform::Reachability seen = platform::Reachability::ViaCarrierData;
     world.create_node("probe").add_component<DeviceProbe>().seen = &seen;
@@ -55,7 +59,7 @@ TEST(HeadlessHost, PlaysOnItsScreenAtItsRateWithTheReachabilityItIsGiven) {
     options.width = 800;
     options.height = 600;
     options.hz = 30;
-    options.online = online;
+    if (online) options.online = *online;
     app::run_headless(world, options);
     EXPECT_EQ(world.time().frame_count(), 3);
     EXPECT_FLOAT_EQ(world.time().unscaled_delta(), 1.0f / 30.0f);
