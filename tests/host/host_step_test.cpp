@@ -65,8 +65,8 @@ TEST(HeadlessHost, PlaysOnItsScreenAtItsRateWithTheReachabilityItIsGiven) {
     EXPECT_FLOAT_EQ(world.time().unscaled_delta(), 1.0f / 30.0f);
     EXPECT_EQ(world.screen_size(), (engine::Vec2{800.0f, 600.0f}));
     EXPECT_FLOAT_EQ(world.input().axis_scale(), 1.2f);
-    EXPECT_EQ(seen,
-              online ? platform::Reachability::ViaLocalArea : platform::Reachability::NotReachable);
+    EXPECT_EQ(seen, online.value_or(false) ? platform::Reachability::ViaLocalArea
+                                           : platform::Reachability::NotReachable);
     EXPECT_EQ(world.service<platform::Device>(), nullptr) << "the host's device outlived the run";
   }
 }
