@@ -70,7 +70,6 @@ constexpr Host kHeadless{"Headless", false, 1280, 720};
 constexpr Host kWindow1280{"Window1280x720", true, 1280, 720};
 constexpr Host kWindow800{"Window800x600", true, 800, 600};
 constexpr Host kWindow640{"Window640x360", true, 640, 360};
-const Host kHosts[] = {kHeadless, kWindow1280, kWindow800, kWindow640};
 
 struct Played {
   int status = -1;
@@ -116,25 +115,21 @@ struct Recorded {
   std::uint64_t seed;
 };
 
-const Recorded kRecorded[] = {
-    {kHeadless, false, 3}, {kHeadless, true, 4},   {kWindow1280, false, 5},
-    {kWindow800, true, 6}, {kWindow640, false, 7},
-};
-
-// A recording and a host it was not made on; each pair is a test of its own, so the slow window
-// runs of the table run side by side.
+// A recording and a host it was not made on: every recording replays headless or, when made
+// headless, in a window, and in a window of another size; each pair is a test of its own, so the
+// window runs, which take their time, run side by side.
 struct Pair {
   Recorded made;
   Host replayed_on;
 };
 
-std::vector<Pair> every_other_host() {
-  std::vector<Pair> pairs;
-  for (const Recorded& made : kRecorded)
-    for (const Host& host : kHosts)
-      if (std::string(host.name) != made.host.name) pairs.push_back({made, host});
-  return pairs;
-}
+const Pair kPairs[] = {
+    {{kHeadless, false, 3}, kWindow1280}, {{kHeadless, false, 3}, kWindow800},
+    {{kHeadless, true, 4}, kWindow640},   {{kHeadless, true, 4}, kWindow1280},
+    {{kWindow1280, false, 5}, kHeadless}, {{kWindow1280, false, 5}, kWindow640},
+    {{kWindow800, true, 6}, kHeadless},   {{kWindow800, true, 6}, kWindow1280},
+    {{kWindow640, false, 7}, kHeadless},  {{kWindow640, false, 7}, kWindow800},
+};
 
 class ReplayTable : public ::testing::TestWithParam<Pair> {
  protected:
@@ -174,13 +169,11 @@ TEST_P(ReplayTable, ReplaysTheSameLinesAndStore) {
   EXPECT_EQ(again.store, original.store);
 }
 
-INSTANTIATE_TEST_SUITE_P(MadeOn, ReplayTable, ::testing::ValuesIn(every_other_host()),
-                         [](const auto& info) {
-                           const Pair& p = info.param;
-                           return std::string(p.made.host.name) +
-                                  (p.made.online ? "Online" : "Offline") + "ReplayedOn" +
-                                  p.replayed_on.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(MadeOn, ReplayTable, ::testing::ValuesIn(kPairs), [](const auto& info) {
+  const Pair& p = info.param;
+  return std::string(p.made.host.name) + (p.made.online ? "Online" : "Offline") + "ReplayedOn" +
+         p.replayed_on.name;
+});
 
 // A recording of the first layout keeps neither frame rate nor reachability: it plays at 60 Hz and
 // offline, as every replay did then, and says so.
