@@ -372,10 +372,13 @@ TEST_F(Feedback, AWinCelebratesWhileTheShownPanelWaitsThenTheCardDropsIn) {
   f.s().Frames(FramesFor(f.entrance->celebrateSeconds) - 2);
   EXPECT_FALSE(f.entrance->landed());
   EXPECT_GT(f.entrance->coinsArrived(), 0);
+  EXPECT_TRUE(f.entrance->coins.back()->node().active_self()) << "the last coin still flies";
   f.s().Frames(FramesFor(f.entrance->dropSeconds) + 2);
   EXPECT_TRUE(f.entrance->landed());
   EXPECT_FLOAT_EQ(f.card->position.y, 0.0f);
   EXPECT_EQ(f.entrance->coinsArrived(), 5);
+  for (const auto& coin : f.entrance->coins)
+    EXPECT_FALSE(coin->node().active_self()) << "a coin in the counter is gone";
   EXPECT_EQ(f.entrance->coinCount->text,
             std::to_string(f.s().world.prefs().get_int(game::PPS::TotalRewardCoin)))
       << "counted up to the balance the screen paid";
