@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "content/kit/tuning.h"
 #include "content/mosquito/mosquito_model.h"
@@ -16,8 +17,10 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/camera.h"
 #include "engine/store/prefs.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/feedback/FeedbackEffects.h"
+#include "game/feedback/HitFeedback.h"
 #include "game/feedback/HumanFace.h"
 #include "game/humans/HumanMoveScript.h"
 #include "game/humans/LevelSettingScript.h"
@@ -114,6 +117,30 @@ TEST(GameScene, AFreshGameShowsTheStartScreenTheFirstRoomAndItsFirstLevel) {
     const engine::Node* text = g.find(names::kStartPanel)->find_descendant(name);
     ASSERT_NE(text, nullptr) << name;
     EXPECT_TRUE(text->get_component<engine::Text>()->outline) << name;
+  }
+}
+
+// A newcomer learns every way a drag steers: sideways turns, up climbs, down dives.
+TEST(GameScene, LevelOnesSteeringHintShowsAllFourDragDirections) {
+  GameWorld g;
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  g.world.run_frames(2);
+  ASSERT_TRUE(g.tap(names::kTap));
+  g.world.run_frames(2);
+  const engine::Node* hint = g.find(names::kControlInstruction);
+  ASSERT_NE(hint, nullptr);
+  for (const char* sprite : {"chevron_left", "chevron_right", "chevron_up", "chevron_down"}) {
+    int shown = 0;
+    std::vector<const engine::Node*> todo{hint};
+    while (!todo.empty()) {
+      const engine::Node* n = todo.back();
+      todo.pop_back();
+      if (const auto* img = n->get_component<engine::Image>();
+          img && img->sprite.name == sprite && n->active_in_hierarchy())
+        ++shown;
+      for (const engine::Node* c : n->children()) todo.push_back(c);
+    }
+    EXPECT_EQ(shown, 1) << sprite;
   }
 }
 
@@ -292,4 +319,11 @@ TEST(GameScene, EverySkinAndHumanHasThePartsItsFeedbackMoves) {
        {effects->suckSound.get(), effects->landSound.get(), effects->liftOffSound.get(),
         effects->zapSound.get(), effects->poofSound.get(), effects->coinSound.get()})
     EXPECT_NE(sound, nullptr);
+  ASSERT_TRUE(effects->matter && effects->light);
+  EXPECT_FALSE(effects->matter->additive) << "drops and puffs cover";
+  EXPECT_TRUE(effects->light->additive) << "sparks and flashes add light";
+  const auto mosquito = g.world.components_of_type<game::HitFeedback>();
+  ASSERT_EQ(mosquito.size(), 1u);
+  EXPECT_EQ(mosquito[0]->lifePips.size(), 2u) << "two lives: the second hit loses";
+  EXPECT_EQ(mosquito[0]->light.get(), effects->light.get());
 }

@@ -275,7 +275,7 @@ int ModelPass::palette(const ModelItem& item) {
 }
 
 void ModelPass::prepare(const std::vector<ModelItem>& models, const Mat4& view_proj,
-                        const Vec3& eye, FrameStats& stats) {
+                        const Vec3& eye, bool shadows, float ceiling, FrameStats& stats) {
   opaque_.clear();
   blended_.clear();
   casters_.clear();
@@ -286,7 +286,8 @@ void ModelPass::prepare(const std::vector<ModelItem>& models, const Mat4& view_p
     if (r.tint.w <= 0.001f) continue;
     Vec3 centre;
     const bool seen = in_view(item, frustum, &centre);
-    if (!seen && !r.casts_shadow) {
+    const bool casts = shadows && r.casts_shadow && centre.y <= ceiling;
+    if (!seen && !casts) {
       ++stats.culled;
       continue;
     }
@@ -296,7 +297,7 @@ void ModelPass::prepare(const std::vector<ModelItem>& models, const Mat4& view_p
       if (!part.mesh || !part.material) continue;
       const Draw d{&item, &part, joints, distance};
       const bool clear = see_through(r, *part.material);
-      if (r.casts_shadow && !clear) casters_.push_back(d);
+      if (casts && !clear) casters_.push_back(d);
       if (!seen) continue;
       (clear ? blended_ : opaque_).push_back(d);
       ++stats.mesh_instances;
@@ -314,6 +315,19 @@ void ModelPass::prepare(const std::vector<ModelItem>& models, const Mat4& view_p
                    [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
   stats.shadow_casters += static_cast<int>(casters_.size());
   if (++frames_since_sweep_ >= 120) drop_unused();
+}
+
+void ModelPass::sign_casters(Signature& signature) const {
+  for (const Draw& d : casters_) {
+    const float id = static_cast<float>(d.part->mesh->id);
+    signature.add(&id, 1);
+    if (d.joints < 0) {
+      signature.add(&d.item->world[0][0], 16);
+    } else {
+      const std::vector<Vec4>& rows = palettes_[static_cast<std::size_t>(d.joints)];
+      signature.add(&rows[0][0], rows.size() * 4);
+    }
+  }
 }
 
 void ModelPass::begin(Program& p, const Mat4& view_proj, const Vec3& eye,

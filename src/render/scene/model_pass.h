@@ -19,6 +19,7 @@
 #include "render/gl/gl_program.h"
 #include "render/scene/light_rig.h"
 #include "render/scene/scene_collect.h"
+#include "render/scene/signature.h"
 
 namespace desktop {
 
@@ -37,9 +38,12 @@ class ModelPass {
 
   // This frame's parts: those in view for the screen, every shadow caster for the map. The items
   // must outlive the frame's drawing.
+  // Casters only when `shadows`, and none whose centre lies above `ceiling`.
   void prepare(const std::vector<ModelItem>& models, const engine::Mat4& view_proj,
-               const engine::Vec3& eye, FrameStats& stats);
+               const engine::Vec3& eye, bool shadows, float ceiling, FrameStats& stats);
   bool has_casters() const { return !casters_.empty(); }
+  // Changes whenever a caster moves, bends or comes or goes.
+  void sign_casters(Signature& signature) const;
   // Into the bound shadow map.
   void draw_depth(const engine::Mat4& light_view_proj, FrameStats& stats);
   // The opaque and masked parts, then (with blending set up by the caller) the see-through ones.

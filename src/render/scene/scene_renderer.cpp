@@ -22,7 +22,10 @@ using engine::Vec3;
 
 constexpr int kInstanceFloats = 24;  // model (4 x vec4), colour, params
 constexpr int kShadowFloats = 8;     // centre + radius, strength + padding
-constexpr int kShadowUnit = 1;       // unit 0 is for the models' pictures
+constexpr int kShadowUnit = 1;
+// What hangs this close under the ceiling (a fan, a ceiling light) would shadow the floor as if
+// lit from above the roof: the room's light comes from below it.
+constexpr float kCeilingFixtures = 0.5f;  // unit 0 is for the models' pictures
 
 // The instanced primitives, lit per pixel. The instance's colour is sRGB as the game authored it;
 // the vertex stage takes it to linear light once.
@@ -254,17 +257,18 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
   const std::vector<MeshItem>& items = scene.meshes;
   const std::vector<Entry> entries = visible_in_order(items, cam, view_proj, height, stats);
   std::vector<Group> groups = batch(entries, stats);
-  models_.prepare(scene.models, view_proj, cam.position, stats);
   std::vector<Group> casters;
-  Mat4 light_view_proj(1.0f);
-  if (shadow_map_.ready()) {
-    casters = batch_casters(items, stats);
-    light_view_proj = fit_shadow(scene);
-  }
+  const ShadowFit fit = shadow_map_.ready() ? fit_shadow(scene) : ShadowFit{};
+  const Mat4& light_view_proj = fit.light_view_proj;
+  const float ceiling = fit.ceiling - kCeilingFixtures;
+  models_.prepare(scene.models, view_proj, cam.position, shadow_map_.ready(), ceiling, stats);
+  if (shadow_map_.ready())
+    casters = batch_casters(items, texel_metres(light_view_proj), ceiling, stats);
   // With nothing to cast, the map is neither drawn nor read.
   const bool shadows = shadow_map_.ready() && (!casters.empty() || models_.has_casters());
   send_instances();
-  if (shadows) draw_shadow_map(casters, light_view_proj, stats);
+  if (shadows && shadow_map_due(casters, light_view_proj))
+    draw_shadow_map(casters, light_view_proj, stats);
   const ShadowLookup lookup = shadow_lookup(light_view_proj, shadows);
   begin_mesh_pass(cam, view_proj, light_view_proj, lookup);
   // Models before the primitives: the room shell, drawn last of all, then skips what they hide.
@@ -361,12 +365,18 @@ std::vector<SceneRenderer::Group> SceneRenderer::batch(const std::vector<Entry>&
 // still shadows the floor in front of it), round ones at the middle detail. Room shells and flat
 // planes lie on what they would shadow, and are left out.
 std::vector<SceneRenderer::Group> SceneRenderer::batch_casters(const std::vector<MeshItem>& items,
+                                                               float texel_metres, float ceiling,
                                                                FrameStats& stats) {
   std::array<std::vector<const MeshItem*>, kMeshShapeCount> by_shape;
   for (const MeshItem& item : items) {
     const engine::MeshRenderer& m = *item.mesh;
     if (m.inside_only || m.unlit || m.color.w < 0.999f || m.shape == engine::MeshShape::Plane)
       continue;
+    // What is thinner than a texel all round (a leg, a whisker) would only speckle the map.
+    const float reach =
+        std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
+                  glm::length(Vec3(item.model[2]))});
+    if (reach < texel_metres || item.model[3].y > ceiling) continue;
     by_shape[static_cast<int>(m.shape)].push_back(&item);
   }
   std::vector<Group> groups;
@@ -384,21 +394,20 @@ std::vector<SceneRenderer::Group> SceneRenderer::batch_casters(const std::vector
   return groups;
 }
 
-// The room shells when there are any (the room is what the light must cover), else everything.
-Mat4 SceneRenderer::fit_shadow(const SceneItems& scene) const {
+// The box the light must cover: the room shells when there are any, else everything there is,
+// each by the box around it. The ceiling is a shell's top or the highest plane facing down.
+SceneRenderer::ShadowFit SceneRenderer::fit_shadow(const SceneItems& scene) const {
   const std::vector<MeshItem>& items = scene.meshes;
   Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   bool any_shell = false;
   for (const MeshItem& item : items) any_shell = any_shell || item.mesh->inside_only;
   for (const MeshItem& item : items) {
     if (any_shell != item.mesh->inside_only) continue;
-    const Vec3 centre(item.model[3]);
-    const float scale =
-        std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
-                  glm::length(Vec3(item.model[2]))});
-    const Vec3 r(unit_bounding_radius(item.mesh->shape) * scale);
-    lo = glm::min(lo, centre - r);
-    hi = glm::max(hi, centre + r);
+    const Vec3 unit = unit_half_extents(item.mesh->shape);
+    Vec3 half(0.0f);
+    for (int c = 0; c < 3; ++c) half += glm::abs(Vec3(item.model[c])) * unit[c];
+    lo = glm::min(lo, Vec3(item.model[3]) - half);
+    hi = glm::max(hi, Vec3(item.model[3]) + half);
   }
   if (!any_shell)
     for (const ModelItem& item : scene.models) {
@@ -407,27 +416,23 @@ Mat4 SceneRenderer::fit_shadow(const SceneItems& scene) const {
         if (!part.mesh) continue;
         const Vec3 centre(
             place * engine::Vec4((part.mesh->bounds_min + part.mesh->bounds_max) * 0.5f, 1.0f));
-        const float scale = std::max({glm::length(Vec3(place[0])), glm::length(Vec3(place[1])),
-                                      glm::length(Vec3(place[2]))});
-        const Vec3 r(glm::length(part.mesh->bounds_max - part.mesh->bounds_min) * 0.5f * scale);
-        lo = glm::min(lo, centre - r);
-        hi = glm::max(hi, centre + r);
+        const Vec3 extent = (part.mesh->bounds_max - part.mesh->bounds_min) * 0.5f;
+        Vec3 half(0.0f);
+        for (int c = 0; c < 3; ++c) half += glm::abs(Vec3(place[c])) * extent[c];
+        lo = glm::min(lo, centre - half);
+        hi = glm::max(hi, centre + half);
       }
     }
-  if (lo.x > hi.x) return Mat4(1.0f);
-  if (any_shell) {
-    // A shell's box is tighter than its sphere: its own extents along the world axes.
-    lo = Vec3(std::numeric_limits<float>::max());
-    hi = -lo;
-    for (const MeshItem& item : items) {
-      if (!item.mesh->inside_only) continue;
-      Vec3 half(0.0f);
-      for (int c = 0; c < 3; ++c) half += glm::abs(Vec3(item.model[c])) * 0.5f;
-      lo = glm::min(lo, Vec3(item.model[3]) - half);
-      hi = glm::max(hi, Vec3(item.model[3]) + half);
+  if (lo.x > hi.x) return {};
+  ShadowFit fit{fit_light_to_box(light_rig().key_dir, lo, hi),
+                any_shell ? hi.y : std::numeric_limits<float>::max()};
+  bool ceiling_plane = false;
+  for (const MeshItem& item : items)
+    if (!any_shell && item.mesh->shape == engine::MeshShape::Plane && item.model[1].y < 0.0f) {
+      fit.ceiling = ceiling_plane ? std::max(fit.ceiling, item.model[3].y) : item.model[3].y;
+      ceiling_plane = true;
     }
-  }
-  return fit_light_to_box(light_rig().key_dir, lo, hi);
+  return fit;
 }
 
 // Sends this frame's instances, seen and casting alike.
@@ -449,6 +454,7 @@ void SceneRenderer::send_instances() const {
 void SceneRenderer::draw_shadow_map(const std::vector<Group>& casters, const Mat4& light_view_proj,
                                     FrameStats& stats) {
   shadow_map_.begin();
+  stats.shadow_map_drawn = true;
   ++stats.draw_calls;  // the clear
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -472,15 +478,42 @@ void SceneRenderer::draw_shadow_map(const std::vector<Group>& casters, const Mat
   shadow_map_.end();
 }
 
+// The map spans its box's width: 2 over the scale of the light's first row.
+float SceneRenderer::texel_metres(const Mat4& light_view_proj) const {
+  const float scale =
+      glm::length(Vec3(light_view_proj[0][0], light_view_proj[1][0], light_view_proj[2][0]));
+  return scale > 0.0f && shadow_map_.size() > 0
+             ? 2.0f / scale / static_cast<float>(shadow_map_.size())
+             : 0.0f;
+}
+
+// The lookup moves off the surface by two and a half texels.
 SceneRenderer::ShadowLookup SceneRenderer::shadow_lookup(const Mat4& light_view_proj,
                                                          bool shadows) const {
   if (!shadows) return {};
-  const float texel = 1.0f / static_cast<float>(shadow_map_.size());
-  // The map spans its box's width (2 over the first row's scale); the lookup moves off the
-  // surface by two and a half of its texels.
-  const float scale =
-      glm::length(Vec3(light_view_proj[0][0], light_view_proj[1][0], light_view_proj[2][0]));
-  return {texel, scale > 0.0f ? 2.0f / scale * texel * 2.5f : 0.0f};
+  return {1.0f / static_cast<float>(shadow_map_.size()), texel_metres(light_view_proj) * 2.5f};
+}
+
+// Whether the map must be drawn again: something cast moved, came or went, or the room changed.
+// While things move it is drawn every other frame, a frame's lag nobody sees, at half the cost; a
+// still scene keeps its map.
+bool SceneRenderer::shadow_map_due(const std::vector<Group>& casters, const Mat4& light_view_proj) {
+  Signature signature;
+  signature.add(&light_view_proj[0][0], 16);
+  if (!casters.empty()) {
+    const std::size_t first = casters.front().first * kInstanceFloats;
+    signature.add(instance_data_.data() + first, instance_data_.size() - first);
+  }
+  models_.sign_casters(signature);
+  const bool room_changed = light_view_proj != shadow_fit_;
+  const bool moved = signature.value != shadow_signature_;
+  const bool due = room_changed || (moved && shadow_map_skipped_);
+  shadow_map_skipped_ = moved && !due;
+  if (due) {
+    shadow_signature_ = signature.value;
+    shadow_fit_ = light_view_proj;
+  }
+  return due;
 }
 
 // Readies the mesh pass: depth, culling, the light rig and the shadow map on its unit.
