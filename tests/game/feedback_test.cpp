@@ -12,6 +12,7 @@
 #include "engine/effects/particles.h"
 #include "engine/scene/mesh_renderer.h"
 #include "game/feedback/BiteFeedback.h"
+#include "game/feedback/BodyFade.h"
 #include "game/feedback/BuzzVoice.h"
 #include "game/feedback/HandSlap.h"
 #include "game/feedback/HitFeedback.h"
@@ -108,6 +109,9 @@ struct FeedbackScene {
            {FaceState::Awake, FaceState::Asleep, FaceState::Wince, FaceState::Drained})
         w.create_node(game::FaceNodeName(s), h.head);
       h.node->add_component<game::HumanFace>();
+      h.node->add_component<game::BodyFade>();
+      w.create_node("Skin", h.body_variant).add_component<engine::MeshRenderer>().color = {
+          0.8f, 0.5f, 0.4f, 1.0f};
       auto& puff = h.node->add_component<game::SkeletonPuff>();
       puff.matter = matter;
       puff.poofSound = poof;
@@ -119,6 +123,7 @@ struct FeedbackScene {
     entrance = &scene->gameover_screen->add_component<game::ResultEntrance>();
     entrance->card = card;
     entrance->confetti = matter;
+    entrance->sparkle = light;
     entrance->mosquito = scene->mosquito;
     entrance->coinSound = coin;
     engine::Node& counter = w.create_node("Counter", scene->gameover_screen);
@@ -171,7 +176,10 @@ TEST_F(Feedback, TheBiteShowsFromLandingToLiftOffAndEndsWithTheContact) {
   EXPECT_TRUE(f.bite->sucking());
   EXPECT_EQ(f.land->play_count(), 1);
   EXPECT_TRUE(f.suck->playing());
-  EXPECT_GT(f.matter->live(), 0u) << "the landing puff and the first drops";
+  int drops = 0;
+  for (const auto& p : f.matter->particles()) drops += p.color.y < 0.2f ? 1 : 0;
+  EXPECT_EQ(drops, 6) << "the first gulp: three drops up the proboscis, three into the abdomen";
+  EXPECT_GT(f.matter->live(), 6u) << "and the landing puff";
   f.s().Frames(1);
   EXPECT_EQ(f.Face(0), FaceState::Wince);
   EXPECT_TRUE(f.FaceShown(0, FaceState::Wince));
@@ -226,6 +234,28 @@ TEST_F(Feedback, TheAbdomenSwellsAndReddensWithTheBloodBar) {
     const float red = mesh->color.x;
     EXPECT_NEAR(red, 0.2f + (game::kBloodRed.x - 0.2f) * 0.9f * row.share, 1e-3f) << row.share;
   }
+}
+
+// A tint taken again (another skin shown) lets go of the meshes it held before.
+TEST_F(Feedback, ATintTakenAgainTintsOnlyItsNewMeshes) {
+  engine::World w;
+  engine::Node& a = w.create_node("A");
+  auto& mesh_a = a.add_component<engine::MeshRenderer>();
+  mesh_a.color = {0.2f, 0.2f, 0.2f, 1.0f};
+  engine::Node& b = w.create_node("B");
+  auto& mesh_b = b.add_component<engine::MeshRenderer>();
+  mesh_b.color = {0.0f, 0.0f, 0.0f, 0.5f};
+  game::MeshTint tint;
+  tint.capture(a);
+  tint.apply({1.0f, 1.0f, 1.0f, 1.0f}, 0.5f);
+  EXPECT_FLOAT_EQ(mesh_a.color.x, 0.6f);
+  tint.apply({1.0f, 1.0f, 1.0f, 1.0f}, 0.0f);
+  EXPECT_FLOAT_EQ(mesh_a.color.x, 0.2f) << "given back";
+  tint.capture(b);
+  tint.apply({1.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
+  EXPECT_FLOAT_EQ(mesh_a.color.x, 0.2f);
+  EXPECT_FLOAT_EQ(mesh_b.color.x, 1.0f);
+  EXPECT_FLOAT_EQ(mesh_b.color.w, 0.5f) << "the alpha is the mesh's own";
 }
 
 TEST_F(Feedback, EachObstacleHitSparksZapsFlashesTheEdgeAndGreysOneLife) {
@@ -288,7 +318,23 @@ TEST_F(Feedback, ADrainedHumanWearsTheDrainedFaceAndPuffsOnceIntoBones) {
   EXPECT_EQ(f.Face(0), FaceState::Drained);
   EXPECT_TRUE(f.FaceShown(0, FaceState::Drained));
   EXPECT_EQ(puff->puffs(), 0) << "the fall comes first";
-  f.s().FramesUntil([&] { return f.s().humans[0].skeleton->active_self(); }, 400);
+  auto* fade = f.s().humans[0].node->get_component<game::BodyFade>();
+  engine::Node& body = *f.s().humans[0].body_variant;
+  auto* skin = body.find_child("Skin")->get_component<engine::MeshRenderer>();
+  EXPECT_FLOAT_EQ(fade->progress(), 0.0f);
+  // The fall clip lasts 1.5 s; the fade takes its last moments.
+  f.s().Frames(FramesFor(1.5f - fade->fadeSeconds) - 6);
+  EXPECT_FLOAT_EQ(fade->progress(), 0.0f) << "the body falls as it is first";
+  EXPECT_EQ(body.local_scale(), engine::Vec3{1.0f});
+  float last_scale = 1.0f;
+  f.s().FramesUntil(
+      [&] {
+        if (body.active_self()) last_scale = body.local_scale().x;
+        return f.s().humans[0].skeleton->active_self();
+      },
+      400);
+  EXPECT_NEAR(last_scale, fade->shrunk, 0.03f) << "shrunk by the swap";
+  EXPECT_GT(skin->color.z, 0.4f + 0.5f * (fade->pale.z - 0.4f)) << "and pale";
   f.s().Frames(1);
   EXPECT_EQ(puff->puffs(), 1);
   EXPECT_EQ(f.poof->play_count(), 1);
@@ -342,13 +388,17 @@ TEST_F(Feedback, AWinCelebratesWhileTheShownPanelWaitsThenTheCardDropsIn) {
   f.s().Frames(1);
   EXPECT_LT(f.card->position.y, -500.0f) << "the card waits above the screen";
   EXPECT_GT(f.matter->live(), 20u) << "the confetti";
+  EXPECT_EQ(f.light->live(), 1u) << "and a flash of light";
   f.s().Frames(FramesFor(f.entrance->celebrateSeconds) - 2);
   EXPECT_FALSE(f.entrance->landed());
   EXPECT_GT(f.entrance->coinsArrived(), 0);
+  EXPECT_TRUE(f.entrance->coins.back()->node().active_self()) << "the last coin still flies";
   f.s().Frames(FramesFor(f.entrance->dropSeconds) + 2);
   EXPECT_TRUE(f.entrance->landed());
   EXPECT_FLOAT_EQ(f.card->position.y, 0.0f);
   EXPECT_EQ(f.entrance->coinsArrived(), 5);
+  for (const auto& coin : f.entrance->coins)
+    EXPECT_FALSE(coin->node().active_self()) << "a coin in the counter is gone";
   EXPECT_EQ(f.entrance->coinCount->text,
             std::to_string(f.s().world.prefs().get_int(game::PPS::TotalRewardCoin)))
       << "counted up to the balance the screen paid";
