@@ -132,6 +132,14 @@ void build_obstacles(engine::World& w, engine::Node& room, const RoomPlan& plan,
   out.obstacles = &obstacles;
 }
 
+// Every box collider below node that passes `keep`.
+void collect_boxes(engine::Node& node, bool (*keep)(const engine::BoxCollider&),
+                   std::vector<engine::BoxCollider*>& out) {
+  for (engine::BoxCollider* box : node.get_components<engine::BoxCollider>())
+    if (keep(*box)) out.push_back(box);
+  for (engine::Node* child : node.children()) collect_boxes(*child, keep, out);
+}
+
 }  // namespace
 
 RoomNodes build_room(engine::World& w, engine::Node& env_parent, const RoomPlan& plan) {
@@ -155,6 +163,17 @@ RoomNodes build_room(engine::World& w, engine::Node& env_parent, const RoomPlan&
 
   build_population(w, room, plan, out);
   build_obstacles(w, room, plan, out);
+
+  collect_boxes(
+      furniture, [](const engine::BoxCollider& b) { return !b.is_trigger; }, out.camera_volumes);
+  collect_boxes(
+      *room.find_child(kHumansNode),
+      [](const engine::BoxCollider& b) { return b.node().compare_tag("skin"); },
+      out.camera_volumes);
+  collect_boxes(
+      *room.find_child(kObstaclesNode),
+      [](const engine::BoxCollider& b) { return b.node().compare_tag(kObstacleTag); },
+      out.camera_volumes);
   return out;
 }
 
