@@ -33,11 +33,13 @@ float entry(const engine::Vec3& centre, const engine::Vec3& half, const engine::
   return enter;
 }
 
-bool holds(const engine::Vec3& centre, const engine::Vec3& half, const engine::Vec3 axes[3],
-           float grow, const engine::Vec3& p) {
+// How far p is outside the box (0 inside it).
+float distance_to(const engine::Vec3& centre, const engine::Vec3& half, const engine::Vec3 axes[3],
+                  const engine::Vec3& p) {
+  engine::Vec3 out{0.0f};
   for (int i = 0; i < 3; ++i)
-    if (std::abs(glm::dot(p - centre, axes[i])) > half[i] + grow) return false;
-  return true;
+    out[i] = std::max(std::abs(glm::dot(p - centre, axes[i])) - half[i], 0.0f);
+  return glm::length(out);
 }
 
 engine::Vec3 flat_heading(const engine::Node& n) {
@@ -74,9 +76,9 @@ float CameraInRoom::ClearReach(const RoomBox& box, const engine::Vec3& from,
     if (!volume || !volume->node().active_in_hierarchy()) continue;
     engine::Vec3 centre, half, axes[3];
     volume->world_box(centre, half, axes);
-    if (holds(centre, half, axes, 0.0f, target)) continue;
-    // Closer to it than the margin already: the way keeps clear of the box itself.
-    const float grow = holds(centre, half, axes, Margin, from) ? 0.0f : Margin;
+    if (distance_to(centre, half, axes, target) <= 0.0f) continue;
+    // Closer to it than two margins already: the way keeps half that distance clear of it.
+    const float grow = std::min(Margin, 0.5f * distance_to(centre, half, axes, from));
     reach = std::min(reach, entry(centre, half, axes, grow, from, way));
   }
   return reach;
