@@ -97,6 +97,8 @@ void RenderVersusEmptyFrame(benchmark::State& state) {
   state.counters["draw_calls"] = stats.draw_calls;
   state.counters["meshes"] = stats.mesh_instances;
   state.counters["triangles"] = static_cast<double>(stats.triangles);
+  state.counters["casters"] = stats.shadow_casters;
+  state.counters["culled"] = stats.culled;
   const double empty_ms = empty.median() / 1000.0, rendered_ms = rendered.median() / 1000.0;
   bench::record("render_empty_frame_ms", empty_ms, "ms");
   bench::record("render_frame_ms", rendered_ms, "ms");

@@ -60,8 +60,9 @@ MOSQUITO_WEB_TEST_PACKAGES=(chromium)
 # fuzz/run only: clang and its libFuzzer and sanitizer runtimes.
 MOSQUITO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
-# ./test only: the formatter whose output the tree must match.
-MOSQUITO_TEST_PACKAGES=(clang-format)
+# ./test only: the formatter whose output the tree must match, and node with npm for the glTF
+# validator that checks every committed model (tests/models/run.sh).
+MOSQUITO_TEST_PACKAGES=(clang-format nodejs npm)
 
 # tools/balance (and ./test, which runs it on a tiny plan): Debian's Python and its plotting
 # library, run as /usr/bin/python3 so no other Python on the PATH stands in for it.

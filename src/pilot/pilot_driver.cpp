@@ -9,11 +9,11 @@
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "engine/ui/input.h"
-#include "engine/ui/target_marker.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
+#include "game/humans/human_parts.h"
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/mosquito/SteeringSensitivity.h"
 #include "pilot/try_watcher.h"
@@ -59,17 +59,6 @@ float wrap180(float a) {
 }
 
 bool usable_skin(const engine::BoxCollider* skin) { return skin && skin->participates(); }
-
-engine::BoxCollider* skin_of(const engine::Node* human) {
-  const engine::Node* skin = human ? human->find_child("SkinCollider") : nullptr;
-  return skin ? skin->get_component<engine::BoxCollider>() : nullptr;
-}
-
-bool marked(const engine::Node* human) {
-  const engine::Node* point = human ? human->find_descendant("TargetHuman") : nullptr;
-  const auto* marker = point ? point->get_component<engine::TargetMarker>() : nullptr;
-  return marker && marker->enabled();
-}
 
 // Where a ray from o along unit d first meets the box grown by r; negative when o is inside,
 // infinity when it misses.
@@ -283,7 +272,9 @@ void PilotDriver::update() {
 }
 
 void PilotDriver::pick_target(const engine::Vec3& from) {
-  if (try_.target && usable_skin(try_.target_skin.get()) && marked(try_.target.get())) return;
+  if (try_.target && usable_skin(try_.target_skin.get()) &&
+      game::marked_as_target(try_.target.get()))
+    return;
   try_.target.reset();
   try_.target_skin.reset();
   try_.path.clear();
@@ -291,8 +282,8 @@ void PilotDriver::pick_target(const engine::Vec3& from) {
   if (!humans) return;
   float best = 1e9f;
   for (engine::Node* human : humans->children()) {
-    if (!human->active_self() || !marked(human)) continue;
-    engine::BoxCollider* skin = skin_of(human);
+    if (!human->active_self() || !game::marked_as_target(human)) continue;
+    engine::BoxCollider* skin = game::skin_box(human);
     if (!usable_skin(skin)) continue;
     const float d = glm::length(skin->closest_point(from) - from);
     if (d < best) {
@@ -323,7 +314,7 @@ bool PilotDriver::touching_skin() const {
   const engine::Node* humans = try_.room->find_child(content::kHumansNode);
   if (!humans) return false;
   for (const engine::Node* human : humans->children()) {
-    const engine::BoxCollider* skin = human->active_self() ? skin_of(human) : nullptr;
+    const engine::BoxCollider* skin = human->active_self() ? game::skin_box(human) : nullptr;
     if (usable_skin(skin) && engine::overlaps(*sphere, *skin)) return true;
   }
   return false;

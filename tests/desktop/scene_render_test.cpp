@@ -4,6 +4,7 @@
 #include "engine/scene/mesh_renderer.h"
 #include "engine/scene/node.h"
 #include "offscreen_gl.h"
+#include "render/scene/light_rig.h"
 
 namespace {
 
@@ -110,16 +111,95 @@ TEST_F(SceneRender, ACameraBehindARoomShellsWallSeesIntoTheRoom) {
   EXPECT_EQ(count_colour(draw(), 255, 0, 0), 0);
 }
 
-TEST_F(SceneRender, AFaceTurnedToTheFloorIsLitByItsBounceNotLeftBlack) {
-  // The underside of a lit white box, seen from below: neither light reaches it, so what it shows
-  // is the ground half of the ambient (0.44, 0.41, 0.40).
-  add_mesh(MeshShape::Box, {0, 3, 0}, {4, 0.2f, 4}, {1, 1, 1, 1}, false);
+TEST_F(SceneRender, AFaceTurnedToTheFloorShowsItsBounceInLinearLightEncodedAsSrgb) {
+  // The underside of a lit box, seen from below: neither light reaches it, so what it shows is its
+  // albedo times the ground half of the ambient, worked out in linear light and encoded as sRGB. A
+  // pipeline that lit the sRGB values directly would show a far darker face (about 0.2 of white
+  // instead of about 0.48).
+  const desktop::LightRig& rig = desktop::light_rig();
+  Node& lid = add_mesh(MeshShape::Box, {0, 3, 0}, {4, 0.2f, 4}, {1, 1, 1, 1}, false);
   camera_at({0, 0, -0.3f}, {0, 3, 0.3f});
+  for (float albedo : {1.0f, 0.5f}) {
+    SCOPED_TRACE(albedo);
+    lid.get_component<engine::MeshRenderer>()->color = {albedo, albedo, albedo, 1};
+    const auto p = draw();
+    const std::uint8_t* c = p.at(p.width / 2, p.height / 2);
+    const float linear = desktop::srgb_to_linear(albedo);
+    for (int i = 0; i < 3; ++i) {
+      const float expected =
+          desktop::linear_to_srgb(desktop::tone_shoulder(linear * rig.ground[i])) * 255.0f;
+      EXPECT_NEAR(c[i], expected, 4.0f) << "channel " << i;
+    }
+  }
+}
+
+TEST_F(SceneRender, AMidGreyUnlitMeshShowsExactlyMidGrey) {
+  add_mesh(MeshShape::Box, {0, 0, 0}, Vec3(2.0f), {0.5f, 0.5f, 0.5f, 1});
+  camera_at({0, 0, -3}, {0, 0, 0});
   const auto p = draw();
   const std::uint8_t* c = p.at(p.width / 2, p.height / 2);
-  EXPECT_NEAR(c[0], 0.44f * 255.0f, 12.0f);
-  EXPECT_NEAR(c[1], 0.41f * 255.0f, 12.0f);
-  EXPECT_NEAR(c[2], 0.40f * 255.0f, 12.0f);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(c[i], 128, 1) << "channel " << i;
+}
+
+// Mean brightness of a square of pixels around (x, y).
+float brightness(const offscreen_gl::Pixels& p, int x, int y, int half = 2) {
+  float sum = 0.0f;
+  int n = 0;
+  for (int j = y - half; j <= y + half; ++j)
+    for (int i = x - half; i <= x + half; ++i) {
+      if (i < 0 || j < 0 || i >= p.width || j >= p.height) continue;
+      const std::uint8_t* c = p.at(i, j);
+      sum += (c[0] + c[1] + c[2]) / 3.0f;
+      ++n;
+    }
+  return n ? sum / static_cast<float>(n) : -1.0f;
+}
+
+TEST_F(SceneRender, TheSideFacingTheKeyLightIsBrighterThanTheSideAway) {
+  const Vec3 key = desktop::light_rig().key_dir;
+  ASSERT_GT(key.x, 0.2f) << "the test looks at the +X side as the lit one";
+  add_mesh(MeshShape::Sphere, {0, 0, 0}, Vec3(2.0f), {0.8f, 0.8f, 0.8f, 1}, false);
+  engine::Camera& cam = camera_at({0, 0, -5}, {0, 0, 0});
+  const auto p = draw();
+  const Vec3 lit = cam.world_to_screen({0.7f, 0.2f, -0.6f});
+  const Vec3 away = cam.world_to_screen({-0.7f, 0.2f, -0.6f});
+  const float bright = brightness(p, static_cast<int>(lit.x), static_cast<int>(lit.y));
+  const float dim = brightness(p, static_cast<int>(away.x), static_cast<int>(away.y));
+  EXPECT_GT(bright, dim + 40.0f);
+  EXPECT_GT(dim, 40.0f) << "the side away from the key is soft, not black";
+}
+
+// A floor with a flat lid hovering above it: the lid's shadow falls along the key light, away from
+// the spot straight below, with its edge where the light grazes the lid's edge.
+TEST_F(SceneRender, TheKeyLightsShadowFallsAlongTheLightWithItsEdgeInPlace) {
+  const Vec3 key = desktop::light_rig().key_dir;
+  const float height = 1.5f, half = 0.5f;
+  add_mesh(MeshShape::Plane, {0, 0, 0}, {16, 1, 16}, {0.9f, 0.9f, 0.9f, 1}, false);
+  add_mesh(MeshShape::Box, {0, height, 0}, {2 * half, 0.05f, 2 * half}, {0.3f, 0.3f, 0.9f, 1},
+           false);
+  const Vec3 centre = Vec3(0, height, 0) - key * (height / key.y);
+  // Seen from beyond the shadow, so the lid hides none of it.
+  engine::Camera& cam =
+      camera_at({centre.x - 2.0f, 6.0f, centre.z + 2.0f}, {centre.x, 0, centre.z});
+  const auto p = draw();
+  EXPECT_EQ(gl_error, GL_NO_ERROR);
+  EXPECT_GT(renderer().last_frame().shadow_casters, 0);
+  auto at = [&](Vec3 w) {
+    const Vec3 s = cam.world_to_screen({w.x, 0.0f, w.z});
+    return brightness(p, static_cast<int>(s.x), static_cast<int>(s.y), 1);
+  };
+  const float open_floor = at(centre + Vec3(3.0f, 0, 3.0f));
+  const float in_shadow = at(centre);
+  EXPECT_LT(in_shadow, open_floor - 30.0f) << "no shadow where the key light puts it";
+  // Across the shadow's edge, along x and along z, on both sides of the lid's outline.
+  for (Vec3 dir : {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)}) {
+    SCOPED_TRACE(testing::Message() << "towards " << dir.x << "," << dir.z);
+    EXPECT_LT(at(centre + dir * (half - 0.15f)), open_floor - 30.0f) << "inside the edge";
+    EXPECT_NEAR(at(centre + dir * (half + 0.15f)), open_floor, 6.0f) << "outside the edge";
+  }
+  // Straight below the lid the light still reaches the floor: this is no blob shadow.
+  ASSERT_GT(glm::length(Vec3(centre.x, 0, centre.z)), 2 * half);
+  EXPECT_NEAR(at({0, 0, 0}), open_floor, 6.0f);
 }
 
 TEST_F(SceneRender, ABlobShadowDarkensTheFloorBelowAFlyingThing) {

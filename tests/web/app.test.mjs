@@ -82,7 +82,7 @@ describe("the app", () => {
        {timeout: 120000}, async () => {
     // A copy of the build that the test turns into later versions.
     const dir = mkdtempSync(join(tmpdir(), "mosquito-versions-"));
-    cpSync(buildDir, dir, {recursive: true, filter: (f) => !/test-shots|CMakeFiles|host-headers|\.a$/.test(f)});
+    cpSync(buildDir, dir, {recursive: true});
     let own = await serve(0, dir);
     const release = (file, text, listed = text) => {
       writeFileSync(join(dir, file), text);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The web build's figures for bench/run: builds build/web/ and measures it in headless chromium.
+# The web build's figures for bench/run: builds build/web/site/ and measures it in headless chromium.
 # Says why and prints no figure where the web build cannot run.
 set -uo pipefail
 cd "$(dirname "$(readlink -f "$0")")/../.."

@@ -9,7 +9,7 @@ import {buildDir, canvasShot, centreOf, drag, launch, noAds, open, pagePoint, pa
         serve, settled, startLevel, storedRows, thumbnailDifference, toStartScreen, until} from "./harness.mjs";
 
 const coinsKey = "mosquito.total.coin.reward";
-const shots = join(buildDir, "test-shots");
+const shots = join(buildDir, "..", "test-shots");
 mkdirSync(shots, {recursive: true});
 
 let server;

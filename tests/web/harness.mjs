@@ -7,7 +7,7 @@ import puppeteer from "puppeteer-core";
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const root = resolve(here, "../..");
-export const buildDir = process.env.MOSQUITO_WEB_BUILD || join(root, "build/web");
+export const buildDir = process.env.MOSQUITO_WEB_BUILD || join(root, "build/web/site");
 
 export const phone = {width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true};
 

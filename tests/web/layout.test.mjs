@@ -6,7 +6,7 @@ import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 import {buildDir, launch, open, pause, probe, serve, toStartScreen, until} from "./harness.mjs";
 
-const shots = join(buildDir, "test-shots");
+const shots = join(buildDir, "..", "test-shots");
 mkdirSync(shots, {recursive: true});
 
 // Phones and a tablet as their browsers report them, with what their notches and home bars take

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The web build's browser tests, run by ./test: installs emscripten, stb and chromium the way the
-# other packages are installed and puppeteer-core from package-lock.json, builds build/web/ and
+# other packages are installed and puppeteer-core from package-lock.json, builds build/web/site/ and
 # plays it in headless chromium. It skips (status 0, saying why) only where Debian's packages for
 # it do not exist; anything else that goes wrong is a failure.
 set -uo pipefail

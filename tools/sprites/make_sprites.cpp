@@ -401,6 +401,8 @@ int render_room(const content::RoomPlan& plan, const std::string& path) {
     eye.add_component<engine::Camera>().field_of_view = 62.0f;
   });
   desktop::Options options;
+  // Frames of a fixed length, not the wall clock's: the same room gives the same picture.
+  options.frame_dt = [] { return 1.0f / 60.0f; };
   options.frames = 3;
   options.width = 400;
   options.height = 250;

@@ -14,6 +14,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "engine/ui/target_marker.h"
+#include "game/core/scene_names.h"
 #include "game/feedback/HumanFace.h"
 #include "game/feedback/SkeletonPuff.h"
 #include "game/humans/FaceCameraPosition.h"
@@ -72,19 +73,19 @@ engine::Node& build_human(engine::World& w, engine::Node& humanparent, const Hum
   engine::Node& marker_point = w.create_node("MarkerPoint", &human);
   marker_point.set_local_position(rig::marker_point(kind));
 
-  engine::Node& target = w.create_node("TargetHuman", &human);
+  engine::Node& target = w.create_node(game::names::kTargetHuman, &human);
   target.set_local_position(rig::marker_point(kind));
   target.add_component<engine::TargetMarker>();
 
   const rig::SkinBox box = rig::skin_box(kind);
-  engine::Node& skin = w.create_node("SkinCollider", &human);
+  engine::Node& skin = w.create_node(game::names::kSkinCollider, &human);
   skin.set_tag("skin");
   auto& collider = skin.add_component<engine::BoxCollider>();
   collider.is_trigger = true;
   collider.center = box.centre;
   collider.size = box.size;
 
-  engine::Node& face = w.create_node("FaceCamera", &human);
+  engine::Node& face = w.create_node(game::names::kFaceCamera, &human);
   face.set_local_position(rig::marker_point(kind) + engine::Vec3{0.0f, 0.0f, 0.6f});
   face.add_component<game::FaceCameraPosition>();
 

@@ -1,38 +1,13 @@
 #pragma once
 
-// The names of the scenes, and of the nodes that the screens, the pilot and the tests look up.
+// The content builds its scenes under the names the game defines.
+
+#include "game/core/scene_names.h"
 
 namespace content {
 
-inline constexpr const char* kLoadingScene = "Loading";
-inline constexpr const char* kGameScene = "GameScene";
-
-// Names of the nodes the pilot and the tests look up.
-namespace names {
-inline constexpr const char* kHub = "GameManager";
-inline constexpr const char* kStartPanel = "CanvStart";
-inline constexpr const char* kGamePanel = "CanvGame";
-inline constexpr const char* kResultPanel = "CanvGameover";
-inline constexpr const char* kSkinPanel = "CanvSkin";
-inline constexpr const char* kInfoPanel = "CanvInfo";
-inline constexpr const char* kSettings = "Settings";
-inline constexpr const char* kTap = "btnTap";
-inline constexpr const char* kSpeedUp = "btnSpeedUp";
-inline constexpr const char* kSkins = "btnSkins";
-inline constexpr const char* kInfo = "btnInfo";
-inline constexpr const char* kOpenSettings = "btnSettings";
-inline constexpr const char* kSteering = "DragArea";
-inline constexpr const char* kTargetInstruction = "TargetInstruction";
-inline constexpr const char* kTargetOk = "btnTargetOk";
-inline constexpr const char* kControlInstruction = "ControlInstruction";
-inline constexpr const char* kResultText = "txtResult";
-inline constexpr const char* kNext = "btnNext";
-inline constexpr const char* kRetry = "btnRetry";
-inline constexpr const char* kNoThanks = "btnNoThanks";
-inline constexpr const char* kClaim = "btnClaim";
-inline constexpr const char* kMosquito = "Mosquito";
-inline constexpr const char* kEnvParent = "Env_Parent";
-inline constexpr const char* kLevel = "Level";
-}  // namespace names
+using game::kGameScene;
+using game::kLoadingScene;
+namespace names = game::names;
 
 }  // namespace content

@@ -19,7 +19,7 @@ constexpr float kReachRate = 7.0f;     // per second, towards reaching in or fol
 constexpr float kReachLength = 1.9f;   // the proboscis's length in the skin, times its rest
 constexpr float kSwell = 0.75f;        // the full abdomen's growth, across
 constexpr float kSwellLong = 0.35f;    // and along
-constexpr float kRedden = 0.8f;        // how far the full abdomen turns to blood red
+constexpr float kRedden = 0.9f;        // how far the full abdomen turns to blood red
 constexpr float kDropSeconds = 0.28f;  // a drop's run from the skin to the mouth
 constexpr int kDropsPerGulp = 3;
 
@@ -81,19 +81,28 @@ void BiteFeedback::Gulp() {
   if (!matter || !proboscis_) return;
   const engine::Vec3 mouth = proboscis_->position();
   const engine::Vec3 tip = proboscis_->transform_point({0.0f, 0.0f, 1.0f});
-  // A pulse of drops, one behind the other, from the skin to the mouth.
-  for (int i = 0; i < kDropsPerGulp; ++i) {
-    engine::Particle p;
-    const float behind = static_cast<float>(i) * 0.2f;
-    p.position = tip + (tip - mouth) * behind;
-    p.velocity = (mouth - p.position) / kDropSeconds;
-    p.color = {0.85f, 0.05f, 0.08f, 1.0f};
-    p.color_end = {0.6f, 0.0f, 0.04f, 0.9f};
-    p.size = 0.016f - 0.003f * static_cast<float>(i);
-    p.size_end = p.size * 0.7f;
-    p.life = kDropSeconds;
-    matter->emit(p);
-  }
+  // Blood runs up the proboscis and on over the back into the abdomen, where the camera behind
+  // the mosquito sees it go: one pulse of drops, one behind the other, for each gulp.
+  const engine::Vec3 up = model_ ? model_->up() * 0.035f : engine::Vec3{0.0f, 0.035f, 0.0f};
+  const engine::Vec3 belly = abdomen_ ? abdomen_->transform_point({0.0f, 0.0f, -0.07f}) : mouth;
+  const struct {
+    engine::Vec3 from, to;
+    float size, seconds;
+  } legs[] = {{tip, mouth, 0.012f, kDropSeconds * 0.4f},
+              {mouth + up, belly + up * 0.7f, 0.02f, kDropSeconds}};
+  for (const auto& leg : legs)
+    for (int i = 0; i < kDropsPerGulp; ++i) {
+      engine::Particle p;
+      const float behind = static_cast<float>(i) * 0.18f;
+      p.position = leg.from + (leg.from - leg.to) * behind;
+      p.velocity = (leg.to - p.position) / leg.seconds;
+      p.color = {0.9f, 0.06f, 0.1f, 1.0f};
+      p.color_end = {0.65f, 0.0f, 0.05f, 0.9f};
+      p.size = leg.size * (1.0f - 0.15f * static_cast<float>(i));
+      p.size_end = p.size * 0.75f;
+      p.life = leg.seconds;
+      matter->emit(p);
+    }
 }
 
 void BiteFeedback::update() {

@@ -7,6 +7,7 @@
 
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
+#include "engine/model/model_renderer.h"
 #include "engine/scene/mesh_renderer.h"
 
 namespace engine {
@@ -23,12 +24,12 @@ bool VibrationOn(engine::World& world);
 // A light haptic tick, when the player lets the device vibrate.
 void HapticTick(engine::World& world);
 
-// The primitive meshes under a node with the colours they were built with, so an effect can tint
-// them and give them back.
+// The primitive meshes and the models under a node with the colours they were built with, so an
+// effect can tint them and give them back.
 class MeshTint {
  public:
   void capture(engine::Node& root);
-  bool empty() const { return meshes_.empty(); }
+  bool empty() const { return meshes_.empty() && models_.empty(); }
   // Blends every mesh from its own colour towards `towards` by amount (0 leaves it as built).
   void apply(const engine::Vec4& towards, float amount);
 
@@ -38,6 +39,7 @@ class MeshTint {
     engine::Vec4 rest;
   };
   std::vector<Entry> meshes_;
+  std::vector<engine::Ref<engine::ModelRenderer>> models_;
 };
 
 inline constexpr engine::Vec4 kBloodRed{0.72f, 0.02f, 0.06f, 1.0f};

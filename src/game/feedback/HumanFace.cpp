@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/physics/collider.h"
+#include "game/core/scene_names.h"
 #include "game/humans/HumanAnimationScript.h"
 
 namespace game {
@@ -43,7 +44,7 @@ void HumanFace::start() {
 }
 
 FaceState HumanFace::Decide() const {
-  const engine::Node* skin = node().find_child("SkinCollider");
+  const engine::Node* skin = node().find_child(names::kSkinCollider);
   const auto* collider = skin ? skin->get_component<engine::Collider>() : nullptr;
   if (collider && !collider->enabled()) return FaceState::Drained;
   if (bitten) return FaceState::Wince;

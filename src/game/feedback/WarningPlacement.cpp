@@ -30,14 +30,11 @@ void WarningPlacement::update() {
   aside_ = goes_aside ? std::clamp((t_ - showSeconds) / std::max(glideSeconds, 0.01f), 0.0f, 1.0f)
                       : 0.0f;
   const float e = aside_ * aside_ * (3.0f - 2.0f * aside_);
-  // The corner's place, as an offset from the parent's centre, where the label is anchored.
+  // The position that puts the label's top left at the corner place, in its own anchoring.
   const engine::Node* parent = node().parent();
   const auto* frame = parent ? parent->get_component<engine::UiRect>() : nullptr;
-  engine::Vec2 corner = rest_at_;
-  if (frame) {
-    const engine::Rect r = frame->rect();
-    corner = r.min + asideAt + asideSize * 0.5f - r.centre();
-  }
+  const engine::Vec2 parent_size = frame ? frame->rect().size() : engine::Vec2{0.0f};
+  const engine::Vec2 corner = asideAt + rect->pivot * asideSize - rect->anchor_min * parent_size;
   rect->position = rest_at_ + (corner - rest_at_) * e;
   rect->size = rest_size_ + (asideSize - rest_size_) * e;
   text->font_size = rest_font_ + (asideFont - rest_font_) * e;

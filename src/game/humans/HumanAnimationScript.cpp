@@ -11,6 +11,7 @@
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
 #include "game/core/StoredNumbers.h"
+#include "game/core/scene_names.h"
 #include "game/humans/RandomBodyScript.h"
 
 namespace game {
@@ -41,9 +42,9 @@ void HumanAnimationScript::start() {
     PlayClip();
   }
 
-  target = RequiredChild(node(), "TargetHuman");
-  collider_ = RequiredChild(node(), "SkinCollider");
-  face_cam = RequiredChild(node(), "FaceCamera");
+  target = RequiredChild(node(), names::kTargetHuman);
+  collider_ = RequiredChild(node(), names::kSkinCollider);
+  face_cam = RequiredChild(node(), names::kFaceCamera);
 
   if (target && TargetParent) {
     target->set_parent(TargetParent.get(), true);

@@ -6,6 +6,7 @@
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
 #include "game/core/StoredNumbers.h"
+#include "game/core/scene_names.h"
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/screens/WonLevel.h"
 #include "game/services/AdsManagerScript.h"
@@ -210,7 +211,7 @@ void UIGameover::ClaimSkin() {
 
 void UIGameover::ReloadGame() {
   world().time().set_time_scale(1.0f);
-  world().load_scene("GameScene");
+  world().load_scene(kGameScene);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/drag_area.h"
 #include "game/core/AllObjectInstance.h"
+#include "game/core/scene_names.h"
 #include "game/mosquito/CameraFollower.h"
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/screens/VibrationToggle.h"
@@ -41,7 +42,7 @@ void UIInputScript::InFo() {
 
 void UIInputScript::Restart() {
   world().time().set_time_scale(1.0f);
-  world().load_scene("GameScene");
+  world().load_scene(kGameScene);
 }
 
 void UIInputScript::close_TargetInstruction() {

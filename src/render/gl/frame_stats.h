@@ -8,7 +8,8 @@ struct FrameStats {
   int mesh_instances = 0;  // drawn, after culling
   int culled = 0;
   long triangles = 0;
-  int shadows = 0;
+  int shadows = 0;         // blob shadows
+  int shadow_casters = 0;  // meshes drawn into the shadow map
   int ui_vertices = 0;
 };
 

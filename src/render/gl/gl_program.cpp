@@ -34,7 +34,8 @@ GLuint compile(GLenum stage, const std::string& source, std::string* error) {
 
 std::string shader_prelude(GlFlavour flavour) {
   if (flavour == GlFlavour::Es30)
-    return "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
+    return "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n"
+           "precision highp sampler2DShadow;\n";
   return "#version 330 core\n";
 }
 

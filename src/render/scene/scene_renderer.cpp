@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
+#include "engine/base/log.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "render/scene/light_rig.h"
 #include "render/scene/scene_collect.h"
 
 namespace desktop {
@@ -18,16 +21,14 @@ using engine::Vec3;
 
 constexpr int kInstanceFloats = 24;  // model (4 x vec4), colour, params
 constexpr int kShadowFloats = 8;     // centre + radius, strength + padding
+constexpr int kShadowUnit = 1;       // unit 0 is for the models' pictures
 
-// Lighting is per vertex: flat-sided furniture loses nothing and a software rasteriser saves a lot.
+// The instanced primitives, lit per pixel. The instance's colour is sRGB as the game authored it;
+// the vertex stage takes it to linear light once.
 const char* kMeshVertex = R"(
 uniform mat4 u_view_proj;
-uniform vec3 u_light_dir;
-uniform vec3 u_light_color;
-uniform vec3 u_fill_dir;
-uniform vec3 u_fill_color;
-uniform vec3 u_sky;
-uniform vec3 u_ground;
+uniform mat4 u_light_view_proj;
+uniform float u_shadow_offset;
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 i_m0;
@@ -36,28 +37,64 @@ layout(location = 4) in vec4 i_m2;
 layout(location = 5) in vec4 i_m3;
 layout(location = 6) in vec4 i_color;
 layout(location = 7) in vec4 i_params;
+out vec3 v_world;
+out vec3 v_normal;
+out vec3 v_shadow;
 out vec4 v_color;
+out vec2 v_flags;
+vec3 to_linear(vec3 c) {
+  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
 void main() {
   mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
   vec4 world = model * vec4(a_position, 1.0);
   // Inverse-transpose of rotation times scale, without an inverse: divide by the squared scales.
   vec3 s2 = vec3(dot(i_m0.xyz, i_m0.xyz), dot(i_m1.xyz, i_m1.xyz), dot(i_m2.xyz, i_m2.xyz));
-  vec3 n = normalize(mat3(model) * (a_normal / max(s2, vec3(1e-8))));
-  n *= i_params.y;
-  float diffuse = max(dot(n, u_light_dir), 0.0);
-  vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
-  float fill = max(dot(n, u_fill_dir), 0.0);
-  vec3 lit = i_color.rgb * (ambient + u_light_color * diffuse + u_fill_color * fill);
-  vec3 rgb = mix(lit, i_color.rgb, i_params.x);
-  v_color = vec4(rgb * i_color.a, i_color.a);
+  vec3 n = normalize(mat3(model) * (a_normal / max(s2, vec3(1e-8)))) * i_params.y;
+  v_world = world.xyz;
+  v_normal = n;
+  // Looked up a little off the surface, along its normal, so it does not shadow itself.
+  vec4 s = u_light_view_proj * vec4(world.xyz + n * u_shadow_offset, 1.0);
+  v_shadow = s.xyz * 0.5 + 0.5;
+  v_color = vec4(i_params.x > 0.5 ? i_color.rgb : to_linear(i_color.rgb), i_color.a);
+  v_flags = i_params.xz;
   gl_Position = u_view_proj * world;
 }
 )";
 
+// Unlit meshes show their colour as it stands.
 const char* kMeshFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec3 v_shadow;
 in vec4 v_color;
+in vec2 v_flags;
 layout(location = 0) out vec4 o_color;
-void main() { o_color = v_color; }
+void main() {
+  if (v_flags.x > 0.5) {
+    o_color = vec4(v_color.rgb * v_color.a, v_color.a);
+    return;
+  }
+  vec3 n = normalize(v_normal);
+  o_color = encode(shade(v_color.rgb, n, v_world, v_shadow, v_flags.y), v_color.a);
+}
+)";
+
+// What the key light sees: depth only.
+const char* kMeshDepthVertex = R"(
+uniform mat4 u_light_view_proj;
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec4 i_m0;
+layout(location = 3) in vec4 i_m1;
+layout(location = 4) in vec4 i_m2;
+layout(location = 5) in vec4 i_m3;
+void main() {
+  gl_Position = u_light_view_proj * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_position, 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(
+void main() {}
 )";
 
 const char* kShadowVertex = R"(
@@ -138,16 +175,23 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(GlFlavour flavour, std::string* error) {
-  if (!mesh_program_.build(flavour, kMeshVertex, kMeshFragment, error)) return false;
-  if (!shadow_program_.build(flavour, kShadowVertex, kShadowFragment, error)) return false;
+  auto build = [&](GlProgram& program, const char* name, const std::string& vertex,
+                   const std::string& fragment) {
+    if (program.build(flavour, vertex, fragment, error)) return true;
+    if (error) *error = std::string(name) + " program: " + *error;
+    return false;
+  };
+  if (!build(mesh_program_, "mesh", kMeshVertex, std::string(kLightGlsl) + kMeshFragment) ||
+      !build(mesh_depth_program_, "mesh depth", kMeshDepthVertex, kDepthFragment) ||
+      !build(shadow_program_, "blob shadow", kShadowVertex, kShadowFragment))
+    return false;
   u_view_proj_ = mesh_program_.uniform("u_view_proj");
-  u_light_dir_ = mesh_program_.uniform("u_light_dir");
-  u_light_color_ = mesh_program_.uniform("u_light_color");
-  u_fill_dir_ = mesh_program_.uniform("u_fill_dir");
-  u_fill_color_ = mesh_program_.uniform("u_fill_color");
-  u_sky_ = mesh_program_.uniform("u_sky");
-  u_ground_ = mesh_program_.uniform("u_ground");
+  u_shadow_offset_ = mesh_program_.uniform("u_shadow_offset");
+  mesh_light_.find(mesh_program_.id());
+  u_depth_light_view_proj_ = mesh_depth_program_.uniform("u_light_view_proj");
   u_shadow_view_proj_ = shadow_program_.uniform("u_view_proj");
+  if (shadow_map_size_ > 0 && !shadow_map_.init(shadow_map_size_))
+    engine::log_line("The key light's shadow map cannot be drawn here; blob shadows only");
 
   // Every shape in one vertex and one index buffer, indices absolute.
   std::vector<MeshVertex> vertices;
@@ -223,8 +267,18 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
   const Mat4 view_proj = cam.projection * cam.view;
   const std::vector<MeshItem> items = collect_meshes(world);
   const std::vector<Entry> entries = visible_in_order(items, cam, view_proj, height, stats);
-  const std::vector<Group> groups = batch(entries, stats);
-  upload_instances(view_proj);
+  std::vector<Group> groups = batch(entries, stats);
+  std::vector<Group> casters;
+  Mat4 light_view_proj(1.0f);
+  if (shadow_map_.ready()) {
+    casters = batch_casters(items, stats);
+    light_view_proj = fit_shadow(items);
+  }
+  // With nothing to cast, the map is neither drawn nor read.
+  const bool shadows = !casters.empty();
+  send_instances();
+  if (shadows) draw_shadow_map(casters, light_view_proj, stats);
+  begin_mesh_pass(cam, view_proj, light_view_proj, shadows);
   draw_groups(groups, false, stats);
   draw_shadows(place_blob_shadows(items), view_proj, stats);
   draw_see_through(groups, stats);
@@ -295,7 +349,10 @@ std::vector<SceneRenderer::Group> SceneRenderer::batch(const std::vector<Entry>&
     const engine::MeshRenderer& m = *e.item->mesh;
     for (int c = 0; c < 4; ++c) append(instance_data_, e.item->model[c]);
     append(instance_data_, m.color);
-    append(instance_data_, {m.unlit ? 1.0f : 0.0f, m.inside_only ? -1.0f : 1.0f, 0.0f, 0.0f});
+    // Walls and flat things get no rim: seen edge-on across a room they would glow.
+    const bool rim = !m.inside_only && m.shape != engine::MeshShape::Plane;
+    append(instance_data_,
+           {m.unlit ? 1.0f : 0.0f, m.inside_only ? -1.0f : 1.0f, rim ? 1.0f : 0.0f, 0.0f});
     if (groups.empty() || groups.back().shape != e.shape || groups.back().detail != e.detail ||
         groups.back().cull_front != e.cull_front || groups.back().transparent != e.transparent)
       groups.push_back({e.shape, e.detail, e.cull_front, e.transparent, i, 0});
@@ -305,26 +362,66 @@ std::vector<SceneRenderer::Group> SceneRenderer::batch(const std::vector<Entry>&
   return groups;
 }
 
-// Readies the mesh pass (depth, culling, lights) and sends this frame's instances.
-void SceneRenderer::upload_instances(const Mat4& view_proj) const {
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glFrontFace(GL_CW);
-  glDisable(GL_BLEND);
+// What casts into the shadow map: every opaque, lit mesh, seen or not (a lamp behind the camera
+// still shadows the floor in front of it), round ones at the middle detail. Room shells and flat
+// planes lie on what they would shadow, and are left out.
+std::vector<SceneRenderer::Group> SceneRenderer::batch_casters(const std::vector<MeshItem>& items,
+                                                               FrameStats& stats) {
+  std::array<std::vector<const MeshItem*>, kMeshShapeCount> by_shape;
+  for (const MeshItem& item : items) {
+    const engine::MeshRenderer& m = *item.mesh;
+    if (m.inside_only || m.unlit || m.color.w < 0.999f || m.shape == engine::MeshShape::Plane)
+      continue;
+    by_shape[static_cast<int>(m.shape)].push_back(&item);
+  }
+  std::vector<Group> groups;
+  for (int shape = 0; shape < kMeshShapeCount; ++shape) {
+    if (by_shape[shape].empty()) continue;
+    const std::size_t first = instance_data_.size() / kInstanceFloats;
+    for (const MeshItem* item : by_shape[shape]) {
+      for (int c = 0; c < 4; ++c) append(instance_data_, item->model[c]);
+      instance_data_.insert(instance_data_.end(), 8, 0.0f);
+    }
+    groups.push_back(
+        {shape, static_cast<int>(MeshDetail::Low), false, false, first, by_shape[shape].size()});
+    stats.shadow_casters += static_cast<int>(by_shape[shape].size());
+  }
+  return groups;
+}
 
-  glUseProgram(mesh_program_.id());
-  glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, &view_proj[0][0]);
-  // A key light from above and behind the usual view, a weak fill from the other side and a
-  // hemisphere of sky and floor bounce: a room lit softly from the window and the ceiling.
-  const Vec3 key = glm::normalize(Vec3(0.4f, 0.8f, -0.45f));
-  const Vec3 fill = glm::normalize(Vec3(-0.6f, 0.35f, 0.7f));
-  glUniform3f(u_light_dir_, key.x, key.y, key.z);
-  glUniform3f(u_light_color_, 0.5f, 0.48f, 0.44f);
-  glUniform3f(u_fill_dir_, fill.x, fill.y, fill.z);
-  glUniform3f(u_fill_color_, 0.2f, 0.21f, 0.24f);
-  glUniform3f(u_sky_, 0.64f, 0.65f, 0.7f);
-  glUniform3f(u_ground_, 0.44f, 0.41f, 0.4f);
+// The room shells when there are any (the room is what the light must cover), else everything.
+Mat4 SceneRenderer::fit_shadow(const std::vector<MeshItem>& items) const {
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  bool any_shell = false;
+  for (const MeshItem& item : items) any_shell = any_shell || item.mesh->inside_only;
+  for (const MeshItem& item : items) {
+    if (any_shell != item.mesh->inside_only) continue;
+    const Vec3 centre(item.model[3]);
+    const float scale =
+        std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
+                  glm::length(Vec3(item.model[2]))});
+    const Vec3 r(unit_bounding_radius(item.mesh->shape) * scale);
+    lo = glm::min(lo, centre - r);
+    hi = glm::max(hi, centre + r);
+  }
+  if (lo.x > hi.x) return Mat4(1.0f);
+  if (any_shell) {
+    // A shell's box is tighter than its sphere: its own extents along the world axes.
+    lo = Vec3(std::numeric_limits<float>::max());
+    hi = -lo;
+    for (const MeshItem& item : items) {
+      if (!item.mesh->inside_only) continue;
+      Vec3 half(0.0f);
+      for (int c = 0; c < 3; ++c) half += glm::abs(Vec3(item.model[c])) * 0.5f;
+      lo = glm::min(lo, Vec3(item.model[3]) - half);
+      hi = glm::max(hi, Vec3(item.model[3]) + half);
+    }
+  }
+  return fit_light_to_box(light_rig().key_dir, lo, hi);
+}
+
+// Sends this frame's instances, seen and casting alike.
+void SceneRenderer::send_instances() const {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
   // Orphan last frame's storage so the upload never waits for the GPU.
@@ -335,6 +432,59 @@ void SceneRenderer::upload_instances(const Mat4& view_proj) const {
     glBufferSubData(GL_ARRAY_BUFFER, 0,
                     static_cast<GLsizeiptr>(instance_data_.size() * sizeof(float)),
                     instance_data_.data());
+}
+
+// Depth from the key light, both faces (a box's far side is what a thin lid would miss), pushed
+// back by its slope so lit faces do not shadow themselves.
+void SceneRenderer::draw_shadow_map(const std::vector<Group>& casters, const Mat4& light_view_proj,
+                                    FrameStats& stats) {
+  shadow_map_.begin();
+  ++stats.draw_calls;  // the clear
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(mesh_depth_program_.id());
+  glUniformMatrix4fv(u_depth_light_view_proj_, 1, GL_FALSE, &light_view_proj[0][0]);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  for (const Group& g : casters) {
+    bind_instances(g.first);
+    const ShapeRange& r = ranges_[g.shape][g.detail];
+    glDrawElementsInstanced(GL_TRIANGLES, r.index_count, GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(r.index_offset), static_cast<GLsizei>(g.count));
+    ++stats.draw_calls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  shadow_map_.end();
+}
+
+// Readies the mesh pass: depth, culling, the light rig and the shadow map on unit 1.
+void SceneRenderer::begin_mesh_pass(const CameraMatrices& cam, const Mat4& view_proj,
+                                    const Mat4& light_view_proj, bool shadows) const {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  glUseProgram(mesh_program_.id());
+  glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, &view_proj[0][0]);
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadows ? shadow_map_.texture() : 0);
+  glActiveTexture(GL_TEXTURE0);
+  const float texel = shadows ? 1.0f / static_cast<float>(shadow_map_.size()) : 0.0f;
+  // Two and a half texels of the map, in metres: the map spans its box's width.
+  const float box = light_view_proj[0][0] != 0.0f
+                        ? 2.0f / glm::length(Vec3(light_view_proj[0][0], light_view_proj[1][0],
+                                                  light_view_proj[2][0]))
+                        : 0.0f;
+  glUniform1f(u_shadow_offset_, box * texel * 2.5f);
+  mesh_light_.set(cam.position, light_view_proj, shadows, texel, kShadowUnit);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
 }
 
 void SceneRenderer::draw_groups(const std::vector<Group>& groups, bool transparent,

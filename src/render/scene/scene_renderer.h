@@ -1,9 +1,9 @@
 #pragma once
 
-// The 3D pass: every mesh from the main camera, lit by a directional light over a sky/ground
-// ambient, instanced by shape so a room full of furniture costs a handful of draw calls, then the
-// blob shadows and the see-through meshes. Meshes outside the view are skipped, and round ones
-// small on screen are drawn coarser: a software rasteriser pays for every vertex.
+// The 3D pass: the key light's shadow map, then every mesh from the main camera, lit per pixel
+// by the light rig, instanced by shape so a room full of furniture costs a handful of draw calls,
+// then the blob shadows and the see-through meshes. Meshes outside the view are skipped, and round
+// ones small on screen are drawn coarser: a software rasteriser pays for every vertex.
 
 #include "render/gl/gl_api.h"
 
@@ -14,7 +14,9 @@
 #include "engine/base/math.h"
 #include "render/gl/frame_stats.h"
 #include "render/gl/gl_program.h"
+#include "render/scene/light_rig.h"
 #include "render/scene/mesh_data.h"
+#include "render/scene/shadow_map.h"
 
 namespace engine {
 class World;
@@ -41,6 +43,9 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+  // The key light's shadow map is size x size texels; 0 leaves blob shadows only. Set before
+  // init().
+  void set_shadow_map_size(int size) { shadow_map_size_ = size; }
   bool init(GlFlavour flavour, std::string* error);
   // Clears to the camera's background and draws the scene; the viewport is width x height.
   void draw(const engine::World& world, int width, int height, FrameStats& stats);
@@ -77,7 +82,13 @@ class SceneRenderer {
                                              const engine::Mat4& view_proj, int height,
                                              FrameStats& stats);
   std::vector<Group> batch(const std::vector<Entry>& entries, FrameStats& stats);
-  void upload_instances(const engine::Mat4& view_proj) const;
+  std::vector<Group> batch_casters(const std::vector<MeshItem>& items, FrameStats& stats);
+  engine::Mat4 fit_shadow(const std::vector<MeshItem>& items) const;
+  void send_instances() const;
+  void draw_shadow_map(const std::vector<Group>& casters, const engine::Mat4& light_view_proj,
+                       FrameStats& stats);
+  void begin_mesh_pass(const CameraMatrices& cam, const engine::Mat4& view_proj,
+                       const engine::Mat4& light_view_proj, bool shadows) const;
   void draw_groups(const std::vector<Group>& groups, bool transparent, FrameStats& stats) const;
   void draw_shadows(const std::vector<BlobShadow>& shadows, const engine::Mat4& view_proj,
                     FrameStats& stats);
@@ -85,6 +96,7 @@ class SceneRenderer {
   void bind_instances(std::size_t first_instance) const;
 
   GlProgram mesh_program_;
+  GlProgram mesh_depth_program_;
   GlProgram shadow_program_;
   GLuint vao_ = 0;
   GLuint vertex_buffer_ = 0;
@@ -95,10 +107,11 @@ class SceneRenderer {
   GLuint shadow_instances_ = 0;
   std::array<std::array<ShapeRange, kMeshDetailCount>, kMeshShapeCount>
       ranges_{};  // by shape, then detail
-  GLint u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_fill_dir_ = -1,
-        u_fill_color_ = -1;
-  GLint u_sky_ = -1, u_ground_ = -1;
+  GLint u_view_proj_ = -1, u_shadow_offset_ = -1, u_depth_light_view_proj_ = -1;
+  LightUniforms mesh_light_;
   GLint u_shadow_view_proj_ = -1;
+  int shadow_map_size_ = 1024;
+  ShadowMap shadow_map_;
   std::vector<float> instance_data_;
   std::vector<float> shadow_data_;
 };

@@ -9,10 +9,10 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
-#include "engine/ui/target_marker.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/GameOver.h"
+#include "game/humans/human_parts.h"
 #include "platform/http_client.h"
 
 namespace {
@@ -24,16 +24,13 @@ nlohmann::json xyz(const engine::Vec3& v) { return {v.x, v.y, v.z}; }
 // A child with a skin box to land on: where its middle is, and whether it is still a target.
 nlohmann::json target_of(const engine::Node& child) {
   nlohmann::json out = {{"name", child.name()}, {"pos", xyz(child.position())}};
-  const engine::Node* skin = child.find_child("SkinCollider");
-  const auto* box = skin ? skin->get_component<engine::BoxCollider>() : nullptr;
+  const engine::BoxCollider* box = game::skin_box(&child);
   if (box && box->participates()) {
     engine::Vec3 centre, half, axes[3];
     box->world_box(centre, half, axes);
     out["skin"] = xyz(centre);
   }
-  const engine::Node* point = child.find_descendant("TargetHuman");
-  const auto* marker = point ? point->get_component<engine::TargetMarker>() : nullptr;
-  out["marked"] = marker && marker->enabled();
+  out["marked"] = game::marked_as_target(&child);
   return out;
 }
 // The last request made through mosquito_probe_fetch.

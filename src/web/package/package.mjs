@@ -1,5 +1,5 @@
-// Makes build/web/ an installable, offline-ready app once the game is linked:
-// node package.mjs ROOT BUILD_DIR. Copies the page and its scripts, draws the icons, writes the
+// Makes the site (build/web/site/) an installable, offline-ready app once the game is linked into
+// it: node package.mjs ROOT SITE_DIR. Copies the page and its scripts, draws the icons, writes the
 // manifest, stamps the page with the sizes of its downloads, writes the service worker with the
 // SHA-256 of every file, and puts .gz and .br copies beside each file for hosts that send them.
 import {createHash} from "node:crypto";
@@ -10,7 +10,7 @@ import {icon} from "./icon.mjs";
 
 const [root, out] = process.argv.slice(2);
 if (!root || !out) {
-  console.error("usage: node package.mjs ROOT BUILD_DIR");
+  console.error("usage: node package.mjs ROOT SITE_DIR");
   process.exit(2);
 }
 const web = join(root, "src/web");
@@ -48,5 +48,4 @@ for (const f of [...files, "sw.js"]) {
   writeFileSync(join(out, f + ".br"), brotliCompressSync(bytes, {params: {
     [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length}}));
 }
-writeFileSync(join(out, "package.stamp"), version + "\n");
 console.log(`web package ${version}: ${files.length} files`);
