@@ -26,7 +26,7 @@ from collections import defaultdict
 BELOW = {
     "engine": set(),
     "platform": {"engine"},
-    "render": {"engine"},
+    "render": {"engine", "platform"},
     "game": {"engine", "platform"},
     "content": {"engine", "platform", "game"},
     "pilot": {"engine", "platform", "game", "content"},

@@ -142,6 +142,23 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   auto* autoplay_opt = cli.add_option("--autoplay", autoplay, "The pilot plays N level tries")
                            ->type_name("N")
                            ->check(whole_number(1, INT32_MAX));
+  bool careful = false;
+  auto* careful_opt = cli.add_flag(
+      "--pilot-careful", careful,
+      "The pilot plays as the careful pilot: --pilot-first-skin, --pilot-no-speed-ups, "
+      "--pilot-early-lift-off");
+  auto* first_skin_opt =
+      cli.add_flag("--pilot-first-skin", o.pilot_first_skin, "The pilot keeps the first skin");
+  auto* no_speed_ups_opt =
+      cli.add_flag("--pilot-no-speed-ups", o.pilot_no_speed_ups, "The pilot buys no speed-up");
+  auto* no_videos_opt = cli.add_flag("--pilot-no-videos", o.pilot_no_videos,
+                                     "The pilot never watches the video that claims a skin");
+  auto* early_opt = cli.add_flag("--pilot-early-lift-off", o.pilot_early_lift_off,
+                                 "The pilot lifts off every landing well before the hand");
+  auto* reserve_opt = cli.add_option("--pilot-coin-reserve", o.pilot_coin_reserve,
+                                     "Coins the pilot keeps when it buys a speed-up (default 100)")
+                          ->type_name("N")
+                          ->check(whole_number(0, INT32_MAX));
   cli.add_option("--screenshot", o.screenshot_path, "Write the last frame as PNG")
       ->type_name("FILE");
   cli.add_option("--record", o.record_path, "Record the pointer input to FILE")->type_name("FILE");
@@ -167,6 +184,15 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   o.placement_chosen = !size.empty() || o.fullscreen;
   o.window_memory_path = default_window_memory_path(env);
 
+  if (careful) {
+    o.pilot_first_skin = true;
+    o.pilot_no_speed_ups = true;
+    o.pilot_early_lift_off = true;
+  }
+  for (const CLI::Option* pilot_opt :
+       {careful_opt, first_skin_opt, no_speed_ups_opt, no_videos_opt, early_opt, reserve_opt})
+    if (pilot_opt->count() && !o.autoplay)
+      return failure(pilot_opt->get_name() + " says how the pilot plays; add --autoplay N");
   if (o.autoplay && !o.replay_path.empty())
     return failure("--autoplay and --replay cannot go together: a replay plays the recorded input");
   if (o.headless && !o.frames && !o.autoplay && o.replay_path.empty())

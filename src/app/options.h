@@ -26,6 +26,13 @@ struct Options {
   std::optional<bool> online;
   // Level tries the built-in pilot plays.
   std::optional<int> autoplay;
+  // How it plays: as a person would, unless told to keep the first skin, buy no speed-ups, never
+  // watch a skin's video or lift off early from every landing (--pilot-careful: all but videos).
+  bool pilot_first_skin = false;
+  bool pilot_no_speed_ups = false;
+  bool pilot_no_videos = false;
+  bool pilot_early_lift_off = false;
+  int pilot_coin_reserve = 100;
   std::string screenshot_path;
   std::string record_path;
   std::string replay_path;

@@ -42,7 +42,14 @@ RunFeatures attach_run_features(engine::World& world, const Options& options) {
     features.finished = [a] { return a->replayer->finished(); };
     features.frame_dt = [a] { return a->replayer->next_frame_dt(); };
   } else if (options.autoplay) {
-    a->pilot = std::make_unique<pilot::Pilot>(world, *options.autoplay, std::cout);
+    const std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+    pilot::PilotStyle style = pilot::PilotStyle::player(seed);
+    style.best_skin = !options.pilot_first_skin;
+    style.buy_speed_ups = !options.pilot_no_speed_ups;
+    style.watch_videos = !options.pilot_no_videos;
+    style.human_reaction = !options.pilot_early_lift_off;
+    style.coin_reserve = options.pilot_coin_reserve;
+    a->pilot = std::make_unique<pilot::Pilot>(world, *options.autoplay, std::cout, style);
     features.finished = [a] { return a->pilot->finished(); };
   }
   // The try lines go to standard output; the game's chatter would bury them on a terminal.

@@ -1,6 +1,7 @@
 #include "pilot/pilot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
@@ -45,10 +46,27 @@ std::string TryReport::json() const {
   j["coins"] = coins;
   j["frames"] = frames;
   j["skin_claimed"] = skin_claimed;
+  j["capacity"] = capacity;
+  j["skin"] = skin;
+  j["speed_level"] = speed_level;
+  j["speed_price"] = speed_price;
+  // Three decimals are enough for a report and keep the line short.
+  j["blood"] = std::round(blood * 1000.0) / 1000.0;
+  j["blood_per_second"] = std::round(blood_per_second * 1000.0) / 1000.0;
   return j.dump();
 }
 
-Pilot::Pilot(engine::World& world, int tries, std::ostream& out) : world_(world) {
+PilotStyle PilotStyle::player(std::uint64_t seed) {
+  PilotStyle style;
+  style.best_skin = true;
+  style.buy_speed_ups = true;
+  style.human_reaction = true;
+  style.seed = seed;
+  return style;
+}
+
+Pilot::Pilot(engine::World& world, int tries, std::ostream& out, const PilotStyle& style)
+    : world_(world) {
   engine::Node& node = surviving_node(world, "Pilot");
   node_ = node;
   auto& watcher = node.add_component<TryWatcher>();
@@ -58,6 +76,7 @@ Pilot::Pilot(engine::World& world, int tries, std::ostream& out) : world_(world)
   watcher_ = watcher;
   auto& driver = node.add_component<PilotDriver>();
   driver.watcher = watcher;
+  driver.set_style(style);
   driver_ = driver;
   // A host without a window measures the pointer as a window of the world's size would, so the
   // pilot's drags turn the same there.
@@ -74,6 +93,10 @@ void Pilot::set_try_frame_budget(long frames) {
 
 const std::vector<TryReport>& Pilot::reports() const {
   return watcher_ ? watcher_->reports() : empty_;
+}
+
+const std::vector<float>& Pilot::lift_off_draws() const {
+  return driver_ ? driver_->lift_off_draws() : no_draws_;
 }
 
 void Pilot::force_room(int room) {

@@ -2,13 +2,15 @@
 
 // The built-in pilot and the pointer recordings of a run.
 //
-// The pilot plays level tries the way a person does, through the pointer only: it taps the start
-// screen, steers by dragging towards the nearest human whose marker is on, lets go to land, lifts
-// off before the hand comes, and presses next after a win or retry after a loss. It closes every
-// full-screen ad (a rewarded video once its reward is earned) and, when a skin is offered, asks
+// The pilot plays level tries the way a person does, through the pointer only: on the start screen
+// it may pick its strongest claimed skin on the skin screen and buy speed-ups, then taps to play,
+// steers by dragging towards the nearest human whose marker is on, lets go to land, lifts off
+// (see PilotStyle for when), and presses next after a win or retry after a loss. It closes every
+// full-screen ad (a rewarded video once its reward is earned) and, when a skin is offered, may ask
 // for the video that claims it. After each try it writes one JSON line on its stream:
 //   {"level":1,"room":0,"humans":2,"obstacles":2,"result":"Good job !","coins":515,"frames":900,
-//    "skin_claimed":false}
+//    "skin_claimed":false,"capacity":8,"skin":0,"speed_level":1,"speed_price":20,"blood":8.0,
+//    "blood_per_second":0.533}
 //
 // Pilot, Recorder and Replayer each act inside the frame loop from a node that survives scene
 // loads, so a host only creates them after the first scene is loaded and asks finished() after
@@ -42,8 +44,36 @@ struct TryReport {
   long frames = 0;
   // The try's result screen earned a skin (a rewarded video watched to its reward).
   bool skin_claimed = false;
+  // The blood bar's capacity, the skin flown (its index), the speed level flown and the price of
+  // the next speed-up.
+  int capacity = 0;
+  int skin = 0;
+  int speed_level = 0;
+  int speed_price = 0;
+  // The bar's fill when the try ended, and that per second of the try.
+  double blood = 0.0;
+  double blood_per_second = 0.0;
 
   std::string json() const;
+};
+
+// How the pilot plays. The default is the careful pilot: the first skin, no speed-ups, a lift-off
+// well before the hand. player() plays as a person would.
+struct PilotStyle {
+  // Selects the strongest skin it has claimed, through the skin screen.
+  bool best_skin = false;
+  // Buys a speed-up when the button takes the price and at least coin_reserve coins stay.
+  bool buy_speed_ups = false;
+  int coin_reserve = 100;
+  // Asks for the rewarded video that claims an offered skin.
+  bool watch_videos = true;
+  // Lifts off after a drawn reaction to the warning, which sometimes comes after the hand;
+  // otherwise always at the same early moment.
+  bool human_reaction = false;
+  // Seeds the reaction draws, so a seed's run repeats.
+  std::uint64_t seed = 0;
+
+  static PilotStyle player(std::uint64_t seed);
 };
 
 class PilotDriver;
@@ -52,7 +82,7 @@ class TryWatcher;
 class Pilot {
  public:
   // Plays `tries` tries (at least 1) and writes a line to out after each.
-  Pilot(engine::World& world, int tries, std::ostream& out);
+  Pilot(engine::World& world, int tries, std::ostream& out, const PilotStyle& style = {});
   ~Pilot();
   Pilot(const Pilot&) = delete;
   Pilot& operator=(const Pilot&) = delete;
@@ -63,6 +93,8 @@ class Pilot {
   // one wins); the default is ten minutes of play.
   void set_try_frame_budget(long frames);
   const std::vector<TryReport>& reports() const;
+  // Seconds of contact after which each landing so far was to lift off, in landing order.
+  const std::vector<float>& lift_off_draws() const;
 
   // Tests: every try is played in this room (the room index is written to the store before each
   // try's scene is built).
@@ -74,6 +106,7 @@ class Pilot {
   engine::Ref<TryWatcher> watcher_;
   engine::Ref<PilotDriver> driver_;
   std::vector<TryReport> empty_;
+  std::vector<float> no_draws_;
 };
 
 // One frame of a recording: its length, the view the pointer was seen in, and the samples.

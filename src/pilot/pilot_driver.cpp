@@ -8,6 +8,9 @@
 #include "content/scenes/room_builder.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/AllObjectInstance.h"
@@ -51,6 +54,15 @@ constexpr float kLiftOffSeconds = 0.2f;
 constexpr float kNoProgressSeconds = 4.0f;
 constexpr float kDetourSeconds = 1.5f;
 constexpr const char* kRestartButton = "btnRestart";
+constexpr const char* kCloseSkinsButton = "btnCloseSkins";
+constexpr const char* kSkinCellPrefix = "btnSkin";
+constexpr int kSkinCells = 4;
+// A person's lift-off: this long after the warning on average, spread by a normal draw of this
+// deviation, so about one landing in nine lifts off before the warning and about one in two
+// hundred too late to leave the skin before the hand. Never before a short sip.
+constexpr double kReactionMeanSeconds = 0.6;
+constexpr double kReactionSpreadSeconds = 0.5;
+constexpr float kShortestSipSeconds = 1.0f;
 
 float wrap180(float a) {
   a = std::fmod(a + 180.0f, 360.0f);
@@ -91,6 +103,35 @@ engine::Vec3 box_centre(const engine::BoxCollider& box) {
 }
 
 }  // namespace
+
+void PilotDriver::set_style(const PilotStyle& style) {
+  style_ = style;
+  reaction_rng_.seed(style.seed);
+  lift_off_draws_.clear();
+}
+
+int PilotDriver::best_claimed_skin(const engine::PrefStore& prefs) {
+  const std::string* keys[] = {&game::PPS::MosquitoON1, &game::PPS::MosquitoON2,
+                               &game::PPS::MosquitoON3};
+  for (int i = 3; i >= 1; --i)
+    if (prefs.get_int(*keys[i - 1]) == 1) return i;
+  return 0;
+}
+
+bool PilotDriver::buys_speed_up(bool button_takes_it, int balance, int price, int reserve) {
+  return button_takes_it && balance - price >= reserve;
+}
+
+float PilotDriver::draw_lift_off(std::mt19937_64& rng) {
+  // Box-Muller on the generator's own words: the same numbers from every standard library.
+  const auto unit = [&rng] { return (static_cast<double>(rng() >> 11) + 0.5) * 0x1p-53; };
+  const double u = unit();
+  const double v = unit();
+  const double normal = std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
+  const double seconds =
+      content::tuning::kSmashWarningSecond + kReactionMeanSeconds + kReactionSpreadSeconds * normal;
+  return std::max(kShortestSipSeconds, static_cast<float>(seconds));
+}
 
 int PilotDriver::frames_for(float seconds) const {
   const float frame = std::max(const_cast<engine::World&>(world()).time().unscaled_delta(), 1e-4f);
@@ -242,7 +283,7 @@ void PilotDriver::update() {
     }
     if (watcher && !watcher->reported()) return;
     // The skin offer: its video claims the skin and leaves the screen; without one, on as usual.
-    if (!try_.claim_tried && w.find_active(content::names::kClaim)) {
+    if (style_.watch_videos && !try_.claim_tried && w.find_active(content::names::kClaim)) {
       if (pending_tap_ == content::names::kClaim && wait_ <= 0) try_.claim_tried = true;
       wait_then_tap(content::names::kClaim, content::tuning::kPilotResultDelaySeconds);
       return;
@@ -261,14 +302,67 @@ void PilotDriver::update() {
     wait_then_tap(content::names::kTargetOk, content::tuning::kPilotTapDelaySeconds);
     return;
   }
+  if (w.find_active(content::names::kSkinPanel)) {
+    skin_screen();
+    return;
+  }
   if (w.find_active(content::names::kStartPanel)) {
-    wait_then_tap(content::names::kTap, content::tuning::kPilotTapDelaySeconds);
+    start_screen();
     return;
   }
   if (w.find_active(content::names::kGamePanel)) {
     if (give_up_if_hopeless()) return;
     fly();
   }
+}
+
+void PilotDriver::start_screen() {
+  engine::World& w = world();
+  const engine::PrefStore& prefs = w.prefs();
+  const float delay = content::tuning::kPilotTapDelaySeconds;
+  // A person remembers the skins they claimed and goes to pick the newest, strongest one.
+  if (style_.best_skin && !try_.skin_screen_opened &&
+      best_claimed_skin(prefs) != prefs.get_int(game::PPS::MosquitoID)) {
+    if (pending_tap_ == content::names::kSkins && wait_ <= 0) try_.skin_screen_opened = true;
+    wait_then_tap(content::names::kSkins, delay);
+    return;
+  }
+  if (style_.buy_speed_ups) {
+    const engine::Node* node = w.find_active(content::names::kSpeedUp);
+    const auto* button = node ? node->get_component<engine::Button>() : nullptr;
+    if (buys_speed_up(button && button->interactable, prefs.get_int(game::PPS::TotalRewardCoin),
+                      prefs.get_int(game::PPS::SpeedUpCoin), style_.coin_reserve)) {
+      wait_then_tap(content::names::kSpeedUp, delay);
+      return;
+    }
+  }
+  wait_then_tap(content::names::kTap, delay);
+}
+
+void PilotDriver::skin_screen() {
+  if (down_) {
+    release();
+    return;
+  }
+  engine::World& w = world();
+  const float delay = content::tuning::kPilotTapDelaySeconds;
+  // The locks say which cells can be pressed; the ring, which one is selected.
+  if (style_.best_skin) {
+    for (int i = kSkinCells; i >= 1; --i) {
+      const std::string name = kSkinCellPrefix + std::to_string(i);
+      const engine::Node* cell = w.find_active(name);
+      const auto* button = cell ? cell->get_component<engine::Button>() : nullptr;
+      if (!button || !button->interactable) continue;
+      const engine::Node* ring = cell->find_child("ring");
+      const auto* picture = ring ? ring->get_component<engine::Image>() : nullptr;
+      if (picture && !picture->enabled()) {
+        wait_then_tap(name, delay);
+        return;
+      }
+      break;
+    }
+  }
+  wait_then_tap(kCloseSkinsButton, delay);
 }
 
 void PilotDriver::pick_target(const engine::Vec3& from) {
@@ -478,6 +572,13 @@ void PilotDriver::fly() {
   const engine::Vec3 pos = mosquito->position();
   const float dt = w.time().delta();
   try_.contact_frames = touching_skin() ? try_.contact_frames + 1 : 0;
+  if (try_.contact_frames == 1) {
+    try_.lift_off_after = content::tuning::kPilotLiftOffAfter;
+    if (style_.human_reaction) {
+      try_.lift_off_after = draw_lift_off(reaction_rng_);
+      lift_off_draws_.push_back(try_.lift_off_after);
+    }
+  }
   const float contact = static_cast<float>(try_.contact_frames) * std::max(dt, 1e-3f);
   ++try_.phase_frames;
 
@@ -487,8 +588,8 @@ void PilotDriver::fly() {
       try_.phase_frames = 0;
     }
   }
-  // Lift off before the hand's second comes, whatever was going on.
-  if (contact >= content::tuning::kPilotLiftOffAfter && try_.phase != Phase::LiftOff) {
+  // Lift off at the landing's moment, whatever was going on.
+  if (try_.contact_frames > 0 && contact >= try_.lift_off_after && try_.phase != Phase::LiftOff) {
     try_.phase = Phase::LiftOff;
     try_.phase_frames = 0;
     try_.escape = escape_point(pos);

@@ -13,6 +13,11 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/component.h"
 #include "pilot/flight_grid.h"
+#include "pilot/pilot.h"
+
+namespace engine {
+class PrefStore;
+}
 
 namespace pilot {
 
@@ -23,6 +28,18 @@ class PilotDriver : public engine::Component {
   engine::Ref<TryWatcher> watcher;
   // Tests: the room index written to the store before each try's scene is built.
   std::optional<int> forced_room;
+
+  void set_style(const PilotStyle& style);
+  const std::vector<float>& lift_off_draws() const { return lift_off_draws_; }
+
+  // The strongest skin among those claimed: the highest index whose key says it may be selected.
+  static int best_claimed_skin(const engine::PrefStore& prefs);
+  // A speed-up is bought when the button takes the price (it is interactable exactly then) and
+  // the balance after it keeps the reserve.
+  static bool buys_speed_up(bool button_takes_it, int balance, int price, int reserve);
+  // Seconds of contact after which a landing lifts off: the warning's second plus a person's
+  // reaction to it, drawn from rng.
+  static float draw_lift_off(std::mt19937_64& rng);
 
  protected:
   void update() override;
@@ -42,6 +59,10 @@ class PilotDriver : public engine::Component {
 
   // Closes a full-screen ad as a person does; true while one is on screen.
   bool close_ads();
+  // The start screen: a better skin first, then speed-ups, then the tap that starts the level.
+  void start_screen();
+  // On the skin screen: the strongest cell that can be pressed, then the close control.
+  void skin_screen();
   void new_try();
   void fly();
   void pick_target(const engine::Vec3& from);
@@ -73,6 +94,10 @@ class PilotDriver : public engine::Component {
   struct TryState {
     // This try's skin offer was answered (a video asked for).
     bool claim_tried = false;
+    // The skin screen was opened on this try's start screen.
+    bool skin_screen_opened = false;
+    // Seconds of contact after which this landing lifts off.
+    float lift_off_after = 0.0f;
     Phase phase = Phase::Steer;
     FlightGrid grid;
     engine::Ref<engine::Node> room;
@@ -103,6 +128,11 @@ class PilotDriver : public engine::Component {
   TryState try_;
   // The pilot's own draws, so the game's generator sees the same sequence with or without it.
   std::mt19937 rng_{12345u};
+  PilotStyle style_;
+  // The reaction draws have a generator of their own, so the careful pilot's paths stay as they
+  // were.
+  std::mt19937_64 reaction_rng_{0u};
+  std::vector<float> lift_off_draws_;
 };
 
 }  // namespace pilot

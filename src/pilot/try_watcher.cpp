@@ -10,6 +10,7 @@
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/text.h"
+#include "game/core/AllObjectInstance.h"
 #include "game/core/PPS.h"
 
 namespace pilot {
@@ -44,6 +45,7 @@ void TryWatcher::begin_try() {
   current_ = TryReport{};
   current_.level = prefs.get_int(game::PPS::LevelNumber);
   current_.room = prefs.get_int(game::PPS::EnvironmentNumber);
+  current_.capacity = prefs.get_int(game::PPS::BloodBarCapecity);
   engine::Node* room = active_room(world());
   current_.humans = room ? shown_children(room->find_child(content::kHumansNode)) : 0;
   current_.obstacles = room ? shown_children(room->find_child(content::kObstaclesNode)) : 0;
@@ -80,7 +82,18 @@ void TryWatcher::give_up_try() {
 
 void TryWatcher::report(const std::string& result) {
   current_.result = result;
-  current_.coins = world().prefs().get_int(game::PPS::TotalRewardCoin);
+  const engine::PrefStore& prefs = world().prefs();
+  current_.coins = prefs.get_int(game::PPS::TotalRewardCoin);
+  // The skin and the speed level cannot change once the start screen is left.
+  current_.skin = prefs.get_int(game::PPS::MosquitoID);
+  current_.speed_level = prefs.get_int(game::PPS::SpeedUpLevel);
+  current_.speed_price = prefs.get_int(game::PPS::SpeedUpCoin);
+  const game::AllObjectInstance* hub = game::AllObjectInstance::instance.get();
+  current_.blood = hub && hub->BloodBar ? hub->BloodBar->value() : 0.0;
+  const double seconds =
+      static_cast<double>(current_.frames) *
+      static_cast<double>(const_cast<engine::World&>(world()).time().unscaled_delta());
+  current_.blood_per_second = seconds > 0.0 ? current_.blood / seconds : 0.0;
   reported_ = true;
   pending_ = true;
   pending_frames_ = 0;

@@ -27,6 +27,7 @@ class Renderer {
   void render(engine::World& world, int width, int height);
   const FrameStats& last_frame() const { return stats_; }
   UiRenderer& ui() { return ui_; }
+  const SceneRenderer& scene() const { return scene_; }
 
  private:
   SceneRenderer scene_;

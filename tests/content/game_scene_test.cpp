@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "content/kit/tuning.h"
+#include "content/mosquito/mosquito_model.h"
 #include "content/rooms/room_library.h"
 #include "content/scenes/room_builder.h"
 #include "engine/physics/collider.h"
@@ -15,10 +17,13 @@
 #include "engine/scene/camera.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/text.h"
+#include "game/feedback/FeedbackEffects.h"
+#include "game/feedback/HumanFace.h"
 #include "game/humans/HumanMoveScript.h"
 #include "game/humans/LevelSettingScript.h"
 #include "game/humans/RandomHumanScript.h"
 #include "game/mosquito/MosquitoMovement.h"
+#include "game/mosquito/MosquitoProperty.h"
 #include "game/screens/UIGameover.h"
 #include "pilot/try_watcher.h"
 #include "support/content_world.h"
@@ -244,3 +249,47 @@ TEST(WalkingHumans, EveryLegEndsInEveryTurnOfTheRoom) {
 }
 
 }  // namespace
+
+// The feedback finds the parts it moves by name, as the models will name them too: every skin has
+// its proboscis and abdomen, every human shows exactly one face of the four, and every effect
+// sound is bound.
+TEST(GameScene, EverySkinAndHumanHasThePartsItsFeedbackMoves) {
+  GameWorld g;
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  g.world.run_frames(2);
+  auto* property = game::AllObjectInstance::instance->mosquito_property.get();
+  ASSERT_NE(property, nullptr);
+  ASSERT_EQ(property->FlyModel.size(), content::kSkinCount);
+  for (const auto& model : property->FlyModel) {
+    ASSERT_TRUE(model);
+    EXPECT_NE(model->find_descendant("Proboscis"), nullptr) << model->name();
+    EXPECT_NE(model->find_descendant("Abdomen"), nullptr) << model->name();
+  }
+  int humans = 0;
+  for (game::HumanFace* face : g.world.components_of_type<game::HumanFace>()) {
+    if (!face->node().active_in_hierarchy()) continue;
+    ++humans;
+    int shown = 0;
+    for (const char* name : {"FaceAwake", "FaceAsleep", "FaceWince", "FaceDrained"}) {
+      // Only the drawn body's faces count; each body has all four.
+      int found = 0;
+      std::function<void(const engine::Node&)> walk = [&](const engine::Node& n) {
+        if (n.name() == name && n.parent() && n.parent()->active_in_hierarchy()) {
+          ++found;
+          shown += n.active_self() ? 1 : 0;
+        }
+        for (const engine::Node* c : n.children()) walk(*c);
+      };
+      walk(face->node());
+      EXPECT_EQ(found, 1) << face->node().name() << " " << name;
+    }
+    EXPECT_EQ(shown, 1) << face->node().name();
+  }
+  EXPECT_GT(humans, 0);
+  auto* effects = game::FeedbackEffects::instance.get();
+  ASSERT_NE(effects, nullptr);
+  for (const auto* sound :
+       {effects->suckSound.get(), effects->landSound.get(), effects->liftOffSound.get(),
+        effects->zapSound.get(), effects->poofSound.get(), effects->coinSound.get()})
+    EXPECT_NE(sound, nullptr);
+}

@@ -21,9 +21,12 @@ import page  # noqa: E402
 import plots  # noqa: E402
 import runs  # noqa: E402
 import summary  # noqa: E402
+import verdict  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 HZ_RATES = (30, 60, 144)
+# The two players: their series in the CSV, and how the report names them.
+PLAYERS = {"main": "always watches", "never": "never watches"}
 
 
 def positive(text: str) -> int:
@@ -44,8 +47,12 @@ def parse_args(argv):
     p = argparse.ArgumentParser(
         prog="tools/balance",
         description="The pilot plays SEEDS players of TRIES level tries each, in parallel "
-        "processes, and one self-contained HTML page shows try lengths, results, coins, unlocks "
-        "and win rates, with the raw tries beside it as CSV.")
+        "processes, and one self-contained HTML page shows try lengths and what drives them, win "
+        "rates, coins, skins and unlocks, with the raw tries beside it as CSV. The pilot plays as "
+        "a person: it flies its strongest claimed skin, buys speed-ups it has coins to spare for "
+        "and lifts off a drawn reaction after the warning, sometimes too late. Each seed is "
+        "played twice: by a player who always watches the video that claims a skin and by one "
+        "who never does.")
     p.add_argument("--seeds", type=positive, default=8, help="players, one seed each (default 8)")
     p.add_argument("--first-seed", type=at_least_zero, default=1, help="first seed (default 1)")
     p.add_argument("--tries", type=positive, default=70, help="tries per player (default 70)")
@@ -61,6 +68,18 @@ def parse_args(argv):
     p.add_argument("--jobs", type=positive, default=os.cpu_count() or 1,
                    help="parallel processes (tools/balance: as ./test picks them)")
     p.add_argument("--no-progress", action="store_true", help="no progress bar")
+    p.add_argument("--players", choices=("both", "watches", "never"), default="both",
+                   help="the player who always watches the skin's video, the one who never does, "
+                   "or both side by side (default both)")
+    pilot = p.add_argument_group("how the pilot plays (default: as a person)")
+    pilot.add_argument("--careful", action="store_true",
+                       help="the careful pilot: --first-skin, --no-speed-ups, --early-lift-off")
+    pilot.add_argument("--first-skin", action="store_true", help="keeps the first skin")
+    pilot.add_argument("--no-speed-ups", action="store_true", help="buys no speed-up")
+    pilot.add_argument("--early-lift-off", action="store_true",
+                       help="lifts off every landing well before the hand, so is never smashed")
+    pilot.add_argument("--coin-reserve", type=at_least_zero, default=100,
+                       help="coins kept when buying a speed-up (default 100)")
     return p.parse_args(argv)
 
 
@@ -76,40 +95,83 @@ def room_names(assets: str) -> dict:
     return names
 
 
+def pilot_switches(args) -> tuple:
+    """The game's switches for how the pilot plays."""
+    switches = []
+    if args.careful or args.first_skin:
+        switches.append("--pilot-first-skin")
+    if args.careful or args.no_speed_ups:
+        switches.append("--pilot-no-speed-ups")
+    if args.careful or args.early_lift_off:
+        switches.append("--pilot-early-lift-off")
+    if args.coin_reserve != 100:
+        switches += ["--pilot-coin-reserve", str(args.coin_reserve)]
+    return tuple(switches)
+
+
 def the_plan(args, with_hz: bool) -> list:
     seeds = range(args.first_seed, args.first_seed + args.seeds)
-    plan = [runs.Run("main", seed, args.tries) for seed in seeds]
+    style = pilot_switches(args)
+    plan = []
+    if args.players in ("both", "watches"):
+        plan += [runs.Run("main", seed, args.tries, pilot=style) for seed in seeds]
+    if args.players in ("both", "never"):
+        plan += [runs.Run("never", seed, args.tries, pilot=style + runs.NEVER_WATCHES)
+                 for seed in seeds]
     if with_hz:
         hz_seeds = range(args.first_seed, args.first_seed + args.hz_seeds)
-        plan += [runs.Run("hz", seed, args.hz_tries, hz) for hz in HZ_RATES for seed in hz_seeds]
+        plan += [runs.Run("hz", seed, args.hz_tries, hz, pilot=style) for hz in HZ_RATES
+                 for seed in hz_seeds]
     return plan
 
 
-def sections(main_rows, hz_rows, has_hz: bool, hz_wanted: bool, names: dict) -> list:
-    spreads = summary.per_level(main_rows)
+def style_text(args) -> str:
+    if args.careful:
+        return "The careful pilot: the first skin, no speed-ups, every lift-off well early."
+    parts = ["its strongest claimed skin" if not args.first_skin else "the first skin",
+             f"speed-ups that leave {args.coin_reserve} coins" if not args.no_speed_ups
+             else "no speed-ups",
+             "a drawn reaction to the warning" if not args.early_lift_off
+             else "every lift-off well early"]
+    return "The pilot plays as a person: " + ", ".join(parts) + "."
+
+
+def sections(players: dict, hz_rows, has_hz: bool, hz_wanted: bool, names: dict) -> list:
+    """players: report name -> rows, in the order they are shown."""
+    spreads = {label: summary.per_level(rows) for label, rows in players.items()}
     low, high = summary.CASUAL_SECONDS
+    watcher = players.get(PLAYERS["main"]) or next(iter(players.values()), [])
     out = [
-        page.Section("try-length", "Try length per level",
-                     f"Game seconds of each try at a level (failed and given-up tries included): "
-                     f"the median and the band holding the middle 80% of tries. Shaded: "
-                     f"{low:.0f}\u2013{high:.0f} s, a casual player's comfortable try.",
-                     plots.try_length(spreads)),
-        page.Section("results", "Results per level",
-                     "How each try at a level ended: won, failed (a second obstacle), smashed (a "
-                     "bite held too long) or given up by the pilot.",
-                     plots.results_per_level(spreads)),
-        page.Section("coins", "Coins over tries",
-                     f"Each player's balance after each try (starting from the first run's "
-                     f"{runs.START_COINS}), and the coins earned so far, medians over the players.",
-                     plots.coins(main_rows)),
-        page.Section("unlocks", "When rooms and skins unlock",
-                     "For each player, the try at which each new room is first played and each "
-                     "skin is claimed through its rewarded video; the axis ends shortly after "
-                     "the last of them.",
-                     plots.unlock_moments(main_rows, names)),
+        page.Section("try-length", "Try length per level, and why",
+                     f"Top: game seconds of each try at a level (failed, smashed and given-up "
+                     f"tries included), the median and the band of the middle 80%, for each "
+                     f"player; shaded {low:.0f}\u2013{high:.0f} s, a casual player's comfortable "
+                     f"try; dotted: {summary.LONG_SECONDS:.0f} s. Middle: what the level asks, "
+                     f"the blood bar's capacity, and what the player brings, blood per second "
+                     f"(dashed, right axis). Bottom: humans and obstacles in the room.",
+                     plots.length_and_why(spreads)),
+        page.Section("results", "Win rate per level",
+                     "The share of each level's tries won (solid) and smashed (dotted), over the "
+                     "tries played at it (bars, right axis): where the bars fall, players ran out "
+                     "of tries, not of luck.",
+                     plots.win_rate(spreads)),
+        page.Section("coins", "Coins against the speed-up's price",
+                     f"The balance after each try (from the first run's {runs.START_COINS}) and "
+                     f"the price of the next speed-up, medians over the seeds; dotted, right "
+                     f"axis: the speed level bought so far.",
+                     plots.coins(players)),
+        page.Section("skins", "The skin flown over tries",
+                     "The skin each player who always watches flew at each try (the one who "
+                     "never watches flies the first skin throughout).",
+                     plots.skin_over_tries(watcher)),
+        page.Section("unlocks", "When rooms and skins unlock, over the whole run",
+                     "For each player who always watches, the try at which each new room is "
+                     "first played and each skin is claimed through its rewarded video, up to "
+                     "the last try; dotted: the last unlock of all.",
+                     plots.unlock_moments(watcher, names)),
         page.Section("rooms", "Win rate per room",
                      "Share of tries won in each room, all levels together.",
-                     plots.win_rate_per_room(main_rows, names)),
+                     plots.win_rate_per_room(players, names)),
     ]
     rates = page.Section("frame-rates", "The same levels at 30, 60 and 144 Hz",
                          "The same players at each frame rate: per level that every rate reached, "
@@ -128,6 +190,14 @@ def sections(main_rows, hz_rows, has_hz: bool, hz_wanted: bool, names: dict) -> 
     return out
 
 
+def what_the_curve_says(players: dict, names: dict) -> list:
+    paragraphs = [verdict.player(f"Player who {label}", rows, names)
+                  for label, rows in players.items()]
+    both = verdict.side_by_side(players)
+    every = [r for rows in players.values() for r in rows]
+    return paragraphs + [" ".join(t for t in (both, verdict.skins_and_speed_ups(every)) if t)]
+
+
 def main(argv=None) -> int:
     args = parse_args(sys.argv[1:] if argv is None else argv)
     if not os.access(args.game, os.X_OK):
@@ -139,16 +209,18 @@ def main(argv=None) -> int:
     os.makedirs(args.out, exist_ok=True)
     started = time.monotonic()
     progress = runs.Progress(sum(r.tries for r in plan), enabled=not args.no_progress)
-    with tempfile.TemporaryDirectory(prefix="mosquito-balance-") as workdir:
+    with tempfile.TemporaryDirectory(prefix="mosquito-balance-", dir=runs.store_dir()) as workdir:
         try:
             rows = runs.play_all(args.game, plan, args.jobs, workdir, progress)
         except runs.RunFailed as e:
             print(f"balance: {e}", file=sys.stderr)
             return 1
     took = time.monotonic() - started
-    main_rows = [r for r in rows if r["series"] == "main"]
+    players = {label: [r for r in rows if r["series"] == series]
+               for series, label in PLAYERS.items()}
+    players = {label: rows for label, rows in players.items() if rows}
     hz_rows = [r for r in rows if r["series"] == "hz"]
-    if not main_rows:
+    if not players:
         print("balance: the pilot finished no try", file=sys.stderr)
         return 1
 
@@ -156,13 +228,20 @@ def main(argv=None) -> int:
     runs.write_csv(csv_path, rows)
     names = room_names(os.path.join(ROOT, "assets"))
     seeds = f"seeds {args.first_seed}\u2013{args.first_seed + args.seeds - 1}"
-    plan_text = (f"{args.seeds} players ({seeds}) \u00d7 {args.tries} tries, headless and online "
-                 f"with test ads, in {args.jobs} parallel processes; played in {took:.0f} s.")
+    who = {"both": "each played by a player who always watches the video that claims a skin "
+                   "and by one who never does",
+           "watches": "each a player who always watches the video that claims a skin",
+           "never": "each a player who never watches the video that claims a skin"}[args.players]
+    plan_text = (f"{args.seeds} seeds ({seeds}), {who}, \u00d7 {args.tries} tries, headless and "
+                 f"online with test ads, in {args.jobs} parallel processes; played in "
+                 f"{took:.0f} s. {style_text(args)}")
     if has_hz and hz_wanted:
         plan_text += (f" Frame rates: {args.hz_seeds} players \u00d7 {args.hz_tries} tries at "
                       f"each of {', '.join(map(str, HZ_RATES))} Hz.")
-    text = page.render("Mosquito Bite balance report", plan_text, summary.headline(main_rows),
-                       sections(main_rows, hz_rows, has_hz, hz_wanted, names), "balance.csv")
+    headlines = {f"Player who {label}": summary.headline(rows) for label, rows in players.items()}
+    text = page.render("Mosquito Bite balance report", plan_text, headlines,
+                       sections(players, hz_rows, has_hz, hz_wanted, names), "balance.csv",
+                       says=what_the_curve_says(players, names), table_after=1)
     html_path = os.path.join(args.out, "balance.html")
     with open(html_path, "w") as f:
         f.write(text)

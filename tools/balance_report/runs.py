@@ -1,8 +1,9 @@
 """Runs the headless pilot over a plan of seeds in parallel processes and collects its try lines.
 
 Each run is one process: `mosquito --headless --online --autoplay TRIES --seed SEED --prefs FILE`
-(with `--hz N` for the frame-rate series), starting from a fresh store of its own, so a seed's tries
-follow one player's progress. The pilot prints one JSON object per finished try on standard output.
+(with `--hz N` for the frame-rate series, and the pilot's switches for how it plays), starting from
+a fresh store of its own, so a seed's tries follow one player's progress. The pilot prints one JSON
+object per finished try on standard output.
 """
 
 import concurrent.futures
@@ -32,8 +33,14 @@ _OUTCOME_OF_RESULT = {
 
 CSV_COLUMNS = (
     "series", "seed", "hz", "try", "level", "room", "humans", "obstacles", "result", "outcome",
-    "coins", "coins_change", "frames", "seconds", "skin_claimed",
+    "coins", "coins_change", "frames", "seconds", "skin_claimed", "capacity", "skin",
+    "speed_level", "speed_price", "blood", "blood_per_second", "bought",
 )
+# The series: "main" always watches the video that claims a skin, "never" never does, "hz" is the
+# frame-rate comparison (played as "main").
+SERIES = ("main", "never", "hz")
+# The pilot switch of the player who never watches.
+NEVER_WATCHES = ("--pilot-no-videos",)
 
 
 def outcome_of(result: str) -> str:
@@ -47,6 +54,7 @@ class Run:
     seed: int
     tries: int
     hz: Optional[int] = None  # None: the game's own rate, without --hz
+    pilot: tuple = ()  # the pilot's switches
 
 
 def game_accepts_hz(game: str) -> bool:
@@ -63,7 +71,7 @@ def command(game: str, run: Run, prefs: str) -> list:
             "--prefs", prefs]
     if run.hz is not None:
         args += ["--hz", str(run.hz)]
-    return args
+    return args + list(run.pilot)
 
 
 def rows_of_lines(run: Run, lines: list) -> list:
@@ -71,6 +79,7 @@ def rows_of_lines(run: Run, lines: list) -> list:
     hz = run.hz or DEFAULT_HZ
     rows = []
     coins_before = START_COINS
+    speed_before = 1
     for line in lines:
         line = line.strip()
         if not line.startswith("{"):
@@ -83,6 +92,7 @@ def rows_of_lines(run: Run, lines: list) -> list:
             continue
         coins = int(t.get("coins", 0))
         frames = int(t.get("frames", 0))
+        speed_level = int(t.get("speed_level", 1))
         rows.append({
             "series": run.series,
             "seed": run.seed,
@@ -99,8 +109,17 @@ def rows_of_lines(run: Run, lines: list) -> list:
             "frames": frames,
             "seconds": round(frames / hz, 3),
             "skin_claimed": bool(t.get("skin_claimed", False)),
+            "capacity": int(t.get("capacity", 0)),
+            "skin": int(t.get("skin", 0)),
+            "speed_level": speed_level,
+            "speed_price": int(t.get("speed_price", 0)),
+            "blood": float(t.get("blood", 0.0)),
+            "blood_per_second": float(t.get("blood_per_second", 0.0)),
+            # Speed-ups bought on this try's start screen.
+            "bought": max(0, speed_level - speed_before),
         })
         coins_before = coins
+        speed_before = speed_level
     return rows
 
 
@@ -172,13 +191,26 @@ def _play(game: str, run: Run, workdir: str, progress: Progress) -> list:
     return rows_of_lines(run, lines)
 
 
+def store_dir(memory: str = "/dev/shm") -> Optional[str]:
+    """Where the runs keep their stores: a memory file system when there is one (the game saves
+    its store many times a second while it bites, and a disk makes each save wait), else the
+    default temporary folder (None)."""
+    return memory if os.path.isdir(memory) and os.access(memory, os.W_OK | os.X_OK) else None
+
+
+def longest_first(runs: list) -> list:
+    """The plan's indices, the runs of most tries first and, among those, the player who never
+    watches first (without skins its tries are the longest), so the processes end together."""
+    return sorted(range(len(runs)), key=lambda i: (-runs[i].tries, runs[i].series != "never", i))
+
+
 def play_all(game: str, runs: list, jobs: int, workdir: str, progress: Progress) -> list:
     """Every run's rows, in plan order. Raises RunFailed naming the first run that failed."""
     progress.runs = len(runs)
     results = [None] * len(runs)
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
-        futures = {pool.submit(_play, game, run, workdir, progress): i
-                   for i, run in enumerate(runs)}
+        futures = {pool.submit(_play, game, runs[i], workdir, progress): i
+                   for i in longest_first(runs)}
         pending = set(futures)
         while pending:
             finished, pending = concurrent.futures.wait(pending, timeout=0.25)

@@ -19,6 +19,8 @@
 #include "engine/ui/slider.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/PPS.h"
+#include "game/humans/HumanBloodCapacity.h"
+#include "game/mosquito/MosquitoMovement.h"
 
 namespace {
 
@@ -88,17 +90,21 @@ int main(int argc, char** argv) {
         }
       } else {
         skin = first_tagged(world, "skin");
-        if (moment == "win") hub().BloodBar->set_value(hub().BloodBar->max - 1.0f);
-        if (moment == "bite" || moment == "smash") {
-          // A human that cannot run dry, so the bite goes on.
-          world.prefs().set_float(game::PPS::HumanNumber + "1", -1000.0f);
-        }
+        if (moment == "win") hub().BloodBar->set_value(hub().BloodBar->max - 0.05f);
+        auto* blood = skin ? skin->parent()->get_component<game::HumanBloodCapacity>() : nullptr;
+        if (blood && (moment == "bite" || moment == "smash"))
+          blood->human_blood_capacity = 1000.0f;  // a human that cannot run dry
+        if (blood && moment == "drained") blood->human_blood_capacity = 0.5f;
         if (skin)
           approach(world,
                    skin->get_component<engine::Collider>()->closest_point(hub().player->position()),
                    0.1f);
       }
     }
+    // A drained human is watched where it falls: the mosquito hovers once it has let go.
+    if (moment == "drained" && skin && frame > begin + 5)
+      if (auto* movement = hub().player->get_component<game::MosquitoMovement>())
+        movement->instructionSpeeed = 0;
     return false;
   };
   return desktop::run(world, options);

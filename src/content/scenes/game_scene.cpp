@@ -136,6 +136,7 @@ engine::Node& build_mosquito(SceneBuild& s) {
   slap.matter = fx.matter;
   if (s.result_entrance) {
     s.result_entrance->confetti = fx.matter;
+    s.result_entrance->sparkle = fx.light;
     s.result_entrance->mosquito = mosquito;
     s.result_entrance->coinSound = fx.coinSound;
   }

@@ -135,7 +135,10 @@ void build_result_screen(SceneBuild& s) {
       image(w, panel, "CoinCounter", "rounded_rect", Vec4{0.1f, 0.06f, 0.2f, 0.75f}, kTopRight,
             {-24.0f, 24.0f}, {220.0f, 64.0f})
           .node();
-  image(w, counter, "Coin", "coin", colour::kWhite, kLeft, {36.0f, 0.0f}, {52.0f, 52.0f});
+  entrance.coinTarget =
+      image(w, counter, "Coin", "coin", colour::kWhite, kLeft, {36.0f, 0.0f}, {52.0f, 52.0f})
+          .node()
+          .get_component<engine::UiRect>();
   entrance.coinCount = label(w, counter, "Count", "0", 40.0f, colour::kGold, kLeft, {70.0f, 0.0f},
                              {140.0f, 56.0f}, true, engine::TextAlign::Left);
   entrance.coinCounter = counter.get_component<engine::UiRect>();

@@ -22,6 +22,8 @@ constexpr float kSwellLong = 0.35f;    // and along
 constexpr float kRedden = 0.9f;        // how far the full abdomen turns to blood red
 constexpr float kDropSeconds = 0.28f;  // a drop's run from the skin to the mouth
 constexpr int kDropsPerGulp = 3;
+constexpr float kArcSeconds = 0.34f;  // a drop's arc over the head into the abdomen
+constexpr float kArcGravity = 4.0f;   // bends it about 6 cm above the straight way
 
 float ease(float from, float to, float rate, float dt) {
   return from + (to - from) * std::min(1.0f, rate * dt);
@@ -85,24 +87,34 @@ void BiteFeedback::Gulp() {
   // the mosquito sees it go: one pulse of drops, one behind the other, for each gulp.
   const engine::Vec3 up = model_ ? model_->up() * 0.035f : engine::Vec3{0.0f, 0.035f, 0.0f};
   const engine::Vec3 belly = abdomen_ ? abdomen_->transform_point({0.0f, 0.0f, -0.07f}) : mouth;
-  const struct {
-    engine::Vec3 from, to;
-    float size, seconds;
-  } legs[] = {{tip, mouth, 0.012f, kDropSeconds * 0.4f},
-              {mouth + up, belly + up * 0.7f, 0.02f, kDropSeconds}};
-  for (const auto& leg : legs)
-    for (int i = 0; i < kDropsPerGulp; ++i) {
-      engine::Particle p;
-      const float behind = static_cast<float>(i) * 0.18f;
-      p.position = leg.from + (leg.from - leg.to) * behind;
-      p.velocity = (leg.to - p.position) / leg.seconds;
-      p.color = {0.9f, 0.06f, 0.1f, 1.0f};
-      p.color_end = {0.65f, 0.0f, 0.05f, 0.9f};
-      p.size = leg.size * (1.0f - 0.15f * static_cast<float>(i));
-      p.size_end = p.size * 0.75f;
-      p.life = leg.seconds;
-      matter->emit(p);
-    }
+  // Up the proboscis into the mouth, each drop behind the one before.
+  for (int i = 0; i < kDropsPerGulp; ++i) {
+    engine::Particle p;
+    p.position = tip + (tip - mouth) * (static_cast<float>(i) * 0.18f);
+    p.velocity = (mouth - p.position) / (kDropSeconds * 0.4f);
+    p.color = {0.9f, 0.06f, 0.1f, 1.0f};
+    p.color_end = {0.65f, 0.0f, 0.05f, 0.9f};
+    p.size = 0.012f;
+    p.size_end = 0.009f;
+    p.life = kDropSeconds * 0.4f;
+    matter->emit(p);
+  }
+  // And in an arc over the head into the abdomen, falling in from above as it swells.
+  const engine::Vec3 from = mouth + up * 0.6f;
+  const engine::Vec3 to = belly + up * 0.5f;
+  for (int i = 0; i < kDropsPerGulp; ++i) {
+    engine::Particle p;
+    const float t = kArcSeconds * (1.0f - 0.12f * static_cast<float>(i));
+    p.position = from;
+    p.gravity = kArcGravity;
+    p.velocity = (to - from) / t + engine::Vec3{0.0f, 0.5f * kArcGravity * t, 0.0f};
+    p.color = {0.95f, 0.08f, 0.12f, 1.0f};
+    p.color_end = {0.7f, 0.0f, 0.05f, 0.8f};
+    p.size = 0.022f - 0.003f * static_cast<float>(i);
+    p.size_end = p.size * 0.8f;
+    p.life = t;
+    matter->emit(p);
+  }
 }
 
 void BiteFeedback::update() {

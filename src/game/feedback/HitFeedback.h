@@ -21,7 +21,7 @@ class HitFeedback : public engine::Component {
   engine::Ref<engine::Image> edgeFlash;  // full-screen red edge; its alpha is driven here
   std::vector<engine::Ref<engine::Image>> lifePips;
   engine::Vec4 pipColor{0.95f, 0.2f, 0.25f, 1.0f};
-  engine::Vec4 spentPipColor{0.45f, 0.45f, 0.5f, 0.7f};
+  engine::Vec4 spentPipColor{0.62f, 0.62f, 0.66f, 1.0f};
   float flashSeconds = 0.45f;
 
   float flash() const { return flash_; }

@@ -51,18 +51,28 @@ void ResultEntrance::on_enable() {
     for (const engine::Vec4& c : colours) {
       engine::Burst b;
       b.at = mosquito->position() + engine::Vec3{0.0f, 0.05f, 0.0f};
-      b.count = 14;
-      b.spread = 0.9f;
-      b.speed = 1.3f;
+      b.count = 16;
+      b.spread = 1.1f;
+      b.speed = 1.8f;
       b.color = c;
       b.color_end = {c.x, c.y, c.z, 0.0f};
-      b.size = 0.03f;
-      b.size_end = 0.025f;
-      b.life = 1.1f;
-      b.gravity = 1.6f;
-      b.drag = 1.2f;
+      b.size = 0.06f;
+      b.size_end = 0.045f;
+      b.life = 1.2f;
+      b.gravity = 1.8f;
+      b.drag = 1.4f;
       confetti->emit(b);
     }
+  }
+  if (won_ && sparkle && mosquito) {
+    engine::Particle flash;
+    flash.position = mosquito->position();
+    flash.color = {1.0f, 0.95f, 0.6f, 0.9f};
+    flash.color_end = {1.0f, 0.8f, 0.3f, 0.0f};
+    flash.size = 0.1f;
+    flash.size_end = 0.9f;
+    flash.life = 0.35f;
+    sparkle->emit(flash);
   }
   Pose();
 }
@@ -80,7 +90,8 @@ void ResultEntrance::Pose() {
 
   if (!won_) return;
   // Each coin flies in an arc from round the middle of the screen to the counter.
-  const engine::Vec2 to = coinCounter ? coinCounter->rect().centre() : engine::Vec2{0.0f};
+  const engine::UiRect* target = coinTarget ? coinTarget.get() : coinCounter.get();
+  const engine::Vec2 to = target ? target->rect().centre() : engine::Vec2{0.0f};
   int arrived = 0;
   for (std::size_t i = 0; i < coins.size(); ++i) {
     if (!coins[i]) continue;
@@ -99,7 +110,7 @@ void ResultEntrance::Pose() {
     const float e = std::clamp(c, 0.0f, 1.0f);
     const float eased = e * e * (3.0f - 2.0f * e);
     engine::Vec2 at = from + (to - from) * eased;
-    at.y -= 120.0f * std::sin(e * 3.14159265f);
+    at.y -= 60.0f * std::sin(e * 3.14159265f);
     coin.position = at - centre;
   }
   if (arrived != arrived_) {

@@ -23,9 +23,11 @@ class ResultEntrance : public engine::Component {
   engine::Ref<engine::UiRect> card;  // what drops in
   engine::Ref<engine::Image> dim;    // the backdrop, faded in with the card
   engine::Ref<engine::ParticleSystem> confetti;
+  engine::Ref<engine::ParticleSystem> sparkle;  // added light: the burst's flash
   engine::Ref<engine::Node> mosquito;
   std::vector<engine::Ref<engine::UiRect>> coins;
   engine::Ref<engine::UiRect> coinCounter;
+  engine::Ref<engine::UiRect> coinTarget;  // where the coins fly to: the counter's coin
   engine::Ref<engine::Text> coinCount;
   engine::Ref<engine::AudioSource> coinSound;
   int reward = 15;  // coins a win pays, counted up as the coins arrive

@@ -31,15 +31,15 @@ void SkeletonPuff::update() {
       // Around the body's middle, wherever it lies after the fall.
       const engine::Node* hips = skeleton_->find_descendant("Hips");
       b.at = hips ? hips->position() : skeleton_->position() + engine::Vec3{0.0f, 0.5f, 0.0f};
-      b.count = 36;
+      b.count = 48;
       b.spread = 2.0f;
-      b.speed = 0.7f;
-      b.place_jitter = 0.35f;
-      b.color = {0.95f, 0.93f, 0.9f, 0.8f};
-      b.color_end = {0.85f, 0.83f, 0.8f, 0.0f};
-      b.size = 0.14f;
-      b.size_end = 0.4f;
-      b.life = 0.8f;
+      b.speed = 0.8f;
+      b.place_jitter = 0.4f;
+      b.color = {0.97f, 0.95f, 0.92f, 0.9f};
+      b.color_end = {0.88f, 0.86f, 0.82f, 0.0f};
+      b.size = 0.2f;
+      b.size_end = 0.55f;
+      b.life = 0.9f;
       b.drag = 3.0f;
       b.gravity = -0.3f;
       matter->emit(b);

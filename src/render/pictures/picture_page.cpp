@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/ui/runtime_pictures.h"
+#include "render/pictures/premultiply.h"
 #include "render/pictures/shelf_packer.h"
 
 namespace desktop {
@@ -49,7 +50,7 @@ void copy_shrunk(const engine::RuntimePictures::Picture& p, int divisor, int x, 
         for (int sx = col * divisor; sx < std::min(p.width, (col + 1) * divisor); ++sx) {
           const std::uint8_t* s = &p.rgba[(static_cast<std::size_t>(sy) * p.width + sx) * 4];
           const unsigned a = s[3];
-          for (int k = 0; k < 3; ++k) sum[k] += (s[k] * a + 127) / 255;
+          for (int k = 0; k < 3; ++k) sum[k] += premultiplied(s[k], a);
           sum[3] += a;
           ++count;
         }

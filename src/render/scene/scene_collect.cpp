@@ -14,14 +14,16 @@ namespace {
 using engine::Mat4;
 using engine::Vec3;
 
-void walk(const engine::Node& node, const Mat4& parent, std::vector<MeshItem>& out) {
+void walk(const engine::Node& node, const Mat4& parent, SceneItems& out) {
   if (!node.active_in_hierarchy() || node.destroy_pending()) return;
   Mat4 local =
       glm::translate(Mat4(1.0f), node.local_position()) * glm::mat4_cast(node.local_rotation());
   local = glm::scale(local, node.local_scale());
   const Mat4 world = parent * local;
   for (const engine::MeshRenderer* m : node.get_components<engine::MeshRenderer>())
-    if (m->enabled()) out.push_back(MeshItem{m, &node, world});
+    if (m->enabled()) out.meshes.push_back(MeshItem{m, &node, world});
+  for (const engine::ModelRenderer* m : node.get_components<engine::ModelRenderer>())
+    if (m->enabled() && !m->parts.empty()) out.models.push_back(ModelItem{m, &node, world});
   for (std::size_t i = 0; i < node.child_count(); ++i) walk(*node.child(i), world, out);
 }
 
@@ -43,6 +45,13 @@ Vec3 unit_half_extents(engine::MeshShape shape) {
       return {0.5f, 0.5f, 0.5f};
   }
 }
+
+// What casts a blob shadow: a box of half extents `unit` placed by `model`.
+struct Caster {
+  const engine::Node* node;
+  Mat4 model;
+  Vec3 unit;
+};
 
 struct Receiver {
   const engine::Node* node;
@@ -79,18 +88,30 @@ float cast_down(const Receiver& r, const Vec3& origin) {
 
 }  // namespace
 
-std::vector<MeshItem> collect_meshes(const engine::World& world) {
-  std::vector<MeshItem> out;
+SceneItems collect_scene(const engine::World& world) {
+  SceneItems out;
   for (const engine::Node* root : world.roots()) walk(*root, Mat4(1.0f), out);
   return out;
 }
 
-std::vector<BlobShadow> place_blob_shadows(const std::vector<MeshItem>& items) {
+Mat4 bounds_placement(const ModelItem& item) {
+  const engine::ModelRenderer& m = *item.model;
+  if (!m.skinned() || m.inverse_bind.empty()) return item.world;
+  const engine::Node* root = m.joints.front().get();
+  return root ? root->world_matrix() * m.inverse_bind.front() : item.world;
+}
+
+std::vector<MeshItem> collect_meshes(const engine::World& world) {
+  return collect_scene(world).meshes;
+}
+
+std::vector<BlobShadow> place_blob_shadows(const std::vector<MeshItem>& items,
+                                           const std::vector<ModelItem>& models) {
   std::vector<Receiver> receivers;
-  std::vector<const MeshItem*> casters;
+  std::vector<Caster> casters;
   for (const MeshItem& item : items) {
     const engine::MeshRenderer& m = *item.mesh;
-    if (m.blob_shadow) casters.push_back(&item);
+    if (m.blob_shadow) casters.push_back({item.node, item.model, unit_half_extents(m.shape)});
     if (m.blob_shadow || m.color.w < 0.99f) continue;
     if (m.shape != engine::MeshShape::Box && m.shape != engine::MeshShape::Plane) continue;
     Receiver r{item.node, Vec3(item.model[3]), {}, {}, m.inside_only};
@@ -104,9 +125,21 @@ std::vector<BlobShadow> place_blob_shadows(const std::vector<MeshItem>& items) {
     receivers.push_back(r);
   }
 
+  for (const ModelItem& item : models) {
+    if (!item.model->blob_shadow) continue;
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const engine::ModelPart& part : item.model->parts) {
+      lo = glm::min(lo, part.mesh->bounds_min);
+      hi = glm::max(hi, part.mesh->bounds_max);
+    }
+    const Mat4 box = glm::scale(glm::translate(bounds_placement(item), (lo + hi) * 0.5f), hi - lo);
+    casters.push_back({item.node, box, Vec3(0.5f)});
+  }
+
   std::vector<BlobShadow> shadows;
-  for (const MeshItem* caster : casters) {
-    const Vec3 unit = unit_half_extents(caster->mesh->shape);
+  for (const Caster& c : casters) {
+    const Caster* caster = &c;
+    const Vec3 unit = caster->unit;
     const Vec3 centre(caster->model[3]);
     // The caster's reach below its centre and its footprint, from its scaled, turned axes.
     float below = 0.0f, footprint = 0.0f;

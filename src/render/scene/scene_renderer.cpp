@@ -9,6 +9,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "render/scene/frustum.h"
 #include "render/scene/light_rig.h"
 #include "render/scene/scene_collect.h"
 
@@ -127,23 +128,6 @@ void append(std::vector<float>& out, const engine::Vec4& v) {
   out.insert(out.end(), {v.x, v.y, v.z, v.w});
 }
 
-// The six planes of the view volume, from the combined matrix, pointing inwards.
-struct Frustum {
-  engine::Vec4 planes[6];
-
-  explicit Frustum(const Mat4& m) {
-    auto row = [&](int i) { return engine::Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    const engine::Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    const engine::Vec4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-    for (int i = 0; i < 6; ++i) planes[i] = raw[i] / std::max(glm::length(Vec3(raw[i])), 1e-9f);
-  }
-  bool sees(const Vec3& centre, float radius) const {
-    for (const engine::Vec4& p : planes)
-      if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
-    return true;
-  }
-};
-
 // Projected radii in pixels below which a round shape's coarser meshes look the same.
 constexpr float kMidBelowPixels = 48.0f;
 constexpr float kLowBelowPixels = 12.0f;
@@ -183,7 +167,8 @@ bool SceneRenderer::init(GlFlavour flavour, std::string* error) {
   };
   if (!build(mesh_program_, "mesh", kMeshVertex, std::string(kLightGlsl) + kMeshFragment) ||
       !build(mesh_depth_program_, "mesh depth", kMeshDepthVertex, kDepthFragment) ||
-      !build(shadow_program_, "blob shadow", kShadowVertex, kShadowFragment))
+      !build(shadow_program_, "blob shadow", kShadowVertex, kShadowFragment) ||
+      !models_.init(flavour, error))
     return false;
   u_view_proj_ = mesh_program_.uniform("u_view_proj");
   u_shadow_offset_ = mesh_program_.uniform("u_shadow_offset");
@@ -265,23 +250,33 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
   const CameraMatrices cam =
       camera_matrices(*camera, static_cast<float>(width) / static_cast<float>(height));
   const Mat4 view_proj = cam.projection * cam.view;
-  const std::vector<MeshItem> items = collect_meshes(world);
+  const SceneItems scene = collect_scene(world);
+  const std::vector<MeshItem>& items = scene.meshes;
   const std::vector<Entry> entries = visible_in_order(items, cam, view_proj, height, stats);
   std::vector<Group> groups = batch(entries, stats);
+  models_.prepare(scene.models, view_proj, cam.position, stats);
   std::vector<Group> casters;
   Mat4 light_view_proj(1.0f);
   if (shadow_map_.ready()) {
     casters = batch_casters(items, stats);
-    light_view_proj = fit_shadow(items);
+    light_view_proj = fit_shadow(scene);
   }
   // With nothing to cast, the map is neither drawn nor read.
-  const bool shadows = !casters.empty();
+  const bool shadows = shadow_map_.ready() && (!casters.empty() || models_.has_casters());
   send_instances();
   if (shadows) draw_shadow_map(casters, light_view_proj, stats);
-  begin_mesh_pass(cam, view_proj, light_view_proj, shadows);
+  const ShadowLookup lookup = shadow_lookup(light_view_proj, shadows);
+  begin_mesh_pass(cam, view_proj, light_view_proj, lookup);
+  // Models before the primitives: the room shell, drawn last of all, then skips what they hide.
+  models_.draw_opaque(view_proj, cam.position, light_view_proj, shadows, lookup.texel,
+                      lookup.offset, kShadowUnit, stats);
+  use_mesh_program();
   draw_groups(groups, false, stats);
-  draw_shadows(place_blob_shadows(items), view_proj, stats);
+  draw_shadows(place_blob_shadows(items, scene.models), view_proj, stats);
   draw_see_through(groups, stats);
+  models_.draw_see_through(view_proj, cam.position, light_view_proj, shadows, lookup.texel,
+                           lookup.offset, kShadowUnit, stats);
+  finish_pass();
 }
 
 void SceneRenderer::clear(const engine::Camera* camera, int width, int height,
@@ -390,7 +385,8 @@ std::vector<SceneRenderer::Group> SceneRenderer::batch_casters(const std::vector
 }
 
 // The room shells when there are any (the room is what the light must cover), else everything.
-Mat4 SceneRenderer::fit_shadow(const std::vector<MeshItem>& items) const {
+Mat4 SceneRenderer::fit_shadow(const SceneItems& scene) const {
+  const std::vector<MeshItem>& items = scene.meshes;
   Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   bool any_shell = false;
   for (const MeshItem& item : items) any_shell = any_shell || item.mesh->inside_only;
@@ -404,6 +400,20 @@ Mat4 SceneRenderer::fit_shadow(const std::vector<MeshItem>& items) const {
     lo = glm::min(lo, centre - r);
     hi = glm::max(hi, centre + r);
   }
+  if (!any_shell)
+    for (const ModelItem& item : scene.models) {
+      const Mat4 place = bounds_placement(item);
+      for (const engine::ModelPart& part : item.model->parts) {
+        if (!part.mesh) continue;
+        const Vec3 centre(
+            place * engine::Vec4((part.mesh->bounds_min + part.mesh->bounds_max) * 0.5f, 1.0f));
+        const float scale = std::max({glm::length(Vec3(place[0])), glm::length(Vec3(place[1])),
+                                      glm::length(Vec3(place[2]))});
+        const Vec3 r(glm::length(part.mesh->bounds_max - part.mesh->bounds_min) * 0.5f * scale);
+        lo = glm::min(lo, centre - r);
+        hi = glm::max(hi, centre + r);
+      }
+    }
   if (lo.x > hi.x) return Mat4(1.0f);
   if (any_shell) {
     // A shell's box is tighter than its sphere: its own extents along the world axes.
@@ -457,32 +467,43 @@ void SceneRenderer::draw_shadow_map(const std::vector<Group>& casters, const Mat
                             reinterpret_cast<void*>(r.index_offset), static_cast<GLsizei>(g.count));
     ++stats.draw_calls;
   }
+  models_.draw_depth(light_view_proj, stats);
   glDisable(GL_POLYGON_OFFSET_FILL);
   shadow_map_.end();
 }
 
-// Readies the mesh pass: depth, culling, the light rig and the shadow map on unit 1.
+SceneRenderer::ShadowLookup SceneRenderer::shadow_lookup(const Mat4& light_view_proj,
+                                                         bool shadows) const {
+  if (!shadows) return {};
+  const float texel = 1.0f / static_cast<float>(shadow_map_.size());
+  // The map spans its box's width (2 over the first row's scale); the lookup moves off the
+  // surface by two and a half of its texels.
+  const float scale =
+      glm::length(Vec3(light_view_proj[0][0], light_view_proj[1][0], light_view_proj[2][0]));
+  return {texel, scale > 0.0f ? 2.0f / scale * texel * 2.5f : 0.0f};
+}
+
+// Readies the mesh pass: depth, culling, the light rig and the shadow map on its unit.
 void SceneRenderer::begin_mesh_pass(const CameraMatrices& cam, const Mat4& view_proj,
-                                    const Mat4& light_view_proj, bool shadows) const {
+                                    const Mat4& light_view_proj, const ShadowLookup& lookup) const {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  glUseProgram(mesh_program_.id());
-  glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, &view_proj[0][0]);
+  const bool shadows = lookup.texel > 0.0f;
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadow_map_.texture() : 0);
   glActiveTexture(GL_TEXTURE0);
-  const float texel = shadows ? 1.0f / static_cast<float>(shadow_map_.size()) : 0.0f;
-  // Two and a half texels of the map, in metres: the map spans its box's width.
-  const float box = light_view_proj[0][0] != 0.0f
-                        ? 2.0f / glm::length(Vec3(light_view_proj[0][0], light_view_proj[1][0],
-                                                  light_view_proj[2][0]))
-                        : 0.0f;
-  glUniform1f(u_shadow_offset_, box * texel * 2.5f);
-  mesh_light_.set(cam.position, light_view_proj, shadows, texel, kShadowUnit);
+  glUseProgram(mesh_program_.id());
+  glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, &view_proj[0][0]);
+  glUniform1f(u_shadow_offset_, lookup.offset);
+  mesh_light_.set(cam.position, light_view_proj, shadows, lookup.texel, kShadowUnit);
+}
+
+void SceneRenderer::use_mesh_program() const {
+  glUseProgram(mesh_program_.id());
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
 }
@@ -536,7 +557,10 @@ void SceneRenderer::draw_see_through(const std::vector<Group>& groups, FrameStat
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
   draw_groups(groups, true, stats);
+}
 
+// The state the UI pass expects.
+void SceneRenderer::finish_pass() const {
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -16,6 +16,7 @@
 #include "render/gl/gl_program.h"
 #include "render/scene/light_rig.h"
 #include "render/scene/mesh_data.h"
+#include "render/scene/model_pass.h"
 #include "render/scene/shadow_map.h"
 
 namespace engine {
@@ -47,6 +48,7 @@ class SceneRenderer {
   // init().
   void set_shadow_map_size(int size) { shadow_map_size_ = size; }
   bool init(GlFlavour flavour, std::string* error);
+  const ModelPass& models() const { return models_; }
   // Clears to the camera's background and draws the scene; the viewport is width x height.
   void draw(const engine::World& world, int width, int height, FrameStats& stats);
 
@@ -83,12 +85,21 @@ class SceneRenderer {
                                              FrameStats& stats);
   std::vector<Group> batch(const std::vector<Entry>& entries, FrameStats& stats);
   std::vector<Group> batch_casters(const std::vector<MeshItem>& items, FrameStats& stats);
-  engine::Mat4 fit_shadow(const std::vector<MeshItem>& items) const;
+  // Where the lit programs read the shadow map: its texel, and how far off the surface (0, 0
+  // without shadows).
+  struct ShadowLookup {
+    float texel = 0.0f;
+    float offset = 0.0f;
+  };
+  engine::Mat4 fit_shadow(const SceneItems& scene) const;
+  ShadowLookup shadow_lookup(const engine::Mat4& light_view_proj, bool shadows) const;
   void send_instances() const;
   void draw_shadow_map(const std::vector<Group>& casters, const engine::Mat4& light_view_proj,
                        FrameStats& stats);
   void begin_mesh_pass(const CameraMatrices& cam, const engine::Mat4& view_proj,
-                       const engine::Mat4& light_view_proj, bool shadows) const;
+                       const engine::Mat4& light_view_proj, const ShadowLookup& lookup) const;
+  void use_mesh_program() const;
+  void finish_pass() const;
   void draw_groups(const std::vector<Group>& groups, bool transparent, FrameStats& stats) const;
   void draw_shadows(const std::vector<BlobShadow>& shadows, const engine::Mat4& view_proj,
                     FrameStats& stats);
@@ -112,6 +123,7 @@ class SceneRenderer {
   GLint u_shadow_view_proj_ = -1;
   int shadow_map_size_ = 1024;
   ShadowMap shadow_map_;
+  ModelPass models_;
   std::vector<float> instance_data_;
   std::vector<float> shadow_data_;
 };

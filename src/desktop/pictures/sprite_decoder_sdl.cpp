@@ -1,0 +1,11 @@
+#include "platform/desktop/sdl_image_decoder.h"
+#include "render/pictures/png_sprite.h"
+
+namespace desktop {
+
+platform::ImageDecoder& sprite_decoder() {
+  static SdlImageDecoder decoder;
+  return decoder;
+}
+
+}  // namespace desktop

@@ -1,0 +1,15 @@
+#pragma once
+
+// The renderer draws premultiplied pixels; pictures decoded with straight alpha are turned so
+// here.
+
+#include <cstdint>
+
+namespace desktop {
+
+// A colour channel multiplied by its alpha, rounded.
+inline std::uint8_t premultiplied(unsigned channel, unsigned alpha) {
+  return static_cast<std::uint8_t>((channel * alpha + 127) / 255);
+}
+
+}  // namespace desktop

@@ -1,0 +1,11 @@
+#include "platform/web/stb_image_decoder.h"
+#include "render/pictures/png_sprite.h"
+
+namespace desktop {
+
+platform::ImageDecoder& sprite_decoder() {
+  static web::StbImageDecoder decoder;
+  return decoder;
+}
+
+}  // namespace desktop
