@@ -79,9 +79,19 @@ std::shared_ptr<const engine::MeshGeometry> floor_mesh(float width, float depth,
     const float d = std::min(std::min(hx - std::abs(x), hz - std::abs(z)), 10.0f);
     return occlusion(d, 0.28f, 0.3f);
   };
+  // Under the boards, a dark underlay shows in the seams between them (and fills any crack where
+  // the staggered ends of neighbouring boards meet).
+  {
+    const Vec3 p[4] = {
+        {-hx, -0.003f, -hz}, {hx, -0.003f, -hz}, {hx, -0.003f, hz}, {-hx, -0.003f, hz}};
+    Vec4 c[4];
+    for (int k = 0; k < 4; ++k) c[k] = shade(color, 0.5f * wall_shade(p[k].x, p[k].z));
+    b.quad(p, c);
+  }
+  auto edge = [&](int i) { return std::min(-hx + static_cast<float>(i) * kBoardWidth, hx); };
   for (int i = 0; i < boards; ++i) {
-    const float x0 = -hx + static_cast<float>(i) * kBoardWidth;
-    const float x1 = std::min(x0 + kBoardWidth, hx);
+    const float x0 = edge(i);
+    const float x1 = edge(i + 1);
     // Boards end at staggered places; each board between two ends has a wood of its own, and a
     // thin dark seam runs between neighbouring boards.
     float z = -hz;
@@ -105,12 +115,6 @@ std::shared_ptr<const engine::MeshGeometry> floor_mesh(float width, float depth,
           c[k] = shade(color, wood * grain * wall_shade(p[k].x, p[k].z));
         }
         b.quad(p, c);
-        // The seam: the gap between boards, darker.
-        const Vec3 g[4] = {
-            {x0, -0.001f, s}, {sx0, -0.001f, s}, {sx0, -0.001f, e}, {x0, -0.001f, e}};
-        Vec4 gc[4];
-        for (int k = 0; k < 4; ++k) gc[k] = shade(color, 0.55f * wall_shade(g[k].x, g[k].z));
-        b.quad(g, gc);
       }
       z = end;
       ++piece;
@@ -125,9 +129,12 @@ std::shared_ptr<const engine::MeshGeometry> wall_mesh(float width, float height,
   const int nx = std::max(1, static_cast<int>(std::ceil(width / kCell)));
   const int ny = std::max(1, static_cast<int>(std::ceil(height / kCell)));
   const float hx = width * 0.5f;
+  // Neighbours share their edges exactly, so no crack opens between them.
+  auto edge_x = [&](int i) { return std::min(-hx + static_cast<float>(i) * kCell, hx); };
+  auto edge_y = [&](int i) { return std::min(static_cast<float>(i) * kCell, height); };
   auto colour = [&](int ix, int iy) {
-    const float x = std::min(-hx + static_cast<float>(ix) * kCell, hx);
-    const float y = std::min(static_cast<float>(iy) * kCell, height);
+    const float x = edge_x(ix);
+    const float y = edge_y(iy);
     const float mottle = 0.96f + 0.06f * hash01(seed, static_cast<std::uint32_t>(ix),
                                                 static_cast<std::uint32_t>(iy));
     const float ao = occlusion(y, 0.22f, 0.35f) * occlusion(height - y, 0.12f, 0.3f) *
@@ -136,8 +143,8 @@ std::shared_ptr<const engine::MeshGeometry> wall_mesh(float width, float height,
   };
   for (int ix = 0; ix < nx; ++ix)
     for (int iy = 0; iy < ny; ++iy) {
-      const float x0 = -hx + static_cast<float>(ix) * kCell, x1 = std::min(x0 + kCell, hx);
-      const float y0 = static_cast<float>(iy) * kCell, y1 = std::min(y0 + kCell, height);
+      const float x0 = edge_x(ix), x1 = edge_x(ix + 1);
+      const float y0 = edge_y(iy), y1 = edge_y(iy + 1);
       // The wall's height runs along the plane's z, from its foot at -height/2.
       const float z0 = y0 - height * 0.5f, z1 = y1 - height * 0.5f;
       const Vec3 p[4] = {{x0, 0.0f, z0}, {x1, 0.0f, z0}, {x1, 0.0f, z1}, {x0, 0.0f, z1}};

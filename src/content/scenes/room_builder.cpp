@@ -60,14 +60,17 @@ void build_shell(engine::World& w, engine::Node& room, const RoomPlan& plan) {
   const engine::Vec4 walls = engine::linear_from_srgb(plan.walls);
   surface(w, shell, "Floor", {0.0f, 0.0f, 0.0f}, engine::kUp, W, D, plan.floor, false,
           floor_mesh(W, D, floor));
-  surface(w, shell, "WallNorth", {0.0f, H * 0.5f, D * 0.5f}, {0.0f, 0.0f, -1.0f}, W, H, plan.walls,
-          false, wall_mesh(W, H, walls, 1));
-  surface(w, shell, "WallSouth", {0.0f, H * 0.5f, -D * 0.5f}, {0.0f, 0.0f, 1.0f}, W, H, plan.walls,
-          false, wall_mesh(W, H, walls, 2));
-  surface(w, shell, "WallEast", {W * 0.5f, H * 0.5f, 0.0f}, {-1.0f, 0.0f, 0.0f}, D, H, plan.walls,
-          false, wall_mesh(D, H, walls, 3));
-  surface(w, shell, "WallWest", {-W * 0.5f, H * 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f}, D, H, plan.walls,
-          false, wall_mesh(D, H, walls, 4));
+  // The walls reach a little past the corners, the floor and the ceiling, so no hairline of the
+  // sky shows where two surfaces meet, however close the camera comes.
+  const float lap = 0.04f;
+  surface(w, shell, "WallNorth", {0.0f, H * 0.5f, D * 0.5f}, {0.0f, 0.0f, -1.0f}, W + lap, H + lap,
+          plan.walls, false, wall_mesh(W + lap, H + lap, walls, 1));
+  surface(w, shell, "WallSouth", {0.0f, H * 0.5f, -D * 0.5f}, {0.0f, 0.0f, 1.0f}, W + lap, H + lap,
+          plan.walls, false, wall_mesh(W + lap, H + lap, walls, 2));
+  surface(w, shell, "WallEast", {W * 0.5f, H * 0.5f, 0.0f}, {-1.0f, 0.0f, 0.0f}, D + lap, H + lap,
+          plan.walls, false, wall_mesh(D + lap, H + lap, walls, 3));
+  surface(w, shell, "WallWest", {-W * 0.5f, H * 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f}, D + lap, H + lap,
+          plan.walls, false, wall_mesh(D + lap, H + lap, walls, 4));
   // The light comes from above, so a lit ceiling would only ever show its shadowed side.
   surface(w, shell, "Ceiling", {0.0f, H, 0.0f}, -engine::kUp, W, D,
           plan.ceiling * engine::Vec4(0.9f, 0.9f, 0.9f, 1.0f), true);
