@@ -78,7 +78,6 @@ usage_errors=(
   "--headless --frames 1 --hz -60|--hz"
   "--headless --frames 1 --hz 59.5|--hz"
   "--headless --frames 1 --hz abc|--hz"
-  "--frames 1 --hz 60|--headless"
   "--headless --hz 60 --replay $work/garbage.replay|--replay"
 )
 for case in "${usage_errors[@]}"; do

@@ -52,10 +52,11 @@ mosquito_configure() {
 }
 
 # The web build (./web, and ./test for its browser tests): Debian's emscripten and stb, and
-# fontTools to cut the label font down; the tests drive Debian's chromium. The desktop game needs
-# none of them.
+# fontTools to cut the label font down; the tests drive Debian's chromium, firefox-esr and
+# WebKitGTK's MiniBrowser (webkit2gtk-driver), the last two in a virtual X display (xvfb, xauth)
+# with a silent PulseAudio sink so their sound can start. The desktop game needs none of them.
 MOSQUITO_WEB_PACKAGES=(emscripten libstb-dev python3-fonttools)
-MOSQUITO_WEB_TEST_PACKAGES=(chromium)
+MOSQUITO_WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb xauth pulseaudio pulseaudio-utils)
 
 # fuzz/run only: clang and its libFuzzer and sanitizer runtimes.
 MOSQUITO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

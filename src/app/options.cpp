@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/host/frame_step.h"
+
 extern char** environ;
 
 namespace app {
@@ -77,11 +79,6 @@ CLI::Validator whole_number(std::uint64_t min, std::uint64_t max) {
       "");
 }
 
-// No device plays slower than 10 Hz, and below 3 Hz a frame would outlast the physics one frame
-// may run.
-constexpr std::uint64_t kLowestHz = 10;
-constexpr std::uint64_t kHighestHz = 1000;
-
 ParseResult failure(const std::string& problem) {
   return {std::nullopt, 2, "mosquito: " + problem};
 }
@@ -128,9 +125,11 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   auto* seed_opt = cli.add_option("--seed", seed, "Seed the game's random draws")
                        ->type_name("N")
                        ->check(whole_number(0, UINT64_MAX));
-  auto* hz_opt = cli.add_option("--hz", o.hz, "Headless frames per second (default 60)")
+  auto* hz_opt = cli.add_option("--hz", o.hz,
+                                "Frames per second (default 60): each headless frame lasts 1/N s, "
+                                "a window draws at most N")
                      ->type_name("N")
-                     ->check(whole_number(kLowestHz, kHighestHz));
+                     ->check(whole_number(engine::kLowestHz, engine::kHighestHz));
   auto* prefs_opt =
       cli.add_option("--prefs", o.prefs_path, "Preference store file")->type_name("FILE");
   cli.add_option("--config", o.config_path, "Settings file (JSON)")->type_name("FILE");
@@ -164,7 +163,8 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   cli.add_option("--record", o.record_path, "Record the pointer input to FILE")->type_name("FILE");
   cli.add_option("--replay", o.replay_path, "Replay pointer input recorded in FILE")
       ->type_name("FILE");
-  cli.add_option("--size", size, "Window size, e.g. 1280x720")->type_name("WxH");
+  cli.add_option("--size", size, "Window size, e.g. 1280x720 (headless: the screen it plays on)")
+      ->type_name("WxH");
   cli.add_flag("--fullscreen", o.fullscreen, "Full-screen window");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -198,11 +198,8 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
   if (o.headless && !o.frames && !o.autoplay && o.replay_path.empty())
     return failure(
         "--headless needs --frames N, --autoplay N or --replay FILE to know when to stop");
-  if (hz_opt->count() && !o.headless)
-    return failure("--hz sets the frame rate of a headless run; add --headless");
   if (hz_opt->count() && !o.replay_path.empty())
-    return failure(
-        "--hz and --replay cannot go together: a replay keeps its recorded frame lengths");
+    return failure("--hz and --replay cannot go together: a replay keeps its recorded frame rate");
   if (o.headless && !o.screenshot_path.empty())
     return failure("--screenshot draws the window's last frame; leave out --headless");
   if (!size.empty()) {

@@ -16,7 +16,7 @@ struct Options {
   // Frames to run, then exit; absent: until the window closes (or the pilot is done).
   std::optional<int> frames;
   std::optional<std::uint64_t> seed;
-  // Headless frames per second: each frame lasts exactly 1/hz s.
+  // Frames per second: each headless frame lasts exactly 1/hz s; a window draws at most hz.
   int hz = 60;
   // Where the preference store lives; default_prefs_path says whether the user chose it.
   std::string prefs_path;

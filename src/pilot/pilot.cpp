@@ -105,12 +105,14 @@ void Pilot::force_room(int room) {
   world_.prefs().save();
 }
 
-Recorder::Recorder(engine::World& world, std::uint64_t seed) : world_(world) {
+Recorder::Recorder(engine::World& world, std::uint64_t seed, int hz, bool online) : world_(world) {
   world.random().seed(seed);
   engine::Node& node = surviving_node(world, "Recorder");
   node_ = node;
   auto& c = node.add_component<RecorderComponent>();
   c.recording.seed = seed;
+  c.recording.hz = hz;
+  c.recording.online = online;
   component_ = c;
 }
 
@@ -138,7 +140,9 @@ Replayer::~Replayer() { remove(node_); }
 
 float Replayer::next_frame_dt() const {
   const ReplayComponent* c = component_.get();
-  if (!c || c->finished()) return engine::World::kHeadlessFrame;
+  if (!c) return engine::World::kHeadlessFrame;
+  // The frame before the first scene is not recorded: on every host it lasts 1/hz.
+  if (c->finished() || world_.scene_loads() == 0) return 1.0f / static_cast<float>(c->recording.hz);
   return c->recording.frames[c->frames_run].dt;
 }
 

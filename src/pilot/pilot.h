@@ -25,6 +25,7 @@
 
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
+#include "engine/host/frame_step.h"
 
 namespace engine {
 class World;
@@ -121,8 +122,15 @@ struct RecordedFrame {
   std::vector<Sample> samples;
 };
 
+// A run as it was played: what changes a run (the seed, the frame rate, whether the internet was
+// reachable) and every frame's length, view and pointer input.
 struct Recording {
+  // The file's layout: 1 kept neither frame rate nor reachability (read as 60 Hz and offline).
+  static constexpr int kVersion = 2;
+  int version = kVersion;
   std::uint64_t seed = 0;
+  int hz = engine::kDefaultHz;
+  bool online = false;
   std::vector<RecordedFrame> frames;
 
   // A line-based text file; load reports the line and what is wrong with it.
@@ -132,11 +140,14 @@ struct Recording {
 
 class RecorderComponent;
 
-// Records a run's seed and every frame's pointer input (the pilot's or a person's).
+// Records a run's seed, frame rate, reachability and every frame's pointer input (the pilot's or a
+// person's).
 class Recorder {
  public:
-  // Seeds the world's generator with seed, so the recording starts from a known draw.
-  Recorder(engine::World& world, std::uint64_t seed);
+  // Seeds the world's generator with seed, so the recording starts from a known draw. The run
+  // must hold its reachability for as long as it is recorded.
+  Recorder(engine::World& world, std::uint64_t seed, int hz = engine::kDefaultHz,
+           bool online = false);
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -168,7 +179,8 @@ class Replayer {
   Replayer& operator=(const Replayer&) = delete;
 
   // The recorded length of the frame about to run; a loop that passes it to World::frame replays
-  // runs recorded in a window exactly (headless recordings are all 1/60 s).
+  // runs recorded in a window exactly (headless recordings are all 1/hz s). The frame before the
+  // first scene, which no recording keeps, lasts 1/hz s, as it did on the recorded host.
   float next_frame_dt() const;
   // True once every recorded frame has run.
   bool finished() const;

@@ -14,7 +14,7 @@ namespace pilot {
 
 namespace {
 
-constexpr const char* kMagic = "mosquito-recording 1";
+constexpr const char* kMagic = "mosquito-recording";
 
 std::string number(float v) {
   char buffer[32];
@@ -51,7 +51,11 @@ bool Recording::save(const std::string& path, std::string* error) const {
     if (error) *error = path + ": cannot be written";
     return false;
   }
-  out << kMagic << '\n' << "seed " << seed << '\n' << "frames " << frames.size() << '\n';
+  out << kMagic << ' ' << kVersion << '\n'
+      << "seed " << seed << '\n'
+      << "hz " << hz << '\n'
+      << "online " << (online ? 1 : 0) << '\n'
+      << "frames " << frames.size() << '\n';
   for (const RecordedFrame& f : frames) {
     out << "f " << number(f.dt) << ' ' << number(f.screen.x) << ' ' << number(f.screen.y) << ' '
         << number(f.axis_scale) << ' ' << f.samples.size();
@@ -79,15 +83,36 @@ std::optional<Recording> Recording::load(const std::string& path, std::string* e
   }
   std::string text;
   std::size_t line_no = 1;
-  if (!std::getline(in, text) || text != kMagic)
-    return fail(line_no,
-                "is not a recording of this game (\"" + std::string(kMagic) + "\" expected)");
-
   Recording r;
+  std::uint64_t version = 0;
+  if (!std::getline(in, text) || !read_header(text, kMagic, version) || version == 0)
+    return fail(line_no, "is not a recording of this game (\"" + std::string(kMagic) + " " +
+                             std::to_string(kVersion) + "\" expected)");
+  if (version > static_cast<std::uint64_t>(kVersion))
+    return fail(line_no, "was recorded by a newer version of the game (layout " +
+                             std::to_string(version) + ", this one reads up to " +
+                             std::to_string(kVersion) + ")");
+  r.version = static_cast<int>(version);
+
   ++line_no;
   if (!std::getline(in, text) || !read_header(text, "seed", r.seed))
     return fail(line_no,
                 "needs \"seed N\" with N a whole number from 0 to " + std::to_string(UINT64_MAX));
+  // The first layout kept neither: its runs were replayed at 60 Hz and offline.
+  if (r.version >= 2) {
+    std::uint64_t value = 0;
+    ++line_no;
+    if (!std::getline(in, text) || !read_header(text, "hz", value) ||
+        value < static_cast<std::uint64_t>(engine::kLowestHz) ||
+        value > static_cast<std::uint64_t>(engine::kHighestHz))
+      return fail(line_no, "needs \"hz N\" with N from " + std::to_string(engine::kLowestHz) +
+                               " to " + std::to_string(engine::kHighestHz));
+    r.hz = static_cast<int>(value);
+    ++line_no;
+    if (!std::getline(in, text) || !read_header(text, "online", value) || value > 1)
+      return fail(line_no, "needs \"online 0\" or \"online 1\"");
+    r.online = value == 1;
+  }
   ++line_no;
   std::uint64_t count = 0;
   if (!std::getline(in, text) || !read_header(text, "frames", count) || count > 100000000ull)

@@ -169,6 +169,23 @@ describe("the app", () => {
       await setHidden(false);
       await until(page, "", (p) => p.frame > held + 10, 10000);
       await page.waitForFunction(() => Module.mosquitoAudio.context.state === "running", {timeout: 5000});
+
+      // iOS leaves a context "interrupted" after a call or an alarm: the next touch resumes it too.
+      for (const state of ["interrupted", "suspended"]) {
+        await page.evaluate((s) => {
+          const c = Module.mosquitoAudio.context;
+          Object.defineProperty(c, "state", {get: () => s, configurable: true});
+          window.resumed = 0;
+          c.resume = () => {
+            ++window.resumed;
+            return Promise.resolve();
+          };
+        }, state);
+        const area = await centreOf(page, "DragArea");
+        await page.touchscreen.tap(area.x, area.y);
+        await page.waitForFunction(() => window.resumed > 0, {timeout: 5000})
+            .catch(() => assert.fail(`a touch resumes a context left ${state}`));
+      }
     } finally {
       await page.close();
     }

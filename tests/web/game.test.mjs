@@ -43,9 +43,12 @@ describe("a person on a phone", () => {
       await canvasShot(page, join(shots, "web-start.png"));
 
       await startLevel(page);
+      // The first gesture asks the browser to keep the progress, and the answer is logged.
+      await page.waitForFunction(() => mosquitoStore.state.persisted !== null, {timeout: 10000});
+      assert.ok(lines.some((l) => /storage is (not )?persistent/.test(l)), lines.join("\n"));
       const sound = await page.evaluate(() => ({
         clips: Object.keys(Module.mosquitoAudio.buffers).sort(), started: Module.mosquitoAudio.started || 0}));
-      assert.deepEqual(sound.clips, ["buzz", "click", "fail", "whack", "win"]);
+      assert.deepEqual(sound.clips, ["buzz", "click", "coin", "fail", "land", "liftoff", "poof", "suck", "whack", "win", "zap"]);
       assert.ok(sound.started > 0, "the level's sounds play through Web Audio");
       // While one finger steers, a second finger on the restart button is no press at all.
       const restart = await centreOf(page, "btnRestart");
@@ -137,6 +140,55 @@ describe("a person on a phone", () => {
       await context.close();
     }
   });
+});
+
+describe("browsers that cannot run the game", () => {
+  // What the page does instead of the game: its message, once it shows.
+  async function problemOf(setup, respond = null) {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.setViewport(phone);
+      const lines = [];
+      page.on("pageerror", (e) => lines.push("pageerror: " + e.message));
+      await page.evaluateOnNewDocument(setup);
+      if (respond) {
+        await page.setRequestInterception(true);
+        page.on("request", (r) => (new URL(r.url()).pathname.endsWith("/mosquito.wasm") ? r.respond(respond) : r.continue()));
+      }
+      await page.goto(server.url, {waitUntil: "load"});
+      const text = await page.waitForFunction(() => {
+        const p = document.getElementById("problem");
+        return !p.hidden && p.textContent;
+      }, {timeout: 30000}).then((h) => h.jsonValue());
+      return {text, started: await page.evaluate(() => !!(window.Module && Module.firstFrameMs)), lines};
+    } finally {
+      await context.close();
+    }
+  }
+  const cases = [
+    {name: "without WebAssembly's exceptions the page says so and names the browsers to use",
+     setup: () => { WebAssembly.validate = () => false; },
+     says: /^This browser cannot run Mosquito Bite\. Open the game in a recent Chrome, Firefox, Edge or Safari \(on an iPhone, iOS 15\.2 or later, with Lockdown Mode off for this site\)\.$/},
+    {name: "without WebAssembly at all the same",
+     setup: () => { delete window.WebAssembly; },
+     says: /^This browser cannot run Mosquito Bite\./},
+    {name: "code this browser cannot compile is reported as such, not as a download that failed",
+     setup: () => {}, respond: {status: 200, contentType: "application/wasm",
+                                body: Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 0x7f, 0x7f])},
+     says: /^This browser cannot run Mosquito Bite\..*its code could not be compiled here/},
+    {name: "code that did not arrive is reported as a download",
+     setup: () => {}, respond: {status: 404, contentType: "text/plain", body: "gone"},
+     says: /^The game could not start: the game's code did not arrive \(mosquito\.wasm: 404\)$/},
+  ];
+  for (const c of cases) {
+    test(c.name, {timeout: 60000}, async () => {
+      const {text, started, lines} = await problemOf(c.setup, c.respond);
+      assert.match(text, c.says);
+      assert.equal(started, false);
+      assert.deepEqual(lines, [], "no error escapes the page");
+    });
+  }
 });
 
 describe("the device", () => {

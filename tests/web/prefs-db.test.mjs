@@ -22,48 +22,57 @@ function fakeDatabase(initial = {}) {
     setImmediate(() => r.onsuccess && r.onsuccess());
     return r;
   };
-  const db = {
-    transaction(names, mode, opts) {
-      options.push({mode, ...opts});
-      const writes = [];
-      const tx = {
-        objectStore: (name) => ({
-          getAllKeys: () => request([...stores[name].keys()].sort()),
-          getAll: () => request([...stores[name].keys()].sort().map((k) => stores[name].get(k))),
-          get: (k) => request(stores[name].get(k)),
-          put: (v, k) => writes.push(() => stores[name].set(k, v)),
-          delete: (k) => writes.push(() => stores[name].delete(k)),
-          clear: () => writes.push(() => stores[name].clear()),
-        }),
-      };
-      if (mode === "readwrite") {
-        pending.push({
-          commit() {
-            for (const w of writes) w();
-            tx.oncomplete();
-          },
-          refuse() {
-            tx.error = {name: "QuotaExceededError", message: "the quota is full"};
-            tx.onabort();
-          },
-        });
-      }
-      return tx;
-    },
-    close() {},
+  const connections = [];
+  const connect = () => {
+    const db = {
+      closed: false,
+      transaction(names, mode, opts) {
+        if (db.closed) throw {name: "InvalidStateError", message: "the database connection is closing"};
+        options.push({mode, ...opts});
+        const writes = [];
+        const tx = {
+          objectStore: (name) => ({
+            getAllKeys: () => request([...stores[name].keys()].sort()),
+            getAll: () => request([...stores[name].keys()].sort().map((k) => stores[name].get(k))),
+            get: (k) => request(stores[name].get(k)),
+            put: (v, k) => writes.push(() => stores[name].set(k, v)),
+            delete: (k) => writes.push(() => stores[name].delete(k)),
+            clear: () => writes.push(() => stores[name].clear()),
+          }),
+        };
+        if (mode === "readwrite") {
+          pending.push({
+            commit() {
+              for (const w of writes) w();
+              tx.oncomplete();
+            },
+            refuse() {
+              tx.error = {name: "QuotaExceededError", message: "the quota is full"};
+              tx.onabort();
+            },
+          });
+        }
+        return tx;
+      },
+      close() {
+        db.closed = true;
+      },
+    };
+    connections.push(db);
+    return db;
   };
   const indexedDB = {
     open() {
-      const r = {result: db};
+      const r = {result: connect()};
       // Its stores are there already.
       setImmediate(() => r.onsuccess());
       return r;
     },
   };
-  return {stores, pending, options, indexedDB};
+  return {stores, pending, options, connections, indexedDB};
 }
 
-function page(database, legacy = null) {
+function page(database, legacy = null, navigator = {}) {
   const lines = [];
   const timers = [];
   const local = new Map(legacy === null ? [] : [["mosquito-bite/prefs", legacy]]);
@@ -76,7 +85,7 @@ function page(database, legacy = null) {
     // Retries run when the test says so.
     setTimeout: (f) => timers.push(f) && timers.length,
     clearTimeout: () => timers.splice(0),
-    Promise, Map, JSON, String,
+    navigator, Promise, Map, JSON, String,
   });
   return {store: window.mosquitoStore, lines, local, retry: () => timers.splice(0).forEach((f) => f())};
 }
@@ -154,6 +163,67 @@ describe("the page's IndexedDB store", () => {
     // Once carried, a later start does not read localStorage again.
     const later = page(db, legacy);
     assert.equal((await later.store.open()).legacy, false);
+  });
+
+  // The browser closing the connection says so with a close event; a connection closed without
+  // one only shows when a transaction is refused.
+  for (const how of ["with a close event", "without one"]) {
+    test(`a connection the browser closes ${how} is opened again, and what waited is written`, async () => {
+      const db = fakeDatabase({prefs: {coins: entry(500)}, carried: true});
+      const {store, lines} = page(db);
+      await store.open();
+      const first = store.connection();
+      first.close();
+      if (how === "with a close event") first.onclose();
+      assert.equal(store.save([["coins", entry(515)]], [], false), true, "the save is taken while closed");
+      for (let i = 0; i < 5 && db.pending.length === 0; ++i) await tick();
+      assert.equal(db.connections.length, 2, "opened once more");
+      assert.notEqual(store.connection(), first);
+      db.pending.shift().commit();
+      assert.equal(store.settled(), true);
+      assert.deepEqual(Object.fromEntries(db.stores.prefs), {coins: entry(515)});
+      assert.equal(store.state.reopened, 1);
+      assert.ok(lines.some((l) => /open again/.test(l)), lines.join("\n"));
+      // The new connection is watched too.
+      store.connection().close();
+      store.connection().onclose();
+      store.save([["coins", entry(530)]], [], false);
+      for (let i = 0; i < 5 && db.pending.length === 0; ++i) await tick();
+      db.pending.shift().commit();
+      assert.deepEqual(Object.fromEntries(db.stores.prefs), {coins: entry(530)});
+      assert.equal(db.connections.length, 3);
+    });
+  }
+
+  test("a database that cannot be opened again keeps the saves in memory and is tried again later", async () => {
+    const db = fakeDatabase({prefs: {coins: entry(500)}, carried: true});
+    const {store, retry} = page(db);
+    await store.open();
+    const open = db.indexedDB.open;
+    db.indexedDB.open = () => {
+      throw Object.assign(new Error("storage is gone"), {name: "UnknownError"});
+    };
+    store.connection().close();
+    store.connection().onclose();
+    store.save([["coins", entry(515)]], [], false);
+    await tick();
+    assert.equal(store.settled(), false);
+    db.indexedDB.open = open;
+    retry();
+    for (let i = 0; i < 5 && db.pending.length === 0; ++i) await tick();
+    db.pending.shift().commit();
+    assert.deepEqual(Object.fromEntries(db.stores.prefs), {coins: entry(515)});
+  });
+
+  test("persistent storage is asked for once and the answer is logged", async () => {
+    let asked = 0;
+    const {store, lines} = page(fakeDatabase(), null, {storage: {persist: async () => ++asked > 0}});
+    store.persist();
+    store.persist();
+    await tick();
+    assert.equal(asked, 1);
+    assert.equal(store.state.persisted, true);
+    assert.ok(lines.some((l) => /storage is persistent/.test(l)), lines.join("\n"));
   });
 
   test("without a database the store says why and takes no saves", async () => {

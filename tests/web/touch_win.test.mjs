@@ -4,7 +4,7 @@
 // touches land at the same game moments however slow the machine is.
 import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
-import {launch, open, pause, probe, serve, until} from "./harness.mjs";
+import {launch, open, pause, phone, probe, serve, until} from "./harness.mjs";
 
 let server;
 let browser;
@@ -56,6 +56,35 @@ test("a stepped page runs only the frames it is asked for, each 1/60 s of game t
     await until(page, "", (p) => p.frame > at + 5, 10000);
   } finally {
     await other.close();
+  }
+  // A page no automation drives (a link shared with the switches in it) plays as usual.
+  const person = await browser.createBrowserContext();
+  try {
+    const page = await person.newPage();
+    await page.setViewport(phone);
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(Navigator.prototype, "webdriver", {get: () => false, configurable: true});
+    });
+    const lines = [];
+    page.on("console", (m) => lines.push(m.text()));
+    await page.goto(server.url + "?seed=1&stepped=1&speed=16", {waitUntil: "load"});
+    await page.waitForFunction(() => window.Module && Module.firstFrameMs > 0, {timeout: 60000});
+    assert.equal(await page.evaluate(() => navigator.webdriver), false);
+    for (const option of ["stepped", "speed"])
+      assert.ok(lines.includes(`page option ${option} is for automated tests; ignored`), lines.join("\n"));
+    assert.equal(await step(page, 30), -1, "the stepped switch is closed");
+    const at = await probe(page);
+    const wallStart = Date.now();
+    await pause(1500);
+    const later = await probe(page);
+    const wall = (Date.now() - wallStart) / 1000;
+    assert.ok(later.frame > at.frame + 5, "frames run on their own");
+    // Game time runs with the clock, not sixteen times as fast.
+    assert.ok(later.time - at.time < wall * 2,
+              `the speed switch is closed (${(later.time - at.time).toFixed(2)} s of game in ${wall.toFixed(2)} s)`);
+    assert.equal(await page.evaluate(() => window.mosquitoConsole), undefined, "the console is not kept");
+  } finally {
+    await person.close();
   }
 });
 

@@ -57,6 +57,7 @@ def material(name, colour="#ffffff", roughness=0.7, metallic=0.0, emissive=None,
         return mat
     mat = bpy.data.materials.new(name)
     mat.use_nodes = True
+    mat.use_backface_culling = True  # every part is closed: one-sided, as the game draws it
     bsdf = mat.node_tree.nodes["Principled BSDF"]
     bsdf.inputs["Base Color"].default_value = hex_colour(colour)
     bsdf.inputs["Roughness"].default_value = roughness
@@ -139,8 +140,9 @@ def gltf_to_blender_quat(q):
     return m.to_quaternion()
 
 
-def rounded_box(name, at, size, radius=0.03, segments=2, mat=None, turn=None):
-    """A box of size (game axes) with edges rounded by radius."""
+def rounded_box(name, at, size, radius=0.03, segments=2, mat=None, turn=None, taper=1.0):
+    """A box of size (game axes) with edges rounded by radius; taper narrows its bottom (a
+    torso's waist)."""
     sx, sy, sz = size
     radius = min(radius, 0.49 * min(sx, sy, sz))
     bm = bmesh.new()
@@ -148,13 +150,20 @@ def rounded_box(name, at, size, radius=0.03, segments=2, mat=None, turn=None):
     for v in bm.verts:
         v.co = Vector((v.co.x * sx, v.co.y * sz, v.co.z * sy))  # game (x, y, z) sizes
     obj = _object_from_bmesh(name, bm)
+    if taper != 1.0:
+        for v in obj.data.vertices:
+            f = taper + (1.0 - taper) * (v.co.z / sy + 0.5)
+            v.co.x *= f
+            v.co.y *= 0.5 + 0.5 * f
     if radius > 0.002:
         mod = obj.modifiers.new("Bevel", "BEVEL")
         mod.width = radius
         mod.segments = segments
         mod.limit_method = "NONE"
-        mod.profile = 0.6
+        mod.profile = 0.6 if segments >= 2 else 0.5
         _apply_modifiers(obj)
+    # Split normals where faces meet at a sharp angle: flat faces, smooth bevels. (Hardened
+    # normals would save vertices but compress worse, and the download is what counts.)
     smooth(obj, auto_angle=35)
     return _place(obj, at, turn, mat)
 

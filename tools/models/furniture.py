@@ -105,17 +105,17 @@ def make_part(piece, part):
         # Soft goods bulge: pillows and cushions get rounder corners.
         if kind == "fabric" and min(size) > 0.06:
             r = min(0.45 * min(size), 0.06)
-        obj = C.rounded_box(name, at, size, radius=r, segments=2 if r > 0.012 else 1, mat=mat,
+        obj = C.rounded_box(name, at, size, radius=r, segments=2 if r > 0.02 else 1, mat=mat,
                             turn=turn)
     elif shape == "sphere":
         big = max(size) > 0.3
-        obj = C.ellipsoid(name, at, size, segments=18 if big else 10, rings=10 if big else 6,
+        obj = C.ellipsoid(name, at, size, segments=16 if big else 10, rings=9 if big else 6,
                           mat=mat, turn=turn)
     elif shape == "capsule":
         obj = C.capsule(name, at, size, segments=10, rings=6, mat=mat, turn=turn)
     elif shape == "cylinder":
         d = max(size[0], size[2])
-        seg = 20 if d > 0.5 else 14 if d > 0.12 else 8
+        seg = 18 if d > 0.5 else 12 if d > 0.12 else 8
         obj = C.cylinder(name, at, size, segments=seg, radius=min(0.02, 0.2 * min(size)),
                          mat=mat, turn=turn)
     elif shape == "cone":

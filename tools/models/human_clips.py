@@ -188,20 +188,24 @@ def sleeping_clips():
     start.set("Spine", (-8, 0, 0)).set("Head", (-12, 10, 0))
     start.set("ShoulderL", (0, 0, -18)).set("ShoulderR", (0, 0, 18))
     start.hips[1] += 0.02
+    # Rolling towards the edge (facing +x, the right side down): the upper arm and leg fold
+    # across the body, the way a limp body's limbs fall.
     roll = rest.copy()
-    roll.set("Hips", rolled((-90, 0, 0), -40))
-    roll.set("Spine", (4, 0, 0)).set("Head", (-6, 30, 0))
-    roll.set("ShoulderL", (-10, 0, -10)).set("ShoulderR", (0, 0, 35))
-    roll.set("HipL", (-16, 0, 0)).set("KneeL", (24, 0, 0))
-    roll.hips = [0.06, 0.14, 0.12]
+    roll.set("Hips", rolled((-90, 0, 0), -30))
+    roll.set("Spine", (4, 0, 0)).set("Head", (0, 25, 0))
+    roll.set("ShoulderL", (-8, 0, 18)).set("ShoulderR", (-6, 0, 10))
+    roll.set("HipL", (-14, 0, 6)).set("KneeL", (20, 0, 0))
+    roll.hips = [0.06, 0.13, 0.12]
+    # On the side at the edge: the upper arm flops forward over it and hangs, the upper knee
+    # slides forward and down, the head lolls.
     slump = rest.copy()
-    slump.set("Hips", rolled((-90, 0, 0), -80))
-    slump.set("Spine", (10, 0, 8)).set("Neck", (8, 0, 0)).set("Head", (12, 35, 12))
-    slump.set("ShoulderL", (-35, 0, -8)).set("ShoulderR", (0, 0, 80))
-    slump.set("ElbowL", (-25, 0, 0)).set("ElbowR", (-10, 0, 0))
-    slump.set("HipL", (-35, 0, 0)).set("KneeL", (45, 0, 0))
-    slump.set("HipR", (-10, 0, 4)).set("KneeR", (15, 0, 0))
-    slump.hips = [0.2, 0.16, 0.12]
+    slump.set("Hips", rolled((-90, 0, 0), -62))
+    slump.set("Spine", (10, 0, 0)).set("Neck", (8, 0, 0)).set("Head", (14, 22, 0))
+    slump.set("ShoulderL", (-55, 0, 38)).set("ElbowL", (-22, 0, 0))
+    slump.set("ShoulderR", (-22, 0, 8)).set("ElbowR", (-18, 0, 0))
+    slump.set("HipL", (-38, 0, 12)).set("KneeL", (48, 0, 0))
+    slump.set("HipR", (-10, 0, 0)).set("KneeR", (16, 0, 0))
+    slump.hips = [0.16, 0.12, 0.12]
     fall = [(0.0, rest), (0.2, start), (0.7, roll), (1.2, slump), (1.6, slump)]
     clips.append(("Death", 1.6, fall))
     clips.append(("M_SleepingFall", 1.6, fall))

@@ -100,9 +100,9 @@ class Body:
 
 
 def head(b, hair):
-    b.add("Neck", C.cylinder, (0, 0.03, 0), (0.1, 0.12, 0.1), "Skin", radius=0.0, segments=10)
+    b.add("Neck", C.cylinder, (0, 0.035, 0), (0.105, 0.1, 0.1), "Skin", radius=0.0, segments=10)
     hx, hy, hz = (2 * r for r in HEAD_RADII)
-    b.add("Head", C.ellipsoid, HEAD_CENTRE, (hx, hy, hz), "Skin", segments=16, rings=10)
+    b.add("Head", C.ellipsoid, HEAD_CENTRE, (hx, hy, hz), "Skin", segments=20, rings=12)
     b.add("Head", C.ellipsoid, on_head(0, 0.115, -0.012), (0.042, 0.048, 0.045), "Skin",
           segments=8, rings=5)
     for side in (-1, 1):
@@ -111,15 +111,15 @@ def head(b, hair):
     cy = HEAD_CENTRE[1]
     if hair == "short":
         b.add("Head", C.ellipsoid, (0, cy + 0.045, -0.024), (hx + 0.016, hy - 0.06, hz + 0.01),
-              "Hair", segments=16, rings=9)
+              "Hair", segments=18, rings=10)
     elif hair == "tousled":
         b.add("Head", C.ellipsoid, (0, cy + 0.05, -0.02), (hx + 0.022, hy - 0.05, hz + 0.014),
-              "Hair", segments=16, rings=9)
+              "Hair", segments=18, rings=10)
         b.add("Head", C.ellipsoid, (0.045, cy + 0.13, 0.06), (0.13, 0.065, 0.1), "Hair",
               segments=10, rings=6, turn=(0, 0, -14))
     elif hair == "long":
         b.add("Head", C.ellipsoid, (0, cy + 0.05, -0.02), (hx + 0.024, hy - 0.05, hz + 0.016),
-              "Hair", segments=16, rings=9)
+              "Hair", segments=18, rings=10)
         b.add("Head", C.rounded_box, (0, cy - 0.09, -0.09), (hx + 0.02, 0.3, 0.1), "Hair",
               radius=0.045)
 
@@ -155,7 +155,7 @@ def legs(b, thigh, shin, shoes="Shoes"):
 def casual(m):
     b = Body("BodyCasual", m)
     b.add("Spine", C.rounded_box, (0, 0.26, 0), (0.42, 0.56, 0.25), "Top", radius=0.11,
-          segments=3)
+          segments=3, taper=0.88)
     b.add("Hips", C.rounded_box, (0, -0.02, 0), (0.38, 0.22, 0.235), "Bottom", radius=0.09,
           segments=3)
     head(b, "tousled")
@@ -167,7 +167,7 @@ def casual(m):
 def dress(m):
     b = Body("BodyDress", m)
     b.add("Spine", C.rounded_box, (0, 0.27, 0), (0.38, 0.54, 0.23), "Accent", radius=0.1,
-          segments=3)
+          segments=3, taper=0.8)
     b.add("Hips", C.cylinder, (0, -0.14, 0), (0.54, 0.52, 0.42), "Accent", top_scale=0.6,
           radius=0.03, segments=16)
     head(b, "long")
@@ -179,7 +179,7 @@ def dress(m):
 def suit(m):
     b = Body("BodySuit", m)
     b.add("Spine", C.rounded_box, (0, 0.26, 0), (0.44, 0.56, 0.26), "Bottom", radius=0.11,
-          segments=3)
+          segments=3, taper=0.9)
     b.add("Spine", C.rounded_box, (0, 0.43, 0.1), (0.13, 0.2, 0.06), "Shirt", radius=0.025)
     b.add("Spine", C.rounded_box, (0, 0.36, 0.131), (0.05, 0.25, 0.025), "Accent", radius=0.01)
     b.add("Hips", C.rounded_box, (0, -0.02, 0), (0.37, 0.2, 0.23), "Bottom", radius=0.08,
@@ -203,7 +203,7 @@ def skeleton(m):
     b.add("Hips", C.rounded_box, (0, -0.02, 0), (0.3, 0.11, 0.15), "Bone", radius=0.04)
     b.add("Neck", C.cylinder, (0, 0.03, -0.02), (0.045, 0.12, 0.045), "Bone", radius=0.0,
           segments=8)
-    b.add("Head", C.ellipsoid, (0, 0.135, 0), (0.21, 0.23, 0.22), "Bone", segments=14, rings=9)
+    b.add("Head", C.ellipsoid, (0, 0.135, 0), (0.21, 0.23, 0.22), "Bone", segments=14, rings=10)
     b.add("Head", C.rounded_box, (0, 0.035, 0.035), (0.13, 0.06, 0.12), "Bone", radius=0.025)
     for side in (-1, 1):
         b.add("Head", C.ellipsoid, (side * 0.045, 0.14, 0.088), (0.055, 0.06, 0.035), "FaceDark",
@@ -431,7 +431,7 @@ def build_humans(out_dir):
              make_face("FaceWince", face_wince(m), rig),
              make_face("FaceDrained", face_drained(m), rig)]
     for obj in bodies:
-        C.bake_ao([obj], distance=0.12, samples=20, strength=0.6, variation=0.03)
+        C.bake_ao([obj], distance=0.12, samples=20, strength=0.45, variation=0.03)
     for obj in faces:
         C.bake_ao([obj], distance=0.01, samples=4, strength=0.0, variation=0.0)
     C.scale_colours(bodies[2], 0.72, "Bottom")  # the suit's cloth a shade darker than trousers

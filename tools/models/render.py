@@ -40,11 +40,20 @@ def main():
         rig.animation_data_create()
         rig.animation_data.action = action[0]
         bpy.context.scene.frame_set(int(round(float(t) * 24)))
+    if "floor" in extra:
+        # The surface the model rests on (a sleeper's mattress top), half a metre wide at +x.
+        bpy.ops.mesh.primitive_plane_add(size=1.0, location=(0, 0, 0))
+        plane = bpy.context.active_object
+        plane.scale = (0.92, 2.0, 1.0)
+        plane.location = (0, -0.1, 0)
     # Frame what is shown.
     pts = []
     deps = bpy.context.evaluated_depsgraph_get()
     for obj in bpy.data.objects:
-        if obj.type == "MESH" and not obj.hide_render:
+        frame = [e[6:] for e in extra if e.startswith("frame=")]
+        if frame and obj.name not in frame:
+            continue
+        if obj.type == "MESH" and not obj.hide_render and obj.name != "Plane":
             ev = obj.evaluated_get(deps)
             pts += [ev.matrix_world @ v.co for v in ev.data.vertices]
     lo = Vector([min(p[i] for p in pts) for i in range(3)])
@@ -94,8 +103,9 @@ def main():
     scene.render.engine = "CYCLES"
     scene.cycles.samples = 24
     scene.cycles.use_denoising = False
-    scene.render.resolution_x = 480
-    scene.render.resolution_y = 480
+    res = [int(e[4:]) for e in extra if e.startswith("res=")]
+    scene.render.resolution_x = res[0] if res else 480
+    scene.render.resolution_y = res[0] if res else 480
     scene.render.filepath = out
     bpy.ops.render.render(write_still=True)
 

@@ -21,9 +21,6 @@ namespace desktop {
 
 namespace {
 
-constexpr double kFramePeriod = 1.0 / 60.0;
-constexpr float kLongestFrame = 0.1f;
-
 double now_seconds() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /
          static_cast<double>(SDL_GetPerformanceFrequency());
@@ -94,7 +91,7 @@ class WindowedRun {
         device_(options.package_id, options.online,
                 {[this] { controllers_.rumble(); },
                  [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }}),
-        replaying_(static_cast<bool>(options.frame_dt)) {}
+        step_(world, options) {}
 
   ~WindowedRun() {
     world_.set_draw_hook(nullptr);
@@ -130,10 +127,10 @@ class WindowedRun {
   // Runs frames until quit or the frame budget; the exit status.
   int loop() {
     last_ = deadline_ = now_seconds();
-    while (options_.frames < 0 || frames_ < options_.frames) {
+    while (options_.frames < 0 || step_.frames() < options_.frames) {
       pump_events();
       if (quit_) {
-        if (options_.screenshot.empty() || frames_ == 0 || captured_) break;
+        if (options_.screenshot.empty() || step_.frames() == 0 || captured_) break;
         // The picture of the last frame is taken by drawing one more.
         capture_ = true;
       } else if (minimised_) {
@@ -142,12 +139,12 @@ class WindowedRun {
       }
       step();
       if (capture_) break;
-      if (options_.finished && options_.finished()) quit_ = true;
+      if (step_.finished()) quit_ = true;
       pace();
     }
     memory_.save();
     if (!options_.screenshot.empty() && !captured_) {
-      if (frames_ == 0) engine::log_line("no frame was drawn, so no screenshot was written");
+      if (step_.frames() == 0) engine::log_line("no frame was drawn, so no screenshot was written");
       return 1;
     }
     return 0;
@@ -166,7 +163,7 @@ class WindowedRun {
   }
 
   // A replay feeds the recorded pointer; the window's own goes nowhere.
-  engine::Input& pointer_target() { return replaying_ ? unused_pointer_ : world_.input(); }
+  engine::Input& pointer_target() { return step_.replaying() ? unused_pointer_ : world_.input(); }
 
   void pump_events() {
     // Pointer positions are turned into drawable pixels with the window's current size.
@@ -213,27 +210,23 @@ class WindowedRun {
   // One game frame at the window's current size, shown.
   void step() {
     drawable_ = window_.drawable_size();
-    world_.set_screen_size(drawable_);
-    world_.input().set_axis_scale(engine::pointer_axis_scale(drawable_));
-    if (!options_.screenshot.empty() && options_.frames >= 0 && frames_ + 1 >= options_.frames)
+    if (!options_.screenshot.empty() && options_.frames >= 0 &&
+        step_.frames() + 1 >= options_.frames)
       capture_ = true;
 
     const double start = now_seconds();
-    const float dt = replaying_ ? options_.frame_dt()
-                     : frames_ == 0
-                         ? static_cast<float>(kFramePeriod)
-                         : std::clamp(static_cast<float>(start - last_), 0.0f, kLongestFrame);
+    const engine::Vec2 points = window_.window_size();
+    const float per_point = points.x > 0.0f ? drawable_.x / points.x : 1.0f;
+    step_.frame(engine::HostView{drawable_, per_point}, start - last_);
     last_ = start;
-    world_.frame(dt);
     window_.swap();
     memory_.observe(window_.handle());
     // The first scene is built at the end of the first frame and drawn in the second.
-    if (frames_ == 1) {
+    if (step_.frames() == 2) {
       engine::log_line("the first frame is on screen");
       open_sound();
     }
     mixer_.update();
-    ++frames_;
   }
 
   // Sound opens once the first scene is on screen: finding the output device can take a tenth
@@ -246,9 +239,10 @@ class WindowedRun {
       engine::log_line(why + "; the game runs without sound");
   }
 
-  // The cap holds even where vsync is off or runs faster than 60 Hz.
+  // The cap of hz frames a second holds even where vsync is off or runs faster.
   void pace() {
-    deadline_ = std::max(deadline_ + kFramePeriod, now_seconds() - kFramePeriod);
+    const double period = step_.frame_length();
+    deadline_ = std::max(deadline_ + period, now_seconds() - period);
     wait_until(deadline_);
   }
 
@@ -263,13 +257,12 @@ class WindowedRun {
   platform::DesktopDevice device_;
   PointerInput pointer_;
   engine::Input unused_pointer_;
-  const bool replaying_;
+  engine::FrameStep step_;
   engine::Vec2 drawable_;
   bool capture_ = false;
   bool captured_ = false;
   bool quit_ = false;
   bool minimised_ = false;
-  int frames_ = 0;
   double last_ = 0.0;
   double deadline_ = 0.0;
 };

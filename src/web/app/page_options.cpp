@@ -17,7 +17,8 @@ std::optional<T> number(const std::string& text, T low, T high) {
 
 }  // namespace
 
-PageOptions parse_page_options(const std::string& query, std::vector<std::string>* problems) {
+PageOptions parse_page_options(const std::string& query, bool automated,
+                               std::vector<std::string>* problems) {
   PageOptions options;
   std::size_t at = !query.empty() && query[0] == '?' ? 1 : 0;
   while (at < query.size()) {
@@ -30,6 +31,10 @@ PageOptions parse_page_options(const std::string& query, std::vector<std::string
     const std::string name = pair.substr(0, eq);
     const std::string value = eq == std::string::npos ? "" : pair.substr(eq + 1);
     bool used = true;
+    if (!automated && (name == "speed" || name == "stepped")) {
+      if (problems) problems->push_back("page option " + name + " is for automated tests; ignored");
+      continue;
+    }
     if (name == "seed") {
       if (auto v = number<std::uint64_t>(value, 0, UINT64_MAX))
         options.seed = *v;

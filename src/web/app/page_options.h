@@ -7,7 +7,9 @@
 //   ?online=0|1   act as if the internet is (not) reachable
 //   ?stepped=1    for tests: after the first frame the game runs only the frames the page's
 //                 script asks for (mosquito_step), each 1/60 s, whatever the machine's speed
-// A value that cannot be used is logged and left at its default; the game runs anyway.
+// A value that cannot be used is logged and left at its default; the game runs anyway. speed and
+// stepped are for tests: a page no automation drives (navigator.webdriver) ignores them, so a
+// shared link cannot freeze or race the game.
 
 #include <cstdint>
 #include <optional>
@@ -24,7 +26,9 @@ struct PageOptions {
   bool stepped = false;
 };
 
-// problems gets one line per unusable or unknown parameter.
-PageOptions parse_page_options(const std::string& query, std::vector<std::string>* problems);
+// automated: a browser driven by tests reads the page. problems gets one line per unusable,
+// unknown or (unautomated) test-only parameter.
+PageOptions parse_page_options(const std::string& query, bool automated,
+                               std::vector<std::string>* problems);
 
 }  // namespace web

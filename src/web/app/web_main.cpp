@@ -36,6 +36,12 @@ EM_JS(char*, js_page_query, (), {
 });
 // clang-format on
 
+// clang-format off
+EM_JS(int, js_automated, (), {
+  return navigator.webdriver === true ? 1 : 0;
+});
+// clang-format on
+
 // settings.json beside the page, as page.js fetched it before the game started ("" when none).
 // clang-format off
 EM_JS(char*, js_settings_text, (), {
@@ -87,7 +93,8 @@ std::unique_ptr<engine::PrefBackend> prefs_backend() {
 
 int main() {
   std::vector<std::string> problems;
-  const web::PageOptions options = web::parse_page_options(taken(js_page_query()), &problems);
+  const web::PageOptions options =
+      web::parse_page_options(taken(js_page_query()), js_automated() != 0, &problems);
   for (const std::string& p : problems) engine::log_line(p);
   static platform::Settings settings = page_settings();
   platform::AdSimulationResult ads = platform::parse_ad_simulation(settings.ads);
@@ -111,11 +118,10 @@ int main() {
   static web::WebServices services(world, settings);
   static platform::AdSimulation simulation = *ads.simulation;
   static platform::adsim::SimulatedAdServices ad_networks(world, simulation);
-  // Built at the end of the first frame, once the host has provided its services.
-  world.load_scene(content::first_scene());
   web::inspect(world);
 
   web::HostOptions host;
+  host.first_scene = content::first_scene();
   host.package_id = settings.package_id;
   host.online = options.online;
   host.speed = options.speed;

@@ -18,8 +18,11 @@ EM_JS(int, js_audio_open, (), {
   if (!Context) return 0;
   const audio = {context: new Context(), buffers: {}, voices: {}};
   Module.mosquitoAudio = audio;
+  // iOS leaves a context "interrupted" after a call or an alarm, not "suspended": a touch resumes
+  // either.
   const unlock = () => {
-    if (audio.context.state === "suspended" && !audio.paused) audio.context.resume();
+    const state = audio.context.state;
+    if ((state === "suspended" || state === "interrupted") && !audio.paused) audio.context.resume();
   };
   for (const kind of ["pointerdown", "touchend", "keydown"]) window.addEventListener(kind, unlock, true);
   return 1;

@@ -2,11 +2,42 @@
 // settings the emscripten script reads when it starts, and the settings file.
 "use strict";
 
+// The smallest module that uses WebAssembly's exceptions (a tag and a try block): browsers before
+// them (Safari before 15.2) refuse it, and browsers without WebAssembly (an iPhone in Lockdown
+// Mode) have no WebAssembly at all.
+window.mosquitoCanRun = function () {
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.validate !== "function") return false;
+  try {
+    return WebAssembly.validate(new Uint8Array([
+      0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0x04, 0x01, 0x60, 0x00, 0x00, 0x03, 0x02, 0x01, 0x00,
+      0x0d, 0x03, 0x01, 0x00, 0x00, 0x0a, 0x07, 0x01, 0x05, 0x00, 0x06, 0x40, 0x0b, 0x0b]));
+  } catch (e) {
+    return false;
+  }
+};
+
+window.mosquitoCannotRun =
+    "This browser cannot run Mosquito Bite. Open the game in a recent Chrome, Firefox, Edge or " +
+    "Safari (on an iPhone, iOS 15.2 or later, with Lockdown Mode off for this site).";
+
 (function () {
   const fill = document.getElementById("download-fill");
   const cover = document.getElementById("download");
   const problem = document.getElementById("problem");
   let total = 0;
+
+  // A browser driven by tests keeps what the page logs, where its driver cannot read the console.
+  if (navigator.webdriver === true) {
+    const lines = (window.mosquitoConsole = []);
+    for (const kind of ["log", "warn", "error"]) {
+      const original = console[kind].bind(console);
+      console[kind] = (...args) => {
+        if (lines.length < 5000) lines.push(args.map(String).join(" "));
+        original(...args);
+      };
+    }
+    window.addEventListener("error", (e) => lines.push("pageerror: " + e.message));
+  }
 
   window.Module = {
     canvas: document.getElementById("canvas"),
@@ -44,13 +75,36 @@
     Module.showProblem('The game could not start: ' + what + ' (' + (e && e.message || e) + ')');
     throw e;
   };
+  if (!window.mosquitoCanRun()) {
+    Module.showProblem(window.mosquitoCannotRun);
+    console.warn("this browser has no WebAssembly with exceptions: the game cannot start");
+    return;
+  }
+  // A compile failure is the browser's, not the network's: it is told apart from a download that
+  // failed.
+  const compileFailed = (e) => {
+    const reason = e && e.message || e;
+    Module.showProblem(window.mosquitoCannotRun + " (its code could not be compiled here: " + reason + ")");
+    throw e;
+  };
   const wasm = fetch('mosquito.wasm', {credentials: 'same-origin'}).then((r) => {
     if (!r.ok) throw new Error('mosquito.wasm: ' + r.status);
     const copy = r.clone();
     // A host that sends .wasm under another type still gets the game, compiled from the bytes.
-    return WebAssembly.compileStreaming(r).catch(
-        () => copy.arrayBuffer().then((b) => WebAssembly.compile(b)));
+    const compile = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r) : Promise.reject(new TypeError("no streaming"));
+    return compile.catch((e) => {
+      if (e instanceof WebAssembly.CompileError) throw e;
+      return copy.arrayBuffer().then((b) => WebAssembly.compile(b));
+    }).catch((e) => {
+      if (e instanceof WebAssembly.CompileError) compileFailed(e);
+      throw e;
+    });
+  }).catch((e) => {
+    if (!(e instanceof WebAssembly.CompileError)) failed('the game\'s code did not arrive')(e);
+    throw e;
   });
+  // Told on the page already; the game's script, if it comes, finds the failure itself.
+  wasm.catch(() => {});
   const build = window.mosquitoBuild || {};
   const data = fetch('mosquito.data', {credentials: 'same-origin'})
                    .then(async (r) => {
@@ -83,8 +137,9 @@
   Module.instantiateWasm = (imports, done) => {
     wasm.then(
             (module) =>
-                WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
-        .catch(failed('the game\'s code did not arrive'));
+                WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)),
+            () => {})
+        .catch(failed('the game\'s code could not be started'));
     return {};
   };
   // The stored progress is read only once this tab holds the game: the other may still be saving.
@@ -96,7 +151,7 @@
     const script = document.createElement("script");
     script.src = "mosquito.js";
     document.body.appendChild(script);
-  });
+  }, () => {});
 
   // On a phone the first touch takes the whole screen and holds it in landscape where the browser
   // allows; a browser driven by tests (navigator.webdriver) keeps its window as it is.
@@ -111,6 +166,20 @@
   canvas.addEventListener("pointerdown", (e) => {
     if (e.pointerType === "touch") takeScreen();
   });
+  // Safari clears a site's storage after seven days of use without a visit unless it is kept:
+  // the first gesture asks (a browser answers only once the page has been used).
+  canvas.addEventListener("pointerup", () => window.mosquitoStore.persist(), {once: true});
+
+  // iOS ignores user-scalable=no: the covers refuse a pinch themselves (the canvas does in its
+  // own listeners).
+  for (const id of ["download", "turn", "problem", "elsewhere"]) {
+    const element = document.getElementById(id);
+    element.addEventListener("touchmove", (e) => {
+      if (e.touches && e.touches.length > 1) e.preventDefault();
+    }, {passive: false});
+  }
+  for (const kind of ["gesturestart", "gesturechange", "gestureend"])
+    document.addEventListener(kind, (e) => e.preventDefault(), {passive: false});
 
   window.addEventListener("error", (e) => {
     if (!Module.firstFrameMs) Module.showProblem("The game could not start: " + (e.message || "unknown error"));

@@ -6,6 +6,10 @@
 // wait and are tried again every few seconds, with one warning when saving stops working and one
 // line when it works again.
 //
+// The browser may close the connection under the page (storage pressure, the user clearing site
+// data, a crashed database process): the store opens it again and writes what waited; until then
+// saves wait in memory as they do for a refused transaction.
+//
 // Rows: "prefs" holds key -> the entry's JSON text ({"type":"int","value":3}); "aside" keeps copies
 // of rows that could not be read; "meta" marks that the progress of the older localStorage store
 // has been carried over (it is removed from localStorage once that transaction completed).
@@ -20,7 +24,9 @@ window.mosquitoStore = (function() {
   let next = {rows: new Map(), aside: [], carried: false};
   let failing = null;
   let retry = null;
-  const state = {saved: 0, failed: 0, warnings: 0, problem: ''};
+  const state = {saved: 0, failed: 0, warnings: 0, reopened: 0, problem: '', persisted: null};
+  let opened = false;
+  let reopening = false;
 
   const empty = (batch) => batch.rows.size === 0 && batch.aside.length === 0 && !batch.carried;
 
@@ -39,9 +45,7 @@ window.mosquitoStore = (function() {
       opening.onupgradeneeded = () => {
         for (const store of ['prefs', 'aside', 'meta']) opening.result.createObjectStore(store);
       };
-      db = await request(opening);
-      // Another version of the page wants a new layout: this one steps aside.
-      db.onversionchange = () => db.close();
+      watch(await request(opening));
       const tx = db.transaction(['prefs', 'meta'], 'readonly');
       const [keys, values, carried] = await Promise.all([
         request(tx.objectStore('prefs').getAllKeys()), request(tx.objectStore('prefs').getAll()),
@@ -57,6 +61,7 @@ window.mosquitoStore = (function() {
         legacy = !carried && localStorage.getItem(legacyKey) !== null;
       } catch (e) {
       }
+      opened = true;
       return {ok: true, rows, legacy};
     } catch (e) {
       db = null;
@@ -65,10 +70,57 @@ window.mosquitoStore = (function() {
     }
   }
 
+  function watch(connection) {
+    db = connection;
+    // Another version of the page wants a new layout: this one steps aside for good.
+    connection.onversionchange = () => {
+      connection.close();
+      if (db === connection) db = null;
+      console.warn('Preference store indexedDB:' + name +
+                   ': a newer version of the game took the database; this tab saves no more');
+    };
+    connection.onclose = () => lost(connection, 'the browser closed the database');
+  }
+
+  function lost(connection, reason) {
+    if (db !== connection) return;
+    db = null;
+    console.warn('Preference store indexedDB:' + name + ': ' + reason + '; opening it again');
+    reopen();
+  }
+
+  function reopen() {
+    if (reopening || db) return;
+    reopening = true;
+    let opening;
+    try {
+      opening = indexedDB.open(name, 1);
+    } catch (e) {
+      reopening = false;
+      failed(null, String(e && e.name ? e.name + ': ' + e.message : e));
+      return;
+    }
+    // The database was deleted under the page: it is made again and the saves fill it.
+    opening.onupgradeneeded = () => {
+      for (const store of ['prefs', 'aside', 'meta']) opening.result.createObjectStore(store);
+    };
+    request(opening).then((connection) => {
+      reopening = false;
+      state.reopened++;
+      watch(connection);
+      console.log('Preference store indexedDB:' + name + ': the database is open again');
+      send();
+    }, (e) => {
+      reopening = false;
+      failed(null, String(e && e.name ? e.name + ': ' + e.message : e));
+    });
+  }
+
   // What failed goes out again with the saves made since, the newer change of a key winning.
   function failed(batch, reason) {
     inflight = null;
     state.failed++;
+    batch = batch || {rows: new Map(), aside: [], carried: false};
     for (const [k, v] of next.rows) {
       batch.rows.delete(k);
       batch.rows.set(k, v);
@@ -82,6 +134,7 @@ window.mosquitoStore = (function() {
       console.warn("Preference store indexedDB:" + name + ": save failed (" + reason +
                    "); progress is kept in memory and saved once storage takes it again");
     }
+    if (retry) clearTimeout(retry);
     retry = setTimeout(() => {
       retry = null;
       send();
@@ -89,7 +142,11 @@ window.mosquitoStore = (function() {
   }
 
   function send() {
-    if (!db || inflight || retry || empty(next)) return;
+    if (!opened || inflight || retry || empty(next)) return;
+    if (!db) {
+      reopen();
+      return;
+    }
     const batch = next;
     next = {rows: new Map(), aside: [], carried: false};
     inflight = batch;
@@ -107,7 +164,15 @@ window.mosquitoStore = (function() {
       for (const [k, v] of batch.aside) tx.objectStore('aside').put(v, k);
       if (batch.carried) tx.objectStore('meta').put(1, 'carried-from-localStorage');
     } catch (e) {
+      // A connection that is closing takes no transaction: it is opened again.
+      const closed = e && e.name === 'InvalidStateError';
+      const connection = db;
       failed(batch, String(e && e.name ? e.name + ': ' + e.message : e));
+      if (closed) {
+        clearTimeout(retry);
+        retry = null;
+        lost(connection, 'the database connection is closed');
+      }
       return;
     }
     tx.oncomplete = () => {
@@ -136,7 +201,7 @@ window.mosquitoStore = (function() {
   // changes: [[key, entry text or null to delete], ...]; aside: [[key, text], ...]; carried: this
   // save holds every row, carried over from localStorage.
   function save(changes, aside, carried) {
-    if (!db) return false;
+    if (!opened) return false;
     for (const [k, v] of changes) next.rows.set(k, v);
     if (aside) next.aside.push(...aside);
     if (carried) {
@@ -156,8 +221,23 @@ window.mosquitoStore = (function() {
     send();
   }
 
-  // For tests: whether every save has reached the disk.
-  function settled() { return !inflight && empty(next); }
+  // Asks once that the browser keep the origin's storage under pressure (and, in Safari, past seven
+  // days without a visit); the answer is logged.
+  let asked = false;
+  function persist() {
+    if (asked || !navigator.storage || !navigator.storage.persist) return;
+    asked = true;
+    navigator.storage.persist().then((granted) => {
+      state.persisted = granted;
+      console.log('Preference store indexedDB:' + name + ': ' +
+                  (granted ? 'storage is persistent' :
+                             'storage is not persistent: the browser may clear it'));
+    }, (e) => console.warn('Preference store indexedDB:' + name + ': cannot ask for persistent storage (' + e + ')'));
+  }
 
-  return {open, save, flush, settled, state};
+  // For tests: whether every save has reached the disk, and the connection in use.
+  function settled() { return !inflight && empty(next); }
+  function connection() { return db; }
+
+  return {open, save, flush, settled, persist, connection, state};
 })();

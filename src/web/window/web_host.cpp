@@ -20,21 +20,23 @@ namespace web {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kLongestFrame = 0.1f;
 constexpr int kMostSteppedFrames = 600;
 // A phone's screen at its full density costs a software rasteriser dearly and shows little more.
 constexpr double kLongestSide = 1920.0;
 
 struct Host {
+  Host(engine::World& w, const HostOptions& o) : world(&w), options(o), step(w, o) {}
   engine::World* world = nullptr;
   HostOptions options;
+  engine::FrameStep step;
   desktop::Renderer renderer;
   WebAudio audio;
   bool audio_open = false;
   std::unique_ptr<WebDevice> device;
   int width = 0;
   int height = 0;
+  // Canvas pixels per CSS px.
+  float pixels_per_point = 1.0f;
   double last = 0.0;
   // The previous frame's own time on the main thread (the GPU's work is not in it), ms.
   double busy_ms = 0.0;
@@ -131,6 +133,7 @@ void fit_canvas(Host& h, double scale) {
   float insets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   js_safe_area(insets);
   const float to_px = css_w > 0.0 ? static_cast<float>(w / css_w) : 1.0f;
+  h.pixels_per_point = to_px;
   h.world->set_safe_area(
       {insets[0] * to_px, insets[1] * to_px, insets[2] * to_px, insets[3] * to_px});
 }
@@ -154,20 +157,20 @@ void frame() {
   const double began = emscripten_get_now();
   // A stepped page's frame times say nothing of its drawing: it stays at the full density.
   fit_canvas(h, h.options.stepped ? 1.0 : js_draw_scale(began, held ? 1 : 0, h.busy_ms));
-  world.set_screen_size({static_cast<float>(h.width), static_cast<float>(h.height)});
-  world.input().set_axis_scale(engine::pointer_axis_scale(world.screen_size()));
+  const engine::HostView view{{static_cast<float>(h.width), static_cast<float>(h.height)},
+                              h.pixels_per_point};
 
   const double now = emscripten_get_now() / 1000.0;
-  float dt =
-      h.frames == 0 ? kFrame : std::clamp(static_cast<float>(now - h.last), 0.0f, kLongestFrame);
-  h.last = now;
   const int steps = std::max(1, h.options.speed);
-  if (steps > 1 || h.options.stepped) dt = kFrame;
+  // Fast and stepped pages run whole frames of 1/hz s; otherwise the browser's clock says.
+  std::optional<double> elapsed;
+  if (steps == 1 && !h.options.stepped) elapsed = now - h.last;
+  h.last = now;
   try {
     for (int i = 0; i < steps && !h.done; ++i) {
       h.draw = i + 1 == steps && !h.quiet;
-      world.frame(dt);
-      if (h.options.finished && h.options.finished()) h.done = true;
+      h.step.frame(view, elapsed);
+      if (h.step.finished()) h.done = true;
     }
   } catch (const std::exception& e) {
     // A room that cannot be built: say so and keep what was saved, rather than play it broken.
@@ -221,10 +224,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mosquito_step(int n, int draw_last) {
 }
 
 bool start(engine::World& world, const HostOptions& options) {
-  host = new Host;  // lives as long as the page
+  host = new Host(world, options);  // lives as long as the page
   Host& h = *host;
-  h.world = &world;
-  h.options = options;
 
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);

@@ -5,10 +5,10 @@
 // The store is saved at the end of every frame that changed it, so a tab that is closed or killed
 // keeps what was played.
 
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "engine/host/frame_step.h"
 #include "platform/package_id.h"
 
 namespace engine {
@@ -17,16 +17,15 @@ class World;
 
 namespace web {
 
-struct HostOptions {
+// The shared step's settings (first scene, frame rate, when the run ends) and the page's own.
+struct HostOptions : engine::StepSettings {
   std::string package_id = platform::kDefaultPackageId;
   std::optional<bool> online;
-  // Game frames run per drawn frame, each 1/60 s long when above 1.
+  // Game frames run per drawn frame, each 1/hz s long when above 1.
   int speed = 1;
   // After the first frame, frames run only when the page's script asks (mosquito_step), each
-  // 1/60 s: a test then interleaves touches and frames exactly, however slow the machine.
+  // 1/hz s: a test then interleaves touches and frames exactly, however slow the machine.
   bool stepped = false;
-  // Asked after every frame; true ends the run (the pilot has played its tries).
-  std::function<bool()> finished;
 };
 
 // Sets everything up and starts the loop; returns at once (the browser calls the frames). False
