@@ -146,6 +146,24 @@ run_game --headless --autoplay 1 --seed 3 --prefs "$refusing"
 [[ "$err" == *"did not take the last save"* ]] || fail "refusing store: the lost last save not told: $err"
 [[ "$out" == *'"level":1'* ]] || fail "refusing store: the try was not played: $out"
 
+# How the pilot plays: as a person it spends its first coins on speed-ups; the careful pilot, one
+# told to buy none and one told to keep all its coins buy nothing.
+n=0
+for case in "|buys" "--pilot-careful|keeps" "--pilot-no-speed-ups|keeps" \
+  "--pilot-coin-reserve 500|keeps" "--pilot-first-skin --pilot-early-lift-off|buys"; do
+  args=${case%%|*}
+  n=$((n + 1))
+  # shellcheck disable=SC2086
+  run_game --headless --autoplay 1 --seed 3 --prefs "$work/style$n.sqlite3" $args
+  [[ $status -eq 0 ]] || fail "pilot '$args': exit status $status: $err"
+  speed=$(grep -o '"speed_level":[0-9]*' <<<"$out" | cut -d: -f2)
+  if [[ ${case#*|} == buys ]]; then
+    [[ ${speed:-0} -gt 1 ]] || fail "pilot '$args' bought no speed-up: $out"
+  else
+    [[ ${speed:-0} -eq 1 ]] || fail "pilot '$args' bought a speed-up: $out"
+  fi
+done
+
 # The frame rate's lowest and highest values run.
 for hz in 10 1000; do
   run_game --headless --frames 3 --hz "$hz" --prefs "$work/hz$hz.sqlite3"

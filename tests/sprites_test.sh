@@ -9,6 +9,9 @@ committed=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
+# In the sanitizer builds SDL unloads the GL driver before the leak check, which then cannot name
+# the driver's own allocations; this test is about the pictures, so leaks are not looked for here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 if ! SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$make_sprites" "$dir/out" 2>"$dir/log"; then
   cat "$dir/log"
   echo "FAIL: make_sprites exited with an error"

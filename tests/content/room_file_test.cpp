@@ -230,6 +230,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoomCountLimit, testing::ValuesIn(kCountLimits),
                            return name;
                          });
 
+// Each bounded number of a room, on its bound (accepted) and just past it (refused at its place).
+struct ValueBound {
+  const char* pointer;
+  json on_bound;
+  json past_bound;
+  const char* place;  // where the refusal is reported
+};
+
+const ValueBound kValueBounds[] = {
+    {"/humans/3/walk/speed", 0.1, 0.0999, "/humans/3/walk/speed"},
+    {"/humans/3/walk/speed", 3.0, 3.001, "/humans/3/walk/speed"},
+    {"/humans/3/walk/wait", 0.0, -0.001, "/humans/3/walk/wait"},
+    {"/humans/3/walk/wait", 60.0, 60.001, "/humans/3/walk/wait"},
+    {"/humans/3/walk/to/0", 0.5, 0.499, "/humans/3/walk/to"},
+    {"/humans/3/walk/to/2", -0.5, -0.499, "/humans/3/walk/to"},
+    {"/size/2", 40.0, 40.01, "/size"},
+    {"/size/1", 10.0, 10.01, "/size"},
+    {"/player_point/1", 0.5, 0.49, "/player_point"},
+    {"/player_point/1", 2.2, 2.21, "/player_point"},
+    {"/humans/0/look", 1000000, 1000001, "/humans/0/look"},
+};
+
+TEST(RoomFile, EachBoundedNumberHoldsOnItsBoundAndIsRefusedJustPastIt) {
+  for (const ValueBound& b : kValueBounds) {
+    SCOPED_TRACE(std::string(b.pointer) + " = " + b.past_bound.dump());
+    json room = valid_room();
+    room[json::json_pointer(b.pointer)] = b.on_bound;
+    EXPECT_NO_THROW(content::parse_room(room.dump(), kFile, catalog()));
+    room[json::json_pointer(b.pointer)] = b.past_bound;
+    try {
+      content::parse_room(room.dump(), kFile, catalog());
+      ADD_FAILURE() << "accepted";
+    } catch (const content::ContentError& e) {
+      EXPECT_EQ(e.place(), b.place) << e.what();
+    }
+  }
+}
+
 TEST(RoomFile, AnObstacleKeepsItsHitBoxFromTheCatalogOrItsOwn) {
   json room = valid_room();
   room["obstacles"][1]["hit"] = {

@@ -221,6 +221,11 @@ def build_piece(piece, spec, out_dir):
     # Bright parts (lights, screens, the sky outside) stay bright: no occlusion on them.
     for o in meshes:
         _unshade(o, [m for m, k in kind_of_material.items() if k == "light"])
+        # See-through glass reads deeper than its colour: what shows through lightens it.
+        for m, k in kind_of_material.items():
+            see_through = bpy.data.materials[m].blend_method == "BLEND"
+            if k == "glass" and see_through and m in [x.name for x in o.data.materials]:
+                C.scale_colours(o, 0.8, m)
     C.export(os.path.join(out_dir, "furniture", piece + ".glb"))
 
 

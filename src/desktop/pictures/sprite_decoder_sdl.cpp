@@ -4,7 +4,7 @@
 namespace desktop {
 
 platform::ImageDecoder& sprite_decoder() {
-  static SdlImageDecoder decoder;
+  static desktop::SdlImageDecoder decoder;
   return decoder;
 }
 
