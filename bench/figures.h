@@ -42,6 +42,11 @@ class Samples {
     us_.push_back(std::chrono::duration<double, std::micro>(end - start).count());
   }
   void add(double us) { us_.push_back(us); }
+  double mean() const {
+    double sum = 0.0;
+    for (double us : us_) sum += us;
+    return us_.empty() ? 0.0 : sum / static_cast<double>(us_.size());
+  }
   double median() {
     if (us_.empty()) return 0.0;
     auto mid = us_.begin() + static_cast<std::ptrdiff_t>(us_.size() / 2);

@@ -97,11 +97,12 @@ void RenderVersusEmptyFrame(benchmark::State& state) {
   state.counters["draw_calls"] = stats.draw_calls;
   state.counters["meshes"] = stats.mesh_instances;
   state.counters["triangles"] = static_cast<double>(stats.triangles);
-  state.counters["casters"] = stats.shadow_casters;
-  state.counters["culled"] = stats.culled;
+  state.counters["shadow_casters"] = stats.shadow_casters;
   const double empty_ms = empty.median() / 1000.0, rendered_ms = rendered.median() / 1000.0;
   bench::record("render_empty_frame_ms", empty_ms, "ms");
   bench::record("render_frame_ms", rendered_ms, "ms");
+  // While things move the shadow map is drawn every other frame: the mean carries its full share.
+  bench::record("render_frame_mean_ms", rendered.mean() / 1000.0, "ms");
   if (empty_ms > 0.0) bench::record("render_frame_ratio", rendered_ms / empty_ms, "x");
 }
 BENCHMARK(RenderVersusEmptyFrame)->UseRealTime()->MinTime(3.0);

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+#include "engine/base/asset_folder.h"
+#include "engine/model/model_instance.h"
+#include "engine/model/model_loader.h"
 #include "engine/model/model_renderer.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/mesh_renderer.h"
@@ -221,6 +224,7 @@ TEST_F(ModelRender, AModelCastsAShadowOnTheFloorUnlessToldNotTo) {
   const auto cast = draw();
   EXPECT_GT(renderer().last_frame().shadow_casters, 0);
   r.casts_shadow = false;
+  draw();  // the map may keep last frame's casters for one frame
   const auto none = draw();
   const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
   EXPECT_LT(cast.at(x, y)[0], none.at(x, y)[0] - 30) << "no shadow under the model";
@@ -265,6 +269,58 @@ TEST_F(ModelRender, GpuBuffersAreSharedByMeshIdAndFreedOnceNoModelHoldsTheMesh) 
   // Freed on a later sweep, within a couple of seconds of frames.
   for (int i = 0; i < 200 && pass().cached_meshes() > 0; ++i) draw();
   EXPECT_EQ(pass().cached_meshes(), 0u);
+}
+
+// The committed human, through the real loader: every body is skinned within the palette, draws
+// without a GL error, and follows its hips.
+TEST_F(ModelRender, TheCommittedHumanDrawsSkinnedAndFollowsItsHips) {
+  const std::string file = engine::asset_folder() + "/models/human.glb";
+  engine::ModelRef model;
+  try {
+    model = engine::load_model(file);
+  } catch (const engine::ModelError& e) {
+    FAIL() << e.what();
+  }
+  for (const engine::ModelSkin& skin : model->skins)
+    EXPECT_LE(skin.joints.size(), static_cast<std::size_t>(desktop::kMaxModelJoints));
+  engine::Camera& cam = camera_at({0, 1.0f, -3.5f}, {0, 0.9f, 0});
+  Node& holder = world.create_node("human");
+  engine::instantiate_model(world, *model, holder);
+  // One body at a time, as the game shows them.
+  const char* bodies[] = {"BodyCasual", "BodyDress", "BodySuit", "man-skeleton"};
+  auto show_only = [&](const char* body) {
+    for (const char* b : bodies)
+      if (Node* n = holder.find_descendant(b)) n->set_active(std::string(b) == body);
+  };
+  auto lit_pixels = [](const offscreen_gl::Pixels& p, float* mean_x) {
+    int n = 0;
+    float sum = 0.0f;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2] > 30) {
+          ++n;
+          sum += static_cast<float>(x);
+        }
+    *mean_x = n ? sum / static_cast<float>(n) : -1.0f;
+    return n;
+  };
+  Node* hips = holder.find_descendant("Hips");
+  ASSERT_NE(hips, nullptr);
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    show_only(body);
+    hips->set_local_position(hips->local_position() * Vec3(0, 1, 1));
+    float centre = 0.0f;
+    const auto picture = draw();
+    const int area = lit_pixels(picture, &centre);
+    EXPECT_EQ(gl_error, GL_NO_ERROR);
+    EXPECT_GT(area, width * height / 200) << "the body is too small or missing";
+    EXPECT_NEAR(centre, cam.world_to_screen({0, 0.9f, 0}).x, width * 0.1f);
+    hips->set_local_position(hips->local_position() + Vec3(0.8f, 0, 0));
+    float moved = 0.0f;
+    lit_pixels(draw(), &moved);
+    EXPECT_GT(moved, centre + width * 0.08f) << "the skinned body stayed behind its hips";
+  }
 }
 
 }  // namespace

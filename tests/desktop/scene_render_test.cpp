@@ -202,6 +202,39 @@ TEST_F(SceneRender, TheKeyLightsShadowFallsAlongTheLightWithItsEdgeInPlace) {
   EXPECT_NEAR(at({0, 0, 0}), open_floor, 6.0f);
 }
 
+// The map is drawn again only when something it holds moved, at most every other frame while
+// things keep moving, and never lags by more than one frame.
+TEST_F(SceneRender, TheShadowMapIsRedrawnOnlyWhenACasterMovesAndLagsAtMostAFrame) {
+  add_mesh(MeshShape::Plane, {0, 0, 0}, {16, 1, 16}, {0.9f, 0.9f, 0.9f, 1}, false);
+  Node& lid = add_mesh(MeshShape::Box, {0, 1.5f, 0}, {1, 0.05f, 1}, {0.3f, 0.3f, 0.9f, 1}, false);
+  const Vec3 key = desktop::light_rig().key_dir;
+  const Vec3 shadow = Vec3(0, 1.5f, 0) - key * (1.5f / key.y);
+  engine::Camera& cam = camera_at(shadow + Vec3(-2, 6, 2), shadow);
+  auto drawn = [&] {
+    draw();
+    return renderer().last_frame().shadow_map_drawn;
+  };
+  EXPECT_TRUE(drawn()) << "the first frame";
+  EXPECT_FALSE(drawn()) << "nothing moved";
+  EXPECT_FALSE(drawn());
+  // Moving every frame: drawn on every other one.
+  std::vector<bool> pattern;
+  for (int i = 0; i < 6; ++i) {
+    lid.set_local_position({0.01f * static_cast<float>(i + 1), 1.5f, 0});
+    pattern.push_back(drawn());
+  }
+  EXPECT_EQ(pattern, (std::vector<bool>{false, true, false, true, false, true}));
+  // One move, then still: the map catches up on the next frame and then rests.
+  lid.set_local_position({3.0f, 1.5f, 0});
+  EXPECT_FALSE(drawn());
+  const Vec3 s = cam.world_to_screen({shadow.x, 0, shadow.z});
+  const auto caught_up = draw();
+  EXPECT_TRUE(renderer().last_frame().shadow_map_drawn);
+  EXPECT_GT(brightness(caught_up, static_cast<int>(s.x), static_cast<int>(s.y)), 150.0f)
+      << "the old shadow stayed where the lid was";
+  EXPECT_FALSE(drawn());
+}
+
 TEST_F(SceneRender, ABlobShadowDarkensTheFloorBelowAFlyingThing) {
   add_mesh(MeshShape::Plane, {0, 0, 0}, {20, 1, 20}, {1, 1, 1, 1});
   Node& fly = add_mesh(MeshShape::Sphere, {0, 1.0f, 0}, Vec3(0.3f), {1, 0, 0, 1});

@@ -316,6 +316,19 @@ void ModelPass::prepare(const std::vector<ModelItem>& models, const Mat4& view_p
   if (++frames_since_sweep_ >= 120) drop_unused();
 }
 
+void ModelPass::sign_casters(Signature& signature) const {
+  for (const Draw& d : casters_) {
+    const float id = static_cast<float>(d.part->mesh->id);
+    signature.add(&id, 1);
+    if (d.joints < 0) {
+      signature.add(&d.item->world[0][0], 16);
+    } else {
+      const std::vector<Vec4>& rows = palettes_[static_cast<std::size_t>(d.joints)];
+      signature.add(&rows[0][0], rows.size() * 4);
+    }
+  }
+}
+
 void ModelPass::begin(Program& p, const Mat4& view_proj, const Vec3& eye,
                       const Mat4& light_view_proj, bool shadows, float shadow_texel,
                       float shadow_offset, int shadow_unit) const {

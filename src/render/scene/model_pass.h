@@ -19,6 +19,7 @@
 #include "render/gl/gl_program.h"
 #include "render/scene/light_rig.h"
 #include "render/scene/scene_collect.h"
+#include "render/scene/signature.h"
 
 namespace desktop {
 
@@ -40,6 +41,8 @@ class ModelPass {
   void prepare(const std::vector<ModelItem>& models, const engine::Mat4& view_proj,
                const engine::Vec3& eye, FrameStats& stats);
   bool has_casters() const { return !casters_.empty(); }
+  // Changes whenever a caster moves, bends or comes or goes.
+  void sign_casters(Signature& signature) const;
   // Into the bound shadow map.
   void draw_depth(const engine::Mat4& light_view_proj, FrameStats& stats);
   // The opaque and masked parts, then (with blending set up by the caller) the see-through ones.

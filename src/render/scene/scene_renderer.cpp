@@ -258,13 +258,14 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
   std::vector<Group> casters;
   Mat4 light_view_proj(1.0f);
   if (shadow_map_.ready()) {
-    casters = batch_casters(items, stats);
     light_view_proj = fit_shadow(scene);
+    casters = batch_casters(items, texel_metres(light_view_proj), stats);
   }
   // With nothing to cast, the map is neither drawn nor read.
   const bool shadows = shadow_map_.ready() && (!casters.empty() || models_.has_casters());
   send_instances();
-  if (shadows) draw_shadow_map(casters, light_view_proj, stats);
+  if (shadows && shadow_map_due(casters, light_view_proj))
+    draw_shadow_map(casters, light_view_proj, stats);
   const ShadowLookup lookup = shadow_lookup(light_view_proj, shadows);
   begin_mesh_pass(cam, view_proj, light_view_proj, lookup);
   // Models before the primitives: the room shell, drawn last of all, then skips what they hide.
@@ -361,12 +362,18 @@ std::vector<SceneRenderer::Group> SceneRenderer::batch(const std::vector<Entry>&
 // still shadows the floor in front of it), round ones at the middle detail. Room shells and flat
 // planes lie on what they would shadow, and are left out.
 std::vector<SceneRenderer::Group> SceneRenderer::batch_casters(const std::vector<MeshItem>& items,
+                                                               float texel_metres,
                                                                FrameStats& stats) {
   std::array<std::vector<const MeshItem*>, kMeshShapeCount> by_shape;
   for (const MeshItem& item : items) {
     const engine::MeshRenderer& m = *item.mesh;
     if (m.inside_only || m.unlit || m.color.w < 0.999f || m.shape == engine::MeshShape::Plane)
       continue;
+    // What is thinner than a texel all round (a leg, a whisker) would only speckle the map.
+    const float reach =
+        std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
+                  glm::length(Vec3(item.model[2]))});
+    if (reach < texel_metres) continue;
     by_shape[static_cast<int>(m.shape)].push_back(&item);
   }
   std::vector<Group> groups;
@@ -449,6 +456,7 @@ void SceneRenderer::send_instances() const {
 void SceneRenderer::draw_shadow_map(const std::vector<Group>& casters, const Mat4& light_view_proj,
                                     FrameStats& stats) {
   shadow_map_.begin();
+  stats.shadow_map_drawn = true;
   ++stats.draw_calls;  // the clear
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -472,15 +480,42 @@ void SceneRenderer::draw_shadow_map(const std::vector<Group>& casters, const Mat
   shadow_map_.end();
 }
 
+// The map spans its box's width: 2 over the scale of the light's first row.
+float SceneRenderer::texel_metres(const Mat4& light_view_proj) const {
+  const float scale =
+      glm::length(Vec3(light_view_proj[0][0], light_view_proj[1][0], light_view_proj[2][0]));
+  return scale > 0.0f && shadow_map_.size() > 0
+             ? 2.0f / scale / static_cast<float>(shadow_map_.size())
+             : 0.0f;
+}
+
+// The lookup moves off the surface by two and a half texels.
 SceneRenderer::ShadowLookup SceneRenderer::shadow_lookup(const Mat4& light_view_proj,
                                                          bool shadows) const {
   if (!shadows) return {};
-  const float texel = 1.0f / static_cast<float>(shadow_map_.size());
-  // The map spans its box's width (2 over the first row's scale); the lookup moves off the
-  // surface by two and a half of its texels.
-  const float scale =
-      glm::length(Vec3(light_view_proj[0][0], light_view_proj[1][0], light_view_proj[2][0]));
-  return {texel, scale > 0.0f ? 2.0f / scale * texel * 2.5f : 0.0f};
+  return {1.0f / static_cast<float>(shadow_map_.size()), texel_metres(light_view_proj) * 2.5f};
+}
+
+// Whether the map must be drawn again: something cast moved, came or went, or the room changed.
+// While things move it is drawn every other frame, a frame's lag nobody sees, at half the cost; a
+// still scene keeps its map.
+bool SceneRenderer::shadow_map_due(const std::vector<Group>& casters, const Mat4& light_view_proj) {
+  Signature signature;
+  signature.add(&light_view_proj[0][0], 16);
+  if (!casters.empty()) {
+    const std::size_t first = casters.front().first * kInstanceFloats;
+    signature.add(instance_data_.data() + first, instance_data_.size() - first);
+  }
+  models_.sign_casters(signature);
+  const bool room_changed = light_view_proj != shadow_fit_;
+  const bool moved = signature.value != shadow_signature_;
+  const bool due = room_changed || (moved && shadow_map_skipped_);
+  shadow_map_skipped_ = moved && !due;
+  if (due) {
+    shadow_signature_ = signature.value;
+    shadow_fit_ = light_view_proj;
+  }
+  return due;
 }
 
 // Readies the mesh pass: depth, culling, the light rig and the shadow map on its unit.

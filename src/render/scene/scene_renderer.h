@@ -84,7 +84,9 @@ class SceneRenderer {
                                              const engine::Mat4& view_proj, int height,
                                              FrameStats& stats);
   std::vector<Group> batch(const std::vector<Entry>& entries, FrameStats& stats);
-  std::vector<Group> batch_casters(const std::vector<MeshItem>& items, FrameStats& stats);
+  std::vector<Group> batch_casters(const std::vector<MeshItem>& items, float texel_metres,
+                                   FrameStats& stats);
+  float texel_metres(const engine::Mat4& light_view_proj) const;
   // Where the lit programs read the shadow map: its texel, and how far off the surface (0, 0
   // without shadows).
   struct ShadowLookup {
@@ -94,6 +96,7 @@ class SceneRenderer {
   engine::Mat4 fit_shadow(const SceneItems& scene) const;
   ShadowLookup shadow_lookup(const engine::Mat4& light_view_proj, bool shadows) const;
   void send_instances() const;
+  bool shadow_map_due(const std::vector<Group>& casters, const engine::Mat4& light_view_proj);
   void draw_shadow_map(const std::vector<Group>& casters, const engine::Mat4& light_view_proj,
                        FrameStats& stats);
   void begin_mesh_pass(const CameraMatrices& cam, const engine::Mat4& view_proj,
@@ -123,6 +126,10 @@ class SceneRenderer {
   GLint u_shadow_view_proj_ = -1;
   int shadow_map_size_ = 1024;
   ShadowMap shadow_map_;
+  // What the map was last drawn from, and whether a change has waited a frame.
+  std::uint64_t shadow_signature_ = 0;
+  engine::Mat4 shadow_fit_{0.0f};
+  bool shadow_map_skipped_ = false;
   ModelPass models_;
   std::vector<float> instance_data_;
   std::vector<float> shadow_data_;
