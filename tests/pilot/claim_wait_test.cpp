@@ -70,4 +70,17 @@ TEST(TryLimit, ATryWithNoResultIsGivenUpOnItsLastFrameAndNotAFrameBefore) {
   }
 }
 
+TEST(TryLimit, AGiveUpAfterTheLineWentOutWritesNoSecondLine) {
+  engine::LogCapture quiet;
+  GameWorld g(7);
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  auto& watcher = g.world.create_node("watcher").add_component<pilot::TryWatcher>();
+  watcher.max_try_frames = 30;
+  g.world.run_frames(30);
+  ASSERT_EQ(watcher.reports().size(), 1u);
+  watcher.give_up_try();
+  g.world.run_frames(2);
+  EXPECT_EQ(watcher.reports().size(), 1u);
+}
+
 }  // namespace

@@ -64,8 +64,8 @@ TEST(PlayerPilot, FliesTheStrongestSkinItHasClaimedPickedOnTheSkinScreen) {
     prefs.set_int(PPS::MosquitoID, c.selected);
     ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
     std::ostringstream out;
-    pilot::PilotStyle style = pilot::PilotStyle::player(1);
-    style.best_skin = c.best_skin;
+    // The player picks its skin; the careful pilot (the default style) keeps the one selected.
+    pilot::PilotStyle style = c.best_skin ? pilot::PilotStyle::player(1) : pilot::PilotStyle{};
     style.buy_speed_ups = false;
     pilot::Pilot pilot(g.world, 1, out, style);
     play(g, pilot, 20000);
@@ -166,6 +166,8 @@ TEST(PlayerPilot, LiftOffsAreDrawnAroundTheWarningTheSameForASeedAndSomeComeAfte
 struct LongRun {
   std::vector<float> draws;
   std::vector<pilot::TryReport> reports;
+  // The draws made by the end of each try.
+  std::vector<std::size_t> draws_by_try;
 };
 
 // A player at level 20 with the first skin: many landings a try.
@@ -179,8 +181,12 @@ LongRun play_long(std::uint64_t seed, bool human, int tries) {
   style.human_reaction = human;
   style.buy_speed_ups = false;
   pilot::Pilot pilot(g.world, tries, out, style);
-  play(g, pilot, 60L * 60 * 8 * tries);
-  return {pilot.lift_off_draws(), pilot.reports()};
+  std::vector<std::size_t> by_try;
+  for (long f = 0; f < 60L * 60 * 8 * tries && !pilot.finished(); ++f) {
+    g.world.run_frames(1);
+    if (pilot.reports().size() > by_try.size()) by_try.push_back(pilot.lift_off_draws().size());
+  }
+  return {pilot.lift_off_draws(), pilot.reports(), by_try};
 }
 
 TEST(PlayerPilot, ItsLandingsRepeatForASeedAndEndBothWaysInTheFrameLoop) {
@@ -196,22 +202,24 @@ TEST(PlayerPilot, ItsLandingsRepeatForASeedAndEndBothWaysInTheFrameLoop) {
   ASSERT_FALSE(other.draws.empty());
   EXPECT_NE(other.draws.front(), first.draws.front()) << "another seed draws the same";
 
-  // Some seed's player lifts off after the hand and is smashed; its other landings end well.
+  // Some seed's player is smashed on a landing it was to leave only after the hand, while its
+  // other landings lift off in time. (A bite on two skins at once runs the clock twice as fast, so
+  // a smash alone says nothing of the draw.)
   const float hand = content::tuning::kSmashSecond;
-  bool smashed = false;
-  for (std::uint64_t seed = 1; seed <= 8 && !smashed; ++seed) {
-    const LongRun run = seed == 7 ? first : play_long(seed, true, 3);
-    for (const auto& r : run.reports) smashed = smashed || r.result == "You smashed !";
-    if (!smashed) continue;
+  bool late_smash = false;
+  for (std::uint64_t seed = 1; seed <= 12 && !late_smash; ++seed) {
     SCOPED_TRACE(seed);
-    const auto after = std::count_if(run.draws.begin(), run.draws.end(),
-                                     [hand](float d) { return d >= hand - 0.2f; });
-    EXPECT_GT(after, 0) << "smashed with no late lift-off";
-    EXPECT_LT(after, static_cast<long>(run.draws.size())) << "no landing lifted off in time";
-    EXPECT_TRUE(std::any_of(run.reports.begin(), run.reports.end(),
-                            [](const auto& r) { return r.result == "Good job !"; }));
+    const LongRun run = seed == 7 ? first : play_long(seed, true, 3);
+    ASSERT_EQ(run.draws_by_try.size(), run.reports.size());
+    for (std::size_t i = 0; i < run.reports.size() && !late_smash; ++i) {
+      if (run.reports[i].result != "You smashed !" || run.draws_by_try[i] == 0) continue;
+      late_smash = run.draws[run.draws_by_try[i] - 1] >= hand - 0.2f;
+    }
+    if (!late_smash) continue;
+    EXPECT_TRUE(std::any_of(run.draws.begin(), run.draws.end(),
+                            [hand](float d) { return d < hand - 0.5f; }));
   }
-  EXPECT_TRUE(smashed) << "no player was smashed in eight seeds";
+  EXPECT_TRUE(late_smash) << "no smash came from a late lift-off in twelve seeds";
 
   // The careful pilot draws nothing and, lifting off early, is never smashed.
   const LongRun careful = play_long(7, false, 2);

@@ -77,8 +77,8 @@ def parse_args(argv):
     pilot.add_argument("--first-skin", action="store_true", help="keeps the first skin")
     pilot.add_argument("--no-speed-ups", action="store_true", help="buys no speed-up")
     pilot.add_argument("--early-lift-off", action="store_true",
-                       help="lifts off every landing well before the hand, so is never smashed")
-    pilot.add_argument("--coin-reserve", type=at_least_zero, default=100,
+                       help="lifts off every landing well before the hand, at 3.3 s of contact")
+    pilot.add_argument("--coin-reserve", type=at_least_zero, default=100, metavar="N",
                        help="coins kept when buying a speed-up (default 100)")
     return p.parse_args(argv)
 

@@ -32,10 +32,9 @@ engine::Node* first_tagged(engine::World& w, const std::string& tag) {
   return nullptr;
 }
 
-// Puts the mosquito just short of a point, facing it, with the camera behind it.
-void approach(engine::World& w, const engine::Vec3& target, float short_of) {
+// Puts the mosquito just short of a point, facing it along d, with the camera behind it.
+void approach(engine::World& w, const engine::Vec3& target, float short_of, engine::Vec3 d) {
   engine::Node& m = *hub().player;
-  engine::Vec3 d = target - m.position();
   d.y = 0.0f;
   d = glm::length(d) > 1e-3f ? glm::normalize(d) : engine::Vec3{0.0f, 0.0f, 1.0f};
   m.set_position(target - d * short_of);
@@ -86,7 +85,7 @@ int main(int argc, char** argv) {
         if (engine::Node* obstacle = first_tagged(world, "Obstacls")) {
           const engine::Vec3 at =
               obstacle->get_component<engine::Collider>()->closest_point(hub().player->position());
-          approach(world, at, 0.12f);
+          approach(world, at, 0.12f, at - hub().player->position());
         }
       } else {
         skin = first_tagged(world, "skin");
@@ -94,11 +93,15 @@ int main(int argc, char** argv) {
         auto* blood = skin ? skin->parent()->get_component<game::HumanBloodCapacity>() : nullptr;
         if (blood && (moment == "bite" || moment == "smash"))
           blood->human_blood_capacity = 1000.0f;  // a human that cannot run dry
-        if (blood && moment == "drained") blood->human_blood_capacity = 0.5f;
-        if (skin)
-          approach(world,
-                   skin->get_component<engine::Collider>()->closest_point(hub().player->position()),
-                   0.1f);
+        if (blood && moment == "drained") blood->human_blood_capacity = 0.1f;
+        // From in front of the human, so its face is seen.
+        if (skin) {
+          const engine::Vec3 front = skin->parent()->forward();
+          const engine::Node* head = skin->parent()->find_descendant("Neck");
+          const engine::Vec3 near = (head ? head->position() : skin->position()) + front * 2.0f;
+          const engine::Vec3 at = skin->get_component<engine::Collider>()->closest_point(near);
+          approach(world, at, 0.1f, -front);
+        }
       }
     }
     // A drained human is watched where it falls: the mosquito hovers once it has let go.
