@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Validates every committed model (tests/models/validate.mjs). The validator comes from npm,
 # installed once from package-lock.json into BUILD_DIR/models-validator and again only when the
-# lock file changes.   tests/models/run.sh BUILD_DIR
+# lock file changes.   tests/models/run.sh BUILD_DIR [--install-only]
 set -uo pipefail
 here="$(dirname "$(readlink -f "$0")")"
 build="${1:?usage: run.sh BUILD_DIR}"
@@ -20,4 +20,5 @@ if ! cmp -s "$here/package-lock.json" "$dir/package-lock.json" || [[ ! -d "$dir/
     exit 1
   }
 fi
+[[ "${2:-}" == --install-only ]] && exit 0
 exec node "$here/validate.mjs" --modules "$dir" "$here/../../assets"

@@ -81,6 +81,9 @@ class Body:
         self.parts = []
 
     def add(self, joint, maker, at, size, mat, **kw):
+        if joint == "Head":
+            at = tuple(a * HEAD_SCALE for a in at)
+            size = tuple(a * HEAD_SCALE for a in size)
         obj = maker(self.name + "Part", joint_point(joint, at), size, mat=self.m[mat], **kw)
         C.bind_to_bone(obj, joint)
         self.parts.append(obj)
@@ -125,8 +128,8 @@ def head(b, hair):
 
 
 def arms(b, sleeve, forearm, sleeve_width=0.115):
-    b.pair("ShoulderL", "ShoulderR", C.capsule, (0.008, -0.12, 0), (sleeve_width, 0.31,
-                                                                    sleeve_width),
+    b.pair("ShoulderL", "ShoulderR", C.capsule, (0.01, -0.13, 0), (sleeve_width, 0.29,
+                                                                   sleeve_width),
            sleeve, taper=0.88, segments=10, rings=6)
     b.pair("ElbowL", "ElbowR", C.capsule, (0, -0.13, 0), (0.092, 0.27, 0.092), forearm,
            taper=0.85, segments=10, rings=6)
@@ -154,7 +157,7 @@ def legs(b, thigh, shin, shoes="Shoes"):
 
 def casual(m):
     b = Body("BodyCasual", m)
-    b.add("Spine", C.rounded_box, (0, 0.26, 0), (0.42, 0.56, 0.25), "Top", radius=0.11,
+    b.add("Spine", C.rounded_box, (0, 0.26, 0), (0.42, 0.56, 0.25), "Top", radius=0.12,
           segments=3, taper=0.88)
     b.add("Hips", C.rounded_box, (0, -0.02, 0), (0.38, 0.22, 0.235), "Bottom", radius=0.09,
           segments=3)
@@ -178,7 +181,7 @@ def dress(m):
 
 def suit(m):
     b = Body("BodySuit", m)
-    b.add("Spine", C.rounded_box, (0, 0.26, 0), (0.44, 0.56, 0.26), "Bottom", radius=0.11,
+    b.add("Spine", C.rounded_box, (0, 0.26, 0), (0.44, 0.56, 0.26), "Bottom", radius=0.12,
           segments=3, taper=0.9)
     b.add("Spine", C.rounded_box, (0, 0.43, 0.1), (0.13, 0.2, 0.06), "Shirt", radius=0.025)
     b.add("Spine", C.rounded_box, (0, 0.36, 0.131), (0.05, 0.25, 0.025), "Accent", radius=0.01)
@@ -228,6 +231,10 @@ def skeleton(m):
 # Faces: strokes and dots on the front of the head, one node per expression, hung on the Head
 # joint. Coordinates are the head joint's (game axes).
 
+# The head is drawn a size up from the rig's, the way casual games draw people: friendlier, and
+# the face reads from afar. Parts on the head are given at the rig's size and scaled about the
+# head joint.
+HEAD_SCALE = 1.12
 HEAD_CENTRE = (0.0, 0.13, 0.005)
 HEAD_RADII = (0.13, 0.14, 0.132)
 
@@ -361,6 +368,7 @@ def face_drained(m):
 
 def make_face(name, parts, rig):
     obj = C.join(parts, name)
+    obj.data.transform(mathutils.Matrix.Scale(HEAD_SCALE, 4))
     obj.parent = rig
     obj.parent_type = "BONE"
     obj.parent_bone = "Head"
