@@ -235,6 +235,46 @@ TEST_F(SceneRender, TheShadowMapIsRedrawnOnlyWhenACasterMovesAndLagsAtMostAFrame
   EXPECT_FALSE(drawn());
 }
 
+// A room's light hangs below its ceiling, so a fan just under the ceiling shadows nothing; the same
+// fan lower down, or in a scene with no ceiling, does.
+TEST_F(SceneRender, WhatHangsJustUnderTheCeilingCastsNoShadow) {
+  const Vec3 key = desktop::light_rig().key_dir;
+  add_mesh(MeshShape::Plane, {0, 0, 0}, {16, 1, 16}, {0.9f, 0.9f, 0.9f, 1}, false);
+  Node& ceiling = add_mesh(MeshShape::Plane, {0, 3.0f, 0}, {16, 1, 16}, {0.9f, 0.9f, 0.9f, 1});
+  ceiling.set_local_euler({180, 0, 0});  // facing down into the room
+  Node& fan = add_mesh(MeshShape::Box, {0, 2.7f, 0}, {1, 0.05f, 1}, {0.3f, 0.3f, 0.9f, 1}, false);
+  const struct {
+    const char* what;
+    float fan_height;
+    bool ceiling;
+    bool shadow;
+  } cases[] = {
+      {"a fan just under the ceiling", 2.7f, true, false},
+      {"the same fan lower down", 2.2f, true, true},
+      {"the fan with no ceiling", 2.7f, false, true},
+  };
+  engine::Camera& cam = camera_at({0, 1.5f, -4}, {0, 0, 0});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fan.set_local_position({0, c.fan_height, 0});
+    ceiling.set_active(c.ceiling);
+    const Vec3 shadow = Vec3(0, c.fan_height, 0) - key * (c.fan_height / key.y);
+    cam.node().set_position(shadow + Vec3(-1.5f, 1.8f, 1.5f));
+    cam.node().look_at(shadow);
+    draw();  // the map may keep last frame's casters for one frame
+    const auto p = draw();
+    auto at = [&](Vec3 w) {
+      const Vec3 s = cam.world_to_screen(w);
+      return brightness(p, static_cast<int>(s.x), static_cast<int>(s.y), 1);
+    };
+    const float open_floor = at(shadow + Vec3(1.8f, 0, 0.6f));
+    if (c.shadow)
+      EXPECT_LT(at(shadow), open_floor - 30.0f);
+    else
+      EXPECT_NEAR(at(shadow), open_floor, 6.0f);
+  }
+}
+
 TEST_F(SceneRender, ABlobShadowDarkensTheFloorBelowAFlyingThing) {
   add_mesh(MeshShape::Plane, {0, 0, 0}, {20, 1, 20}, {1, 1, 1, 1});
   Node& fly = add_mesh(MeshShape::Sphere, {0, 1.0f, 0}, Vec3(0.3f), {1, 0, 0, 1});

@@ -190,4 +190,16 @@ float unit_bounding_radius(engine::MeshShape shape) {
   return 1.2f;
 }
 
+Vec3 unit_half_extents(engine::MeshShape shape) {
+  switch (shape) {
+    case engine::MeshShape::Capsule:
+    case engine::MeshShape::Cylinder:
+      return {0.5f, 1.0f, 0.5f};
+    case engine::MeshShape::Plane:
+      return {0.5f, 0.0f, 0.5f};
+    default:
+      return {0.5f, 0.5f, 0.5f};
+  }
+}
+
 }  // namespace desktop

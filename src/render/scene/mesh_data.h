@@ -33,5 +33,7 @@ MeshData make_mesh(engine::MeshShape shape, MeshDetail detail = MeshDetail::High
 
 // Radius of the sphere around the origin that holds the unit shape.
 float unit_bounding_radius(engine::MeshShape shape);
+// Half extents of the box around the unit shape along its own axes.
+engine::Vec3 unit_half_extents(engine::MeshShape shape);
 
 }  // namespace desktop

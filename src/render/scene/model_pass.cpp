@@ -275,7 +275,7 @@ int ModelPass::palette(const ModelItem& item) {
 }
 
 void ModelPass::prepare(const std::vector<ModelItem>& models, const Mat4& view_proj,
-                        const Vec3& eye, FrameStats& stats) {
+                        const Vec3& eye, bool shadows, float ceiling, FrameStats& stats) {
   opaque_.clear();
   blended_.clear();
   casters_.clear();
@@ -286,7 +286,8 @@ void ModelPass::prepare(const std::vector<ModelItem>& models, const Mat4& view_p
     if (r.tint.w <= 0.001f) continue;
     Vec3 centre;
     const bool seen = in_view(item, frustum, &centre);
-    if (!seen && !r.casts_shadow) {
+    const bool casts = shadows && r.casts_shadow && centre.y <= ceiling;
+    if (!seen && !casts) {
       ++stats.culled;
       continue;
     }
@@ -296,7 +297,7 @@ void ModelPass::prepare(const std::vector<ModelItem>& models, const Mat4& view_p
       if (!part.mesh || !part.material) continue;
       const Draw d{&item, &part, joints, distance};
       const bool clear = see_through(r, *part.material);
-      if (r.casts_shadow && !clear) casters_.push_back(d);
+      if (casts && !clear) casters_.push_back(d);
       if (!seen) continue;
       (clear ? blended_ : opaque_).push_back(d);
       ++stats.mesh_instances;

@@ -38,8 +38,9 @@ class ModelPass {
 
   // This frame's parts: those in view for the screen, every shadow caster for the map. The items
   // must outlive the frame's drawing.
+  // Casters only when `shadows`, and none whose centre lies above `ceiling`.
   void prepare(const std::vector<ModelItem>& models, const engine::Mat4& view_proj,
-               const engine::Vec3& eye, FrameStats& stats);
+               const engine::Vec3& eye, bool shadows, float ceiling, FrameStats& stats);
   bool has_casters() const { return !casters_.empty(); }
   // Changes whenever a caster moves, bends or comes or goes.
   void sign_casters(Signature& signature) const;

@@ -6,6 +6,7 @@
 
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "render/scene/mesh_data.h"
 
 namespace desktop {
 
@@ -31,19 +32,6 @@ bool in_subtree(const engine::Node* node, const engine::Node* root) {
   for (const engine::Node* n = node; n; n = n->parent())
     if (n == root) return true;
   return false;
-}
-
-// Half extents of the unit shape along its own axes, before the node's scale.
-Vec3 unit_half_extents(engine::MeshShape shape) {
-  switch (shape) {
-    case engine::MeshShape::Capsule:
-    case engine::MeshShape::Cylinder:
-      return {0.5f, 1.0f, 0.5f};
-    case engine::MeshShape::Plane:
-      return {0.5f, 0.0f, 0.5f};
-    default:
-      return {0.5f, 0.5f, 0.5f};
-  }
 }
 
 // What casts a blob shadow: a box of half extents `unit` placed by `model`.

@@ -22,7 +22,10 @@ using engine::Vec3;
 
 constexpr int kInstanceFloats = 24;  // model (4 x vec4), colour, params
 constexpr int kShadowFloats = 8;     // centre + radius, strength + padding
-constexpr int kShadowUnit = 1;       // unit 0 is for the models' pictures
+constexpr int kShadowUnit = 1;
+// What hangs this close under the ceiling (a fan, a ceiling light) would shadow the floor as if
+// lit from above the roof: the room's light comes from below it.
+constexpr float kCeilingFixtures = 0.5f;  // unit 0 is for the models' pictures
 
 // The instanced primitives, lit per pixel. The instance's colour is sRGB as the game authored it;
 // the vertex stage takes it to linear light once.
@@ -254,13 +257,13 @@ void SceneRenderer::draw(const engine::World& world, int width, int height, Fram
   const std::vector<MeshItem>& items = scene.meshes;
   const std::vector<Entry> entries = visible_in_order(items, cam, view_proj, height, stats);
   std::vector<Group> groups = batch(entries, stats);
-  models_.prepare(scene.models, view_proj, cam.position, stats);
   std::vector<Group> casters;
-  Mat4 light_view_proj(1.0f);
-  if (shadow_map_.ready()) {
-    light_view_proj = fit_shadow(scene);
-    casters = batch_casters(items, texel_metres(light_view_proj), stats);
-  }
+  const ShadowFit fit = shadow_map_.ready() ? fit_shadow(scene) : ShadowFit{};
+  const Mat4& light_view_proj = fit.light_view_proj;
+  const float ceiling = fit.ceiling - kCeilingFixtures;
+  models_.prepare(scene.models, view_proj, cam.position, shadow_map_.ready(), ceiling, stats);
+  if (shadow_map_.ready())
+    casters = batch_casters(items, texel_metres(light_view_proj), ceiling, stats);
   // With nothing to cast, the map is neither drawn nor read.
   const bool shadows = shadow_map_.ready() && (!casters.empty() || models_.has_casters());
   send_instances();
@@ -362,7 +365,7 @@ std::vector<SceneRenderer::Group> SceneRenderer::batch(const std::vector<Entry>&
 // still shadows the floor in front of it), round ones at the middle detail. Room shells and flat
 // planes lie on what they would shadow, and are left out.
 std::vector<SceneRenderer::Group> SceneRenderer::batch_casters(const std::vector<MeshItem>& items,
-                                                               float texel_metres,
+                                                               float texel_metres, float ceiling,
                                                                FrameStats& stats) {
   std::array<std::vector<const MeshItem*>, kMeshShapeCount> by_shape;
   for (const MeshItem& item : items) {
@@ -373,7 +376,7 @@ std::vector<SceneRenderer::Group> SceneRenderer::batch_casters(const std::vector
     const float reach =
         std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
                   glm::length(Vec3(item.model[2]))});
-    if (reach < texel_metres) continue;
+    if (reach < texel_metres || item.model[3].y > ceiling) continue;
     by_shape[static_cast<int>(m.shape)].push_back(&item);
   }
   std::vector<Group> groups;
@@ -391,21 +394,20 @@ std::vector<SceneRenderer::Group> SceneRenderer::batch_casters(const std::vector
   return groups;
 }
 
-// The room shells when there are any (the room is what the light must cover), else everything.
-Mat4 SceneRenderer::fit_shadow(const SceneItems& scene) const {
+// The box the light must cover: the room shells when there are any, else everything there is,
+// each by the box around it. The ceiling is a shell's top or the highest plane facing down.
+SceneRenderer::ShadowFit SceneRenderer::fit_shadow(const SceneItems& scene) const {
   const std::vector<MeshItem>& items = scene.meshes;
   Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   bool any_shell = false;
   for (const MeshItem& item : items) any_shell = any_shell || item.mesh->inside_only;
   for (const MeshItem& item : items) {
     if (any_shell != item.mesh->inside_only) continue;
-    const Vec3 centre(item.model[3]);
-    const float scale =
-        std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
-                  glm::length(Vec3(item.model[2]))});
-    const Vec3 r(unit_bounding_radius(item.mesh->shape) * scale);
-    lo = glm::min(lo, centre - r);
-    hi = glm::max(hi, centre + r);
+    const Vec3 unit = unit_half_extents(item.mesh->shape);
+    Vec3 half(0.0f);
+    for (int c = 0; c < 3; ++c) half += glm::abs(Vec3(item.model[c])) * unit[c];
+    lo = glm::min(lo, Vec3(item.model[3]) - half);
+    hi = glm::max(hi, Vec3(item.model[3]) + half);
   }
   if (!any_shell)
     for (const ModelItem& item : scene.models) {
@@ -414,27 +416,23 @@ Mat4 SceneRenderer::fit_shadow(const SceneItems& scene) const {
         if (!part.mesh) continue;
         const Vec3 centre(
             place * engine::Vec4((part.mesh->bounds_min + part.mesh->bounds_max) * 0.5f, 1.0f));
-        const float scale = std::max({glm::length(Vec3(place[0])), glm::length(Vec3(place[1])),
-                                      glm::length(Vec3(place[2]))});
-        const Vec3 r(glm::length(part.mesh->bounds_max - part.mesh->bounds_min) * 0.5f * scale);
-        lo = glm::min(lo, centre - r);
-        hi = glm::max(hi, centre + r);
+        const Vec3 extent = (part.mesh->bounds_max - part.mesh->bounds_min) * 0.5f;
+        Vec3 half(0.0f);
+        for (int c = 0; c < 3; ++c) half += glm::abs(Vec3(place[c])) * extent[c];
+        lo = glm::min(lo, centre - half);
+        hi = glm::max(hi, centre + half);
       }
     }
-  if (lo.x > hi.x) return Mat4(1.0f);
-  if (any_shell) {
-    // A shell's box is tighter than its sphere: its own extents along the world axes.
-    lo = Vec3(std::numeric_limits<float>::max());
-    hi = -lo;
-    for (const MeshItem& item : items) {
-      if (!item.mesh->inside_only) continue;
-      Vec3 half(0.0f);
-      for (int c = 0; c < 3; ++c) half += glm::abs(Vec3(item.model[c])) * 0.5f;
-      lo = glm::min(lo, Vec3(item.model[3]) - half);
-      hi = glm::max(hi, Vec3(item.model[3]) + half);
+  if (lo.x > hi.x) return {};
+  ShadowFit fit{fit_light_to_box(light_rig().key_dir, lo, hi),
+                any_shell ? hi.y : std::numeric_limits<float>::max()};
+  bool ceiling_plane = false;
+  for (const MeshItem& item : items)
+    if (!any_shell && item.mesh->shape == engine::MeshShape::Plane && item.model[1].y < 0.0f) {
+      fit.ceiling = ceiling_plane ? std::max(fit.ceiling, item.model[3].y) : item.model[3].y;
+      ceiling_plane = true;
     }
-  }
-  return fit_light_to_box(light_rig().key_dir, lo, hi);
+  return fit;
 }
 
 // Sends this frame's instances, seen and casting alike.

@@ -8,6 +8,7 @@
 #include "render/gl/gl_api.h"
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,9 @@ class SceneRenderer {
                                              const engine::Mat4& view_proj, int height,
                                              FrameStats& stats);
   std::vector<Group> batch(const std::vector<Entry>& entries, FrameStats& stats);
+  // Casters whose centre lies above `ceiling` are left out.
   std::vector<Group> batch_casters(const std::vector<MeshItem>& items, float texel_metres,
-                                   FrameStats& stats);
+                                   float ceiling, FrameStats& stats);
   float texel_metres(const engine::Mat4& light_view_proj) const;
   // Where the lit programs read the shadow map: its texel, and how far off the surface (0, 0
   // without shadows).
@@ -93,7 +95,11 @@ class SceneRenderer {
     float texel = 0.0f;
     float offset = 0.0f;
   };
-  engine::Mat4 fit_shadow(const SceneItems& scene) const;
+  struct ShadowFit {
+    engine::Mat4 light_view_proj{1.0f};
+    float ceiling = std::numeric_limits<float>::max();
+  };
+  ShadowFit fit_shadow(const SceneItems& scene) const;
   ShadowLookup shadow_lookup(const engine::Mat4& light_view_proj, bool shadows) const;
   void send_instances() const;
   bool shadow_map_due(const std::vector<Group>& casters, const engine::Mat4& light_view_proj);
