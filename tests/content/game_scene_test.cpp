@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "content/kit/tuning.h"
 #include "content/mosquito/mosquito_model.h"
@@ -16,6 +17,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/camera.h"
 #include "engine/store/prefs.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/feedback/FeedbackEffects.h"
 #include "game/feedback/HumanFace.h"
@@ -114,6 +116,30 @@ TEST(GameScene, AFreshGameShowsTheStartScreenTheFirstRoomAndItsFirstLevel) {
     const engine::Node* text = g.find(names::kStartPanel)->find_descendant(name);
     ASSERT_NE(text, nullptr) << name;
     EXPECT_TRUE(text->get_component<engine::Text>()->outline) << name;
+  }
+}
+
+// A newcomer learns every way a drag steers: sideways turns, up climbs, down dives.
+TEST(GameScene, LevelOnesSteeringHintShowsAllFourDragDirections) {
+  GameWorld g;
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  g.world.run_frames(2);
+  ASSERT_TRUE(g.tap(names::kTap));
+  g.world.run_frames(2);
+  const engine::Node* hint = g.find(names::kControlInstruction);
+  ASSERT_NE(hint, nullptr);
+  for (const char* sprite : {"chevron_left", "chevron_right", "chevron_up", "chevron_down"}) {
+    int shown = 0;
+    std::vector<const engine::Node*> todo{hint};
+    while (!todo.empty()) {
+      const engine::Node* n = todo.back();
+      todo.pop_back();
+      if (const auto* img = n->get_component<engine::Image>();
+          img && img->sprite.name == sprite && n->active_in_hierarchy())
+        ++shown;
+      for (const engine::Node* c : n->children()) todo.push_back(c);
+    }
+    EXPECT_EQ(shown, 1) << sprite;
   }
 }
 

@@ -116,6 +116,28 @@ TEST(FrameStep, ThePointerTurnsAsFarForTheSameShareOfTheScreensHeight) {
   EXPECT_FLOAT_EQ(engine::pointer_scale({{0.0f, 0.0f}}), 0.0f);
 }
 
+// A finger turns as far per point (CSS px) on every touch screen as on a 360-point-high phone,
+// where a mouse's rule gave 2 units a point: a tablet's finger travels no farther for a turn.
+TEST(FrameStep, AFingerTurnsAsFarForTheSameLengthOfDragOnEveryTouchScreen) {
+  struct Screen {
+    engine::Vec2 points;
+    float pixels_per_point;
+  };
+  const Screen screens[] = {{{740, 360}, 2.0f},  {{844, 390}, 2.275f}, {{932, 430}, 3.0f},
+                            {{1024, 768}, 2.0f}, {{1180, 820}, 2.0f},  {{2400, 1080}, 1.0f},
+                            {{1280, 720}, 1.0f}};
+  for (const Screen& s : screens) {
+    const HostView view{s.points * s.pixels_per_point, s.pixels_per_point, true};
+    EXPECT_FLOAT_EQ(engine::pointer_scale(view) * s.pixels_per_point, 2.0f) << s.points.y;
+  }
+  // Today's figure on that phone, as the mouse's rule gave it.
+  EXPECT_FLOAT_EQ(engine::pointer_scale({{1480, 720}, 2.0f}) * 2.0f, 2.0f);
+  // The mouse keeps its rule, and a desktop window turns as it always did.
+  EXPECT_FLOAT_EQ(engine::pointer_scale({{2048, 1536}, 2.0f, false}), 720.0f / 1536.0f);
+  EXPECT_FLOAT_EQ(engine::pointer_scale({{1280, 720}, 1.0f, false}), 1.0f);
+  EXPECT_FLOAT_EQ(engine::pointer_scale({{1480, 720}, 0.0f, true}), 1.0f) << "no measure";
+}
+
 TEST(FrameStep, TheRunIsFinishedWhenItsOwnerSaysSo) {
   World world;
   EXPECT_FALSE(FrameStep(world, StepSettings{}).finished());

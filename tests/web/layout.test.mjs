@@ -92,6 +92,13 @@ describe("the whole screen", () => {
                     y1 <= s.height - s.safe[3] + 0.5,
                     `${s.name}: ${name} at ${[x0, y0, x1, y1].map((v) => v.toFixed(1))} leaves the safe area`);
         }
+        // A drag turns as far per CSS px as on a 360-px-high phone (2 axis units a CSS px): a
+        // tablet's finger travels no farther for the same turn.
+        const perCss = (await probe(page)).axisScale * scale;
+        assert.ok(Math.abs(perCss - 2) < 1e-3, `${s.name}: ${perCss.toFixed(4)} axis units per CSS px, not 2`);
+        // Half a turn is 1280 axis units at the first sensitivity.
+        t.diagnostic(`${s.name}: a U-turn takes ${(1280 / perCss).toFixed(0)} CSS px of drag, ` +
+                     `${(100 * 1280 / perCss / s.width).toFixed(0)}% of the width`);
         if (s.shot) await page.screenshot({path: join(shots, `web-start-${s.name}.png`)});
         t.diagnostic(`${s.name}: edges black ${Object.values(edges).map((v) => v.toFixed(2)).join(" ")}`);
       }

@@ -186,7 +186,7 @@ async function toFlight(page, finger) {
   assert.fail(`the mosquito did not fly within 20 s of the tap: ${JSON.stringify(reply.nodes)}`);
 }
 
-test("level 1 is won by touch alone, steering towards the humans the page shows", {timeout: 240000}, async (t) => {
+test("level 1 is won by touch with the hint's gestures alone (straight sideways, straight up or down), steering towards the humans the page shows", {timeout: 240000}, async (t) => {
   const context = await browser.createBrowserContext();
   try {
     const {page, lines} = await open(context, server.url, "?seed=1&stepped=1");
@@ -208,6 +208,8 @@ test("level 1 is won by touch alone, steering towards the humans the page shows"
     let lastPos = null;
     let lastFrame = null;
     let swipes = 0;
+    let verticalSwipes = 0;
+    let sleeper = false;
     let flying = false;
     let result = null;
     let reply = await advance(page, 0, steered);
@@ -251,6 +253,8 @@ test("level 1 is won by touch alone, steering towards the humans the page shows"
       if (!flying || moved > 0.01 || mosquito.biting) stillSince = null;
       else stillSince ??= now;
 
+      // A sleeper's skin lies well below the height the mosquito starts at.
+      sleeper ||= (humans.children || []).some((h) => h.skin && h.skin[1] < 1.0);
       const skin = nearestSkin(humans, pos);
       if (!skin) {
         reply = await advance(page, 6, steered);
@@ -271,10 +275,19 @@ test("level 1 is won by touch alone, steering towards the humans the page shows"
         reply = await advance(page, 6, steered);
         continue;
       }
-      const dx = Math.max(-320, Math.min(320, turn / yawPerPixel));
-      const dy = Math.max(-120, Math.min(120, tilt / pitchPerPixel));
-      await finger.swipe({x: area.x - dx / 2, y: area.y - dy / 2}, dx, dy);
-      ++swipes;
+      // Only the gestures the level's hint shows: a drag straight sideways, then one straight up
+      // or down.
+      const dx = Math.abs(turn) < 3 ? 0 : Math.max(-320, Math.min(320, turn / yawPerPixel));
+      const dy = Math.abs(tilt) < 3 ? 0 : Math.max(-120, Math.min(120, tilt / pitchPerPixel));
+      if (dx !== 0) {
+        await finger.swipe({x: area.x - dx / 2, y: area.y}, dx, 0);
+        ++swipes;
+      }
+      if (dy !== 0) {
+        await finger.swipe({x: area.x, y: area.y - dy / 2}, 0, dy);
+        ++swipes;
+        ++verticalSwipes;
+      }
       const before = mosquito.forward;
       reply = await advance(page, 0, steered);
       const afterwards = reply.nodes.Mosquito;
@@ -297,6 +310,8 @@ test("level 1 is won by touch alone, steering towards the humans the page shows"
                  `(${yawPerPixel.toFixed(3)} degrees of turn a pixel)`);
     assert.equal(result, "Good job !", `the level is won within ${budget / fps} s of game time and ${maxSteps} looks`);
     assert.ok(swipes > 0, "the win took touches");
+    assert.ok(sleeper, "the room has a human lying low, reached only by diving");
+    assert.ok(verticalSwipes > 0, "the win took drags up or down");
     assert.deepEqual(lines.filter((l) => l.startsWith("pageerror")), []);
   } finally {
     await context.close();

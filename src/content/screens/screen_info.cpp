@@ -26,7 +26,7 @@ const Page kPages[] = {
     {"hand",
      colour::kOrange,
      "STEER",
-     {"Drag anywhere on the screen", "to turn your mosquito.", "It flies forward by itself."}},
+     {"Drag left or right to turn,", "up to climb, down to dive.", "It flies forward by itself."}},
     {"blood_drop",
      colour::kBlood,
      "BITE",

@@ -175,16 +175,20 @@ void build_play_screen(SceneBuild& s) {
   // Level 1: how to steer, until the first drag.
   engine::Node& control = fill(w, game, names::kControlInstruction);
   hub.Control_Instruction = control;
+  // All four ways a drag steers: sideways turns, up climbs, down dives (a sleeper lies low). It
+  // keeps below the call to action that opens play.
   engine::Node& hint = above_banner(w, control, "Room");
   image(w, hint, "Shade", "glow", Vec4{0.05f, 0.02f, 0.12f, 0.5f}, kBottom, {0.0f, 40.0f},
-        {900.0f, 300.0f});
-  label(w, hint, "Text", "DRAG TO STEER", 58.0f, colour::kWhite, kBottom, {0.0f, -130.0f},
-        {700.0f, 80.0f}, true);
-  image(w, hint, "Left", "chevron_left", colour::kWhite, kBottom, {-230.0f, -36.0f},
+        {900.0f, 340.0f});
+  label(w, hint, "Text", "DRAG ANY WAY TO STEER", 54.0f, colour::kWhite, kBottom, {0.0f, -190.0f},
+        {760.0f, 72.0f}, true);
+  image(w, hint, "Left", "chevron_left", colour::kWhite, kBottom, {-230.0f, -66.0f},
         {60.0f, 60.0f});
-  image(w, hint, "Right", "chevron_right", colour::kWhite, kBottom, {230.0f, -36.0f},
+  image(w, hint, "Right", "chevron_right", colour::kWhite, kBottom, {230.0f, -66.0f},
         {60.0f, 60.0f});
-  image(w, hint, "Hand", "hand", colour::kWhite, kBottom, {0.0f, -20.0f}, {90.0f, 90.0f})
+  image(w, hint, "Up", "chevron_up", colour::kWhite, kBottom, {0.0f, -138.0f}, {48.0f, 48.0f});
+  image(w, hint, "Down", "chevron_down", colour::kWhite, kBottom, {0.0f, 0.0f}, {48.0f, 48.0f});
+  image(w, hint, "Hand", "hand", colour::kWhite, kBottom, {0.0f, -52.0f}, {80.0f, 80.0f})
       .node()
       .add_component<SwipeHint>();
 

@@ -19,8 +19,12 @@ void SwipeHint::start() {
 void SwipeHint::update() {
   auto* r = node().get_component<engine::UiRect>();
   if (!r) return;
-  const float phase = static_cast<float>(world().time().unscaled_time()) * per_second * kTau;
-  r->position = rest_ + engine::Vec2{distance * std::sin(phase), 0.0f};
+  const float cycles = static_cast<float>(world().time().unscaled_time()) * per_second;
+  // Each leg starts and ends at rest, so the hand never jumps between them.
+  const float swing = std::sin(cycles * kTau);
+  const bool sideways = static_cast<long>(std::floor(cycles)) % 2 == 0;
+  r->position =
+      rest_ + (sideways ? engine::Vec2{distance * swing, 0.0f} : engine::Vec2{0.0f, rise * swing});
 }
 
 }  // namespace content

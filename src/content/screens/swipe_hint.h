@@ -5,10 +5,12 @@
 
 namespace content {
 
-// Slides its interface rect to and fro along x (the steering hint's hand).
+// Slides its interface rect to and fro, once along x and then once along y, over and over (the
+// steering hint's hand showing every way a drag steers).
 class SwipeHint : public engine::Component {
  public:
-  float distance = 120.0f;  // reference units either way
+  float distance = 120.0f;  // reference units either way along x
+  float rise = 40.0f;       // and along y
   float per_second = 0.6f;
 
  protected:

@@ -8,7 +8,11 @@
 
 namespace engine {
 
-float pointer_scale(const HostView& view) { return pointer_axis_scale(view.pixels); }
+float pointer_scale(const HostView& view) {
+  if (view.touch && view.pixels_per_point > 0.0f)
+    return kTouchUnitsPerPoint / view.pixels_per_point;
+  return pointer_axis_scale(view.pixels);
+}
 
 FrameStep::FrameStep(World& world, StepSettings settings)
     : world_(world), settings_(std::move(settings)) {

@@ -34,10 +34,18 @@ struct HostView {
   // Drawn pixels per unit of the host's own measure of the pointer (a window coordinate on the
   // desktop, a CSS px in the browser).
   float pixels_per_point = 1.0f;
+  // The pointer is a finger on a touch screen (a phone's or a tablet's browser).
+  bool touch = false;
 };
 
+// A finger's axis units per point: a 360-point-high phone's figure when the axes counted units of
+// a 720-high screen.
+inline constexpr float kTouchUnitsPerPoint = 2.0f;
+
 // The pointer's axis units per drawn pixel in this view, which is how far a drag turns the
-// mosquito: the same share of the screen's height turns as far on every screen.
+// mosquito. A mouse: the same share of the screen's height turns as far on every screen. A
+// finger: the same length of drag turns as far on every screen, so a tablet's finger travels no
+// farther than a phone's.
 float pointer_scale(const HostView& view);
 
 struct StepSettings {

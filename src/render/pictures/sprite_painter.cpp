@@ -222,13 +222,15 @@ SpriteImage arrow() {
       .done();
 }
 
-SpriteImage chevron(const char* name, float dir) {
+// Points along dir (a unit step on one axis, y up).
+SpriteImage chevron(const char* name, Vec2 dir) {
   Painter p(name, 128, 128);
+  const Vec2 across{-dir.y, dir.x};
   return p
       .fill(
-          [dir](Vec2 q) {
-            return std::min(segment(q, {0.35f * dir, 0.0f}, {-0.3f * dir, 0.65f}, 0.16f),
-                            segment(q, {0.35f * dir, 0.0f}, {-0.3f * dir, -0.65f}, 0.16f));
+          [dir, across](Vec2 q) {
+            return std::min(segment(q, 0.35f * dir, -0.3f * dir + 0.65f * across, 0.16f),
+                            segment(q, 0.35f * dir, -0.3f * dir - 0.65f * across, 0.16f));
           },
           kWhite)
       .done();
@@ -567,8 +569,18 @@ std::vector<SpriteImage> paint_sprites() {
       [] { return disc("circle"); },
       [] { return ring(); },
       [] { return arrow(); },
-      [] { return chevron("chevron_right", 1.0f); },
-      [] { return chevron("chevron_left", -1.0f); },
+      [] {
+        return chevron("chevron_right", {1.0f, 0.0f});
+      },
+      [] {
+        return chevron("chevron_left", {-1.0f, 0.0f});
+      },
+      [] {
+        return chevron("chevron_up", {0.0f, 1.0f});
+      },
+      [] {
+        return chevron("chevron_down", {0.0f, -1.0f});
+      },
       [] { return heart_sprite(); },
       [] { return blood_drop(); },
       [] { return coin(); },
@@ -611,40 +623,18 @@ std::vector<SpriteImage> paint_sprites() {
 }
 
 std::vector<std::string> painted_sprite_names() {
-  return {"white",
-          "rounded_rect",
-          "rounded_rect_outline",
-          "button",
-          "panel",
-          "circle",
-          "ring",
-          "arrow",
-          "chevron_right",
-          "chevron_left",
-          "heart",
-          "blood_drop",
-          "coin",
-          "lock",
-          "mosquito",
-          "mosquito_white",
-          "star",
-          "check",
-          "cross",
-          "play",
-          "pause",
-          "gear",
-          "info",
-          "speaker",
-          "vibrate",
-          "hand",
-          "skull",
-          "human",
-          "target_box",
-          "lightning",
-          "restart",
-          "home",
-          "shirt",
-          "glow"};
+  return {"white",        "rounded_rect", "rounded_rect_outline",
+          "button",       "panel",        "circle",
+          "ring",         "arrow",        "chevron_right",
+          "chevron_left", "chevron_up",   "chevron_down",
+          "heart",        "blood_drop",   "coin",
+          "lock",         "mosquito",     "mosquito_white",
+          "star",         "check",        "cross",
+          "play",         "pause",        "gear",
+          "info",         "speaker",      "vibrate",
+          "hand",         "skull",        "human",
+          "target_box",   "lightning",    "restart",
+          "home",         "shirt",        "glow"};
 }
 
 }  // namespace desktop

@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
+#include "engine/ui/input.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/GameOver.h"
@@ -55,6 +56,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mosquito_probe(const char* name) {
     // The pixels every rect is in: the canvas's drawn size, which may change between two calls.
     out["screen"] = {inspected->screen_size().x, inspected->screen_size().y};
     out["biting"] = game::GameOver::isBiting;
+    // Pointer-axis units per canvas pixel, as the host set them for this frame.
+    out["axisScale"] = inspected->input().axis_scale();
     if (name && *name) {
       const engine::Node* node = inspected->find_active(name);
       out["shown"] = node != nullptr;

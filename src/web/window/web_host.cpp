@@ -158,7 +158,8 @@ void frame() {
   // A stepped page's frame times say nothing of its drawing: it stays at the full density.
   fit_canvas(h, h.options.stepped ? 1.0 : js_draw_scale(began, held ? 1 : 0, h.busy_ms));
   const engine::HostView view{{static_cast<float>(h.width), static_cast<float>(h.height)},
-                              h.pixels_per_point};
+                              h.pixels_per_point,
+                              pointer_is_touch()};
 
   const double now = emscripten_get_now() / 1000.0;
   const int steps = std::max(1, h.options.speed);

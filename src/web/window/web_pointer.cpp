@@ -11,7 +11,7 @@ engine::Input* pointer_input = nullptr;
 // clang-format off
 EM_JS(void, js_listen_for_pointer, (), {
   const canvas = Module.canvas;
-  const state = {held: null, x: 0, y: 0};
+  const state = {held: null, x: 0, y: 0, touch: null};
   Module.mosquitoPointer = state;
   const at = (e) => {
     const r = canvas.getBoundingClientRect();
@@ -27,6 +27,7 @@ EM_JS(void, js_listen_for_pointer, (), {
     e.preventDefault();
     if (state.held !== null || (e.pointerType === "mouse" && e.button !== 0)) return;
     state.held = e.pointerId;
+    state.touch = e.pointerType === "touch";
     try {
       canvas.setPointerCapture(e.pointerId);
     } catch (err) {
@@ -68,6 +69,14 @@ EM_JS(int, js_pointer_held, (), {
 });
 // clang-format on
 
+// clang-format off
+EM_JS(int, js_pointer_is_touch, (), {
+  const state = Module.mosquitoPointer;
+  if (state && state.touch !== null) return state.touch ? 1 : 0;
+  return window.matchMedia && window.matchMedia("(pointer: coarse)").matches ? 1 : 0;
+});
+// clang-format on
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void mosquito_pointer(float x, float y, int down) {
@@ -84,5 +93,7 @@ void listen_for_pointer(engine::Input& input) {
 void release_pointer() { js_release_pointer(); }
 
 bool pointer_held() { return js_pointer_held() != 0; }
+
+bool pointer_is_touch() { return js_pointer_is_touch() != 0; }
 
 }  // namespace web

@@ -3,7 +3,7 @@
 // Touch and mouse as the engine's one pointer, through the page's pointer events on the canvas:
 // the first press holds the pointer and every other finger or button is ignored until it lifts,
 // so no press counts twice. Positions are canvas pixels (drawable), origin top-left; the host
-// turns them into density-free axes with engine::pointer_axis_scale.
+// turns them into axes with engine::pointer_scale.
 
 namespace engine {
 class Input;
@@ -17,5 +17,7 @@ void listen_for_pointer(engine::Input& input);
 void release_pointer();
 // A finger or the mouse button is down on the canvas now (pressed, not yet lifted).
 bool pointer_held();
+// The pointer is a finger: the last press was a touch, or (before any) the screen is a touch one.
+bool pointer_is_touch();
 
 }  // namespace web
