@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "game/services/AdsIDGet.h"
 #include "game/services/PromoRetriveData.h"
@@ -167,6 +170,35 @@ TEST(AdsIDReply, AMemberOutsideItsOwnPlaceIsIgnored) {
   }
 }
 
+// Ad unit ids and every other text setting are short codes: 512 bytes fit, one more refuses the
+// reply, wherever the setting lies.
+TEST(AdsIDReply, ATextSettingLongerThanAnyCodeRefusesTheReply) {
+  std::vector<std::string> texts = {"status", "package_name"};
+  for (const game::AdSetting& s : game::kAdSettings)
+    if (s.fetched() && (s.top_text || s.data_text)) texts.emplace_back(s.member);
+  ASSERT_GT(texts.size(), 4u);
+  for (const std::string& member : texts) {
+    const bool in_data = std::any_of(
+        std::begin(game::kAdSettings), std::end(game::kAdSettings),
+        [&](const game::AdSetting& s) { return s.fetched() && s.member == member && s.in_data(); });
+    for (const std::size_t length : {std::size_t{512}, std::size_t{513}}) {
+      const std::string pair = "\"" + member + "\":\"" + std::string(length, 'u') + "\"";
+      const std::string body = in_data ? R"({"data":{)" + pair + "}}" : "{" + pair + "}";
+      std::string error;
+      const auto parsed = game::ParseAdsIDReply(body, &error);
+      EXPECT_EQ(parsed.has_value(), length == 512) << member << " of " << length;
+      if (!parsed) {
+        EXPECT_NE(error.find("513 bytes long"), std::string::npos) << error;
+      }
+    }
+  }
+  const std::string id(256, 'p');
+  EXPECT_FALSE(game::ParsePromoList(R"({"status":1,"top_games":[{"id1":")" + id +
+                                    R"(","id2":"b","id3":"c"}]})"));
+  EXPECT_TRUE(game::ParsePromoList(R"({"status":1,"top_games":[{"id1":")" + id.substr(1) +
+                                   R"(","id2":"b","id3":"c"}]})"));
+}
+
 TEST(PromoReplies, ReadTheListAndTheLastPictureAndRefuseMissingOrWrongMembers) {
   const auto list = game::ParsePromoList(
       R"({"status":1,"top_games":[{"id1":"a","id2":"b","id3":"c"},{"id1":"d","id2":"e","id3":"f"}]})");
@@ -200,6 +232,35 @@ TEST(RemoteConfigValues, KeepTextValuesAndNameTheOthers) {
   EXPECT_EQ(values->count("n"), 0u);
   EXPECT_EQ(skipped, std::vector<std::string>{"n"});
   EXPECT_FALSE(platform::HttpRemoteConfig::parse_values("[]", nullptr));
+}
+
+// Each reply and the settings file, valid as they stand, then with trailing bytes: a NUL and
+// garbage must not pass as the valid part alone, wherever the NUL falls.
+TEST(EveryReply, TrailingBytesAfterValidJsonAreRefused) {
+  const std::pair<std::string, bool (*)(const std::string&)> replies[] = {
+      {R"({"package_id":"a.b"})",
+       [](const std::string& t) { return platform::parse_settings(t).settings.has_value(); }},
+      {R"({"status":"1","data":{"admob_banner":"b"}})",
+       [](const std::string& t) { return game::ParseAdsIDReply(t).has_value(); }},
+      {R"({"status":1,"top_games":[{"id1":"a","id2":"b","id3":"c"}]})",
+       [](const std::string& t) { return game::ParsePromoList(t).has_value(); }},
+      {R"({"status":"1","ads_detail":[{"pkgName":"a","gameBnr":"x"}]})",
+       [](const std::string& t) { return game::ParsePromoDetail(t).has_value(); }},
+      {R"({"ids_gameseverlink":"http://h"})",
+       [](const std::string& t) {
+         return platform::HttpRemoteConfig::parse_values(t, nullptr).has_value();
+       }},
+  };
+  using namespace std::string_literals;
+  for (const auto& [valid, parses] : replies) {
+    EXPECT_TRUE(parses(valid)) << valid;
+    EXPECT_TRUE(parses(valid + " \n\t")) << "trailing whitespace is still JSON";
+    for (const std::string& tail : {"\0garbage"s, "\0"s, " \0{}"s, "x"s, "\0\0\0\0"s})
+      EXPECT_FALSE(parses(valid + tail)) << valid << " followed by " << tail.size() << " bytes";
+  }
+  std::string error;
+  EXPECT_FALSE(platform::parse_json("{}\0{}"s, &error));
+  EXPECT_NE(error.find("NUL byte at offset 2"), std::string::npos) << error;
 }
 
 TEST(FreedesktopPackages, ADesktopEntryInAnyDataFolderCountsAsInstalled) {
