@@ -146,7 +146,7 @@ TEST_F(DemoRoomFrame, TheFullPlayScreenDrawsWithoutAGlErrorInAFewCalls) {
   world.run_frames(3);
   draw();
   EXPECT_EQ(gl_error, GL_NO_ERROR);
-  const desktop::FrameStats& stats = renderer().last_frame();
+  const render::FrameStats& stats = renderer().last_frame();
   EXPECT_GT(stats.mesh_instances + stats.culled, 200);
   EXPECT_GT(stats.mesh_instances, 100);
   EXPECT_LE(stats.draw_calls, 25);
