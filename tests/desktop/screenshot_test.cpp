@@ -18,7 +18,7 @@
 #include "engine/ui/input.h"
 #include "engine/ui/ui_rect.h"
 #include "offscreen_gl.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 #include "support/demo_room.h"
 
 namespace {

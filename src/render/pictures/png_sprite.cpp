@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "platform/image_decoder.h"
+#include "platform/pictures/image_decoder.h"
 #include "render/pictures/premultiply.h"
 
 namespace render {
