@@ -1,7 +1,8 @@
 // One rendered frame of the real level ("GameScene" in the largest room, 8 humans, the play screen
 // shown, the mosquito in flight) at 1280 x 720, against an empty frame (clear and swap) on the same
-// context in the same run. Drawn through SDL's offscreen driver when no display is set, so it runs
-// anywhere.
+// context in the same run, then the same level with every human drawn as the skinned model
+// (assets/models/human.glb) where the game still builds them from primitives. Drawn through SDL's
+// offscreen driver when no display is set, so it runs anywhere.
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -12,7 +13,12 @@
 #include <memory>
 #include <string>
 
+#include "content/kit/game_models.h"
+#include "content/scenes/room_builder.h"
 #include "desktop/window/gl_window.h"
+#include "engine/model/model_instance.h"
+#include "engine/scene/mesh_renderer.h"
+#include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "figures.h"
 #include "game_level.h"
@@ -106,6 +112,62 @@ void RenderVersusEmptyFrame(benchmark::State& state) {
   if (empty_ms > 0.0) bench::record("render_frame_ratio", rendered_ms / empty_ms, "x");
 }
 BENCHMARK(RenderVersusEmptyFrame)->UseRealTime()->MinTime(3.0);
+
+template <class Fn>
+void each_node(engine::Node& node, const Fn& fn) {
+  fn(node);
+  for (std::size_t i = 0; i < node.child_count(); ++i) each_node(*node.child(i), fn);
+}
+
+// Every human of the room that is still made of primitives gets the skinned model in their place,
+// one body shown, posed by its own joints. Returns how many humans are skinned models now.
+int skin_the_humans(bench::Level& level) {
+  engine::Node* humans = level.room ? level.room->find_child(content::kHumansNode) : nullptr;
+  const engine::ModelRef model = content::game_model("human.glb");
+  if (!humans || !model) return 0;
+  int skinned = 0;
+  for (std::size_t i = 0; i < humans->child_count(); ++i) {
+    engine::Node& human = *humans->child(i);
+    if (!human.active_self()) continue;
+    bool has_model = false;
+    each_node(human, [&](engine::Node& n) {
+      for (const engine::ModelRenderer* r : n.get_components<engine::ModelRenderer>())
+        has_model = has_model || r->skinned();
+    });
+    if (!has_model) {
+      each_node(human, [](engine::Node& n) {
+        for (engine::MeshRenderer* m : n.get_components<engine::MeshRenderer>())
+          m->set_enabled(false);
+      });
+      engine::instantiate_model(level.world, *model, human);
+      for (const char* body :
+           {"BodyDress", "BodySuit", "man-skeleton", "FaceAsleep", "FaceWince", "FaceDrained"})
+        if (engine::Node* n = human.find_descendant(body)) n->set_active(false);
+    }
+    ++skinned;
+  }
+  return skinned;
+}
+
+void RenderWithSkinnedHumans(benchmark::State& state) {
+  Context& c = context();
+  if (!c.ready) {
+    state.SkipWithError(c.error.c_str());
+    return;
+  }
+  const int skinned = skin_the_humans(c.level);
+  if (skinned != bench::kHumans) {
+    state.SkipWithError("the room's humans could not all be drawn as the skinned model");
+    return;
+  }
+  bench::Samples rendered(1 << 14);
+  for (auto _ : state) rendered.time([&] { rendered_frame(c); });
+  state.counters["draw_calls"] = c.renderer->last_frame().draw_calls;
+  state.counters["triangles"] = static_cast<double>(c.renderer->last_frame().triangles);
+  bench::record("render_frame_skinned_humans_ms", rendered.median() / 1000.0, "ms");
+  bench::record("render_frame_skinned_humans_mean_ms", rendered.mean() / 1000.0, "ms");
+}
+BENCHMARK(RenderWithSkinnedHumans)->UseRealTime()->MinTime(3.0);
 
 double resident_mb() {
   std::ifstream status("/proc/self/status");

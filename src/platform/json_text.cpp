@@ -22,6 +22,12 @@ std::optional<nlohmann::json> parse_json(std::string_view text, std::string* err
     if (opens && depth >= kMaxJsonDepth) throw TooDeep();
     return true;
   };
+  // The parser ends its input at a NUL byte, so a reply of valid JSON, a NUL and anything at all
+  // would read as the JSON alone. JSON text has no raw NUL anywhere (strings escape it).
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+    if (error) *error = "a NUL byte at offset " + std::to_string(nul) + " (JSON text has none)";
+    return std::nullopt;
+  }
   try {
     return nlohmann::json::parse(text.begin(), text.end(), guard);
   } catch (const std::exception& e) {

@@ -20,6 +20,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/feedback/FeedbackEffects.h"
+#include "game/feedback/HitFeedback.h"
 #include "game/feedback/HumanFace.h"
 #include "game/humans/HumanMoveScript.h"
 #include "game/humans/LevelSettingScript.h"
@@ -318,4 +319,11 @@ TEST(GameScene, EverySkinAndHumanHasThePartsItsFeedbackMoves) {
        {effects->suckSound.get(), effects->landSound.get(), effects->liftOffSound.get(),
         effects->zapSound.get(), effects->poofSound.get(), effects->coinSound.get()})
     EXPECT_NE(sound, nullptr);
+  ASSERT_TRUE(effects->matter && effects->light);
+  EXPECT_FALSE(effects->matter->additive) << "drops and puffs cover";
+  EXPECT_TRUE(effects->light->additive) << "sparks and flashes add light";
+  const auto mosquito = g.world.components_of_type<game::HitFeedback>();
+  ASSERT_EQ(mosquito.size(), 1u);
+  EXPECT_EQ(mosquito[0]->lifePips.size(), 2u) << "two lives: the second hit loses";
+  EXPECT_EQ(mosquito[0]->light.get(), effects->light.get());
 }

@@ -87,6 +87,23 @@ TEST(Particles, ColourAndSizeBlendOverTheLifeAndGravityAndDragAct) {
   EXPECT_FLOAT_EQ(p.particles()[1].velocity.x, 0.8f);
 }
 
+TEST(Particles, AParticleGoesWhenItsAgeReachesItsLife) {
+  World world;
+  ParticleSystem& p = System(world);
+  engine::Particle q;
+  q.life = 0.5f;
+  p.emit(q);
+  p.advance(0.25f);
+  p.advance(0.24f);
+  EXPECT_EQ(p.live(), 1u);
+  p.advance(0.01f);
+  EXPECT_EQ(p.live(), 0u) << "at its life exactly";
+  p.emit(q);
+  p.advance(0.0f);
+  p.advance(-1.0f);
+  EXPECT_FLOAT_EQ(p.particles()[0].age, 0.0f) << "no time, no ageing";
+}
+
 TEST(Particles, AFullSystemMakesRoomByDroppingTheOldest) {
   World world;
   ParticleSystem& p = System(world);

@@ -119,6 +119,7 @@ struct FeedbackScene {
     entrance = &scene->gameover_screen->add_component<game::ResultEntrance>();
     entrance->card = card;
     entrance->confetti = matter;
+    entrance->sparkle = light;
     entrance->mosquito = scene->mosquito;
     entrance->coinSound = coin;
     engine::Node& counter = w.create_node("Counter", scene->gameover_screen);
@@ -171,7 +172,10 @@ TEST_F(Feedback, TheBiteShowsFromLandingToLiftOffAndEndsWithTheContact) {
   EXPECT_TRUE(f.bite->sucking());
   EXPECT_EQ(f.land->play_count(), 1);
   EXPECT_TRUE(f.suck->playing());
-  EXPECT_GT(f.matter->live(), 0u) << "the landing puff and the first drops";
+  int drops = 0;
+  for (const auto& p : f.matter->particles()) drops += p.color.y < 0.2f ? 1 : 0;
+  EXPECT_EQ(drops, 6) << "the first gulp: three drops up the proboscis, three into the abdomen";
+  EXPECT_GT(f.matter->live(), 6u) << "and the landing puff";
   f.s().Frames(1);
   EXPECT_EQ(f.Face(0), FaceState::Wince);
   EXPECT_TRUE(f.FaceShown(0, FaceState::Wince));
@@ -226,6 +230,28 @@ TEST_F(Feedback, TheAbdomenSwellsAndReddensWithTheBloodBar) {
     const float red = mesh->color.x;
     EXPECT_NEAR(red, 0.2f + (game::kBloodRed.x - 0.2f) * 0.9f * row.share, 1e-3f) << row.share;
   }
+}
+
+// A tint taken again (another skin shown) lets go of the meshes it held before.
+TEST_F(Feedback, ATintTakenAgainTintsOnlyItsNewMeshes) {
+  engine::World w;
+  engine::Node& a = w.create_node("A");
+  auto& mesh_a = a.add_component<engine::MeshRenderer>();
+  mesh_a.color = {0.2f, 0.2f, 0.2f, 1.0f};
+  engine::Node& b = w.create_node("B");
+  auto& mesh_b = b.add_component<engine::MeshRenderer>();
+  mesh_b.color = {0.0f, 0.0f, 0.0f, 0.5f};
+  game::MeshTint tint;
+  tint.capture(a);
+  tint.apply({1.0f, 1.0f, 1.0f, 1.0f}, 0.5f);
+  EXPECT_FLOAT_EQ(mesh_a.color.x, 0.6f);
+  tint.apply({1.0f, 1.0f, 1.0f, 1.0f}, 0.0f);
+  EXPECT_FLOAT_EQ(mesh_a.color.x, 0.2f) << "given back";
+  tint.capture(b);
+  tint.apply({1.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
+  EXPECT_FLOAT_EQ(mesh_a.color.x, 0.2f);
+  EXPECT_FLOAT_EQ(mesh_b.color.x, 1.0f);
+  EXPECT_FLOAT_EQ(mesh_b.color.w, 0.5f) << "the alpha is the mesh's own";
 }
 
 TEST_F(Feedback, EachObstacleHitSparksZapsFlashesTheEdgeAndGreysOneLife) {
@@ -342,13 +368,17 @@ TEST_F(Feedback, AWinCelebratesWhileTheShownPanelWaitsThenTheCardDropsIn) {
   f.s().Frames(1);
   EXPECT_LT(f.card->position.y, -500.0f) << "the card waits above the screen";
   EXPECT_GT(f.matter->live(), 20u) << "the confetti";
+  EXPECT_EQ(f.light->live(), 1u) << "and a flash of light";
   f.s().Frames(FramesFor(f.entrance->celebrateSeconds) - 2);
   EXPECT_FALSE(f.entrance->landed());
   EXPECT_GT(f.entrance->coinsArrived(), 0);
+  EXPECT_TRUE(f.entrance->coins.back()->node().active_self()) << "the last coin still flies";
   f.s().Frames(FramesFor(f.entrance->dropSeconds) + 2);
   EXPECT_TRUE(f.entrance->landed());
   EXPECT_FLOAT_EQ(f.card->position.y, 0.0f);
   EXPECT_EQ(f.entrance->coinsArrived(), 5);
+  for (const auto& coin : f.entrance->coins)
+    EXPECT_FALSE(coin->node().active_self()) << "a coin in the counter is gone";
   EXPECT_EQ(f.entrance->coinCount->text,
             std::to_string(f.s().world.prefs().get_int(game::PPS::TotalRewardCoin)))
       << "counted up to the balance the screen paid";

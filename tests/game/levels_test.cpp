@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/format.h"
@@ -257,12 +258,47 @@ TEST_F(LevelEnvironment, ASecondStartGrantsNoCoinsAndRecomputesTheCapacityFromTh
   world.run_frames(1);
   EXPECT_EQ(prefs.get_int(PPS::TotalRewardCoin), 123);
   EXPECT_EQ(prefs.get_int(PPS::BloodBarCapecity), 24);
+}
 
-  // Only deleting "start" grants again, and the balance is then written, not added to.
-  prefs.delete_key("start");
-  world.load_scene_now("GameScene");
-  world.run_frames(1);
-  EXPECT_EQ(prefs.get_int(PPS::TotalRewardCoin), 500);
+// "start" that does not read as 1: absent, or damaged into another kind or value. With progress in
+// the store the flag is repaired and the balance kept; on a store without progress it is a first
+// run, and the balance is then written, not added to.
+TEST_F(LevelEnvironment, AFirstRunFlagThatDoesNotReadIsRepairedWhereverTheStoreHoldsProgress) {
+  const std::pair<const char*, void (*)(engine::PrefStore&)> flags[] = {
+      {"absent", [](engine::PrefStore& p) { p.delete_key("start"); }},
+      {"zero", [](engine::PrefStore& p) { p.set_int("start", 0); }},
+      {"text", [](engine::PrefStore& p) { p.set_string("start", "1"); }},
+      {"real", [](engine::PrefStore& p) { p.set_float("start", 1.0f); }},
+  };
+  const std::string* progress[] = {&PPS::LevelNumber, &PPS::LevelCounter, &PPS::TotalRewardCoin,
+                                   &PPS::BloodBarX, &PPS::MosquitoSkin};
+  for (const auto& [flag, damage] : flags) {
+    for (const std::string* key : progress) {
+      SCOPED_TRACE(std::string("start ") + flag + ", progress in " + *key);
+      engine::World w;
+      w.register_scene("GameScene", [](engine::World& x) { level_scene::build_level_scene(x); });
+      engine::PrefStore& p = w.prefs();
+      p.set_int(*key, 1);
+      if (*key != PPS::TotalRewardCoin) p.set_int(PPS::TotalRewardCoin, 9999);
+      damage(p);
+      p.save();
+      w.load_scene_now("GameScene");
+      w.run_frames(1);
+      EXPECT_EQ(p.get_int("start"), 1);
+      EXPECT_EQ(p.get_int(PPS::TotalRewardCoin), *key == PPS::TotalRewardCoin ? 1 : 9999);
+    }
+    SCOPED_TRACE(std::string("start ") + flag + " in a store without progress but its room");
+    engine::World w;
+    w.register_scene("GameScene", [](engine::World& x) { level_scene::build_level_scene(x); });
+    engine::PrefStore& p = w.prefs();
+    p.set_int(PPS::EnvironmentNumber, 2);
+    damage(p);
+    p.save();
+    w.load_scene_now("GameScene");
+    w.run_frames(1);
+    EXPECT_EQ(p.get_int("start"), 1);
+    EXPECT_EQ(p.get_int(PPS::TotalRewardCoin), 500);
+  }
 }
 
 struct RoomCase {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -65,16 +66,16 @@ struct Host {
   int height;
 };
 
-constexpr Host kHeadless{"headless", false, 1280, 720};
-const Host kHosts[] = {kHeadless,
-                       {"window 1280x720", true, 1280, 720},
-                       {"window 800x600", true, 800, 600},
-                       {"window 640x360", true, 640, 360}};
+constexpr Host kHeadless{"Headless", false, 1280, 720};
+constexpr Host kWindow1280{"Window1280x720", true, 1280, 720};
+constexpr Host kWindow800{"Window800x600", true, 800, 600};
+constexpr Host kWindow640{"Window640x360", true, 640, 360};
 
 struct Played {
   int status = -1;
   std::string lines;
   std::map<std::string, std::string> store;
+  std::vector<std::string> log;
 };
 
 // One run of the game as main() runs it, on a fresh store.
@@ -102,19 +103,35 @@ Played play(const Host& host, app::Options options) {
         app::run_game(store, options, settings, *ads.simulation, std::move(replay), lines);
     store.save();
     played.lines = lines.str();
+    played.log = quiet.lines();
   }
   for (const auto& [key, value] : rows) played.store[key] = text_of(value);
   return played;
 }
 
 struct Recorded {
-  const char* name;
   Host host;
   bool online;
   std::uint64_t seed;
 };
 
-class ReplayTable : public ::testing::TestWithParam<Recorded> {
+// A recording and a host it was not made on: every recording replays headless or, when made
+// headless, in a window, and in a window of another size; each pair is a test of its own, so the
+// window runs, which take their time, run side by side.
+struct Pair {
+  Recorded made;
+  Host replayed_on;
+};
+
+const Pair kPairs[] = {
+    {{kHeadless, false, 3}, kWindow1280}, {{kHeadless, false, 3}, kWindow800},
+    {{kHeadless, true, 4}, kWindow640},   {{kHeadless, true, 4}, kWindow1280},
+    {{kWindow1280, false, 5}, kHeadless}, {{kWindow1280, false, 5}, kWindow640},
+    {{kWindow800, true, 6}, kHeadless},   {{kWindow800, true, 6}, kWindow1280},
+    {{kWindow640, false, 7}, kHeadless},  {{kWindow640, false, 7}, kWindow800},
+};
+
+class ReplayTable : public ::testing::TestWithParam<Pair> {
  protected:
   void SetUp() override {
     const std::string why = offscreen_gl::unavailable_reason();
@@ -128,8 +145,8 @@ class ReplayTable : public ::testing::TestWithParam<Recorded> {
                                .string();
 };
 
-TEST_P(ReplayTable, EveryOtherHostReplaysTheSameLinesAndStore) {
-  const Recorded& made = GetParam();
+TEST_P(ReplayTable, ReplaysTheSameLinesAndStore) {
+  const Recorded& made = GetParam().made;
   app::Options record;
   record.autoplay = 1;
   record.seed = made.seed;
@@ -144,27 +161,59 @@ TEST_P(ReplayTable, EveryOtherHostReplaysTheSameLinesAndStore) {
   EXPECT_EQ(kept->online, made.online);
   EXPECT_EQ(kept->seed, made.seed);
 
-  for (const Host& host : kHosts) {
-    if (std::string(host.name) == made.host.name) continue;
-    SCOPED_TRACE(std::string("replayed on ") + host.name);
-    app::Options replay;
-    replay.replay_path = recording_;
-    const Played again = play(host, replay);
-    EXPECT_EQ(again.status, 0);
-    EXPECT_EQ(again.lines, original.lines);
-    EXPECT_EQ(again.store, original.store);
-  }
+  app::Options replay;
+  replay.replay_path = recording_;
+  const Played again = play(GetParam().replayed_on, replay);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.lines, original.lines);
+  EXPECT_EQ(again.store, original.store);
 }
 
-const Recorded kRecorded[] = {
-    {"HeadlessOffline", kHeadless, false, 3},
-    {"HeadlessOnline", kHeadless, true, 4},
-    {"Window1280x720Offline", {"window 1280x720", true, 1280, 720}, false, 5},
-    {"Window800x600Online", {"window 800x600", true, 800, 600}, true, 6},
-    {"Window640x360Offline", {"window 640x360", true, 640, 360}, false, 7},
-};
+INSTANTIATE_TEST_SUITE_P(MadeOn, ReplayTable, ::testing::ValuesIn(kPairs), [](const auto& info) {
+  const Pair& p = info.param;
+  return std::string(p.made.host.name) + (p.made.online ? "Online" : "Offline") + "ReplayedOn" +
+         p.replayed_on.name;
+});
 
-INSTANTIATE_TEST_SUITE_P(MadeOn, ReplayTable, ::testing::ValuesIn(kRecorded),
-                         [](const auto& info) { return std::string(info.param.name); });
+// A recording of the first layout keeps neither frame rate nor reachability: it plays at 60 Hz and
+// offline, as every replay did then, and says so.
+TEST(ReplayOfTheFirstLayout, PlaysAtSixtyHertzOfflineAndSaysSo) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("mosquito-first-layout-" + std::to_string(::getpid()) + ".rec"))
+                               .string();
+  app::Options record;
+  record.autoplay = 1;
+  record.seed = 11;
+  record.online = false;
+  record.record_path = file;
+  const Played original = play(kHeadless, record);
+  ASSERT_EQ(original.status, 0);
+  std::string error;
+  std::optional<pilot::Recording> recording = pilot::Recording::load(file, &error);
+  ASSERT_TRUE(recording) << error;
+  // The same run written as the first layout wrote it: no "hz" or "online" line.
+  {
+    std::ifstream in(file);
+    std::ostringstream kept;
+    std::string line;
+    std::getline(in, line);
+    kept << "mosquito-recording 1\n";
+    while (std::getline(in, line))
+      if (line.rfind("hz ", 0) != 0 && line.rfind("online ", 0) != 0) kept << line << '\n';
+    in.close();
+    std::ofstream(file, std::ios::trunc) << kept.str();
+  }
+  app::Options replay;
+  replay.replay_path = file;
+  const Played again = play(kHeadless, replay);
+  std::filesystem::remove(file);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.lines, original.lines);
+  EXPECT_EQ(again.store, original.store);
+  bool told = false;
+  for (const std::string& line : again.log)
+    told = told || line.find("recorded by an older version") != std::string::npos;
+  EXPECT_TRUE(told);
+}
 
 }  // namespace

@@ -51,6 +51,38 @@ TEST(ClaimWait, TheLineOfAWinWithASkinOfferGoesOutWhenTheWaitEndsAndNotAFrameBef
   }
 }
 
+TEST(ClaimWait, EveryOfferWaitsItsWholeTimeNotWhatTheLastOneLeft) {
+  engine::LogCapture quiet;
+  GameWorld g(7);
+  engine::PrefStore& prefs = g.world.prefs();
+  prefs.set_int("start", 1);
+  engine::Node& node = g.world.create_node("watcher");
+  node.survive_loads();
+  auto& watcher = node.add_component<pilot::TryWatcher>();
+  constexpr int kWait = 1800;  // frames of 1/60 s
+  for (std::size_t offer = 0; offer < 2; ++offer) {
+    SCOPED_TRACE(offer);
+    // A win at counter 4 offers a skin (a level not won before, or it would not pay again).
+    prefs.set_int(PPS::LevelNumber, 4 + 3 * static_cast<int>(offer));
+    prefs.set_int(PPS::LevelCounter, 4);
+    prefs.set_int(PPS::BloodBarX, 4);
+    ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+    g.world.run_frames(2);
+    game::GameOver::isLevelFinish = true;
+    game::GameOver::isGameOver = false;
+    game::UIGameover::Gameover_result = "Good job !";
+    game::AllObjectInstance& hub = *game::AllObjectInstance::instance;
+    hub.ActivatePanel(hub.gameover_screen->name());
+    g.world.run_frames(1);
+    ASSERT_TRUE(watcher.reported());
+    ASSERT_NE(g.find(content::names::kClaim), nullptr);
+    g.world.run_frames(kWait - 1);
+    EXPECT_EQ(watcher.reports().size(), offer) << "written before its wait was over";
+    g.world.run_frames(1);
+    EXPECT_EQ(watcher.reports().size(), offer + 1);
+  }
+}
+
 TEST(TryLimit, ATryWithNoResultIsGivenUpOnItsLastFrameAndNotAFrameBefore) {
   const struct {
     float frame;  // seconds

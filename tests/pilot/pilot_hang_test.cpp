@@ -49,6 +49,7 @@ TEST(PilotGivesUp, ATryWithNothingToBiteIsRestartedAndEachEndsInBoundedFrames) {
   GameWorld g(5);
   engine::LogCapture quiet;
   g.world.prefs().set_int(game::PPS::LevelNumber, 2);
+  g.world.prefs().set_int(game::PPS::TotalRewardCoin, 500);
   ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
   std::ostringstream out;
   pilot::Pilot pilot(g.world, 2, out);

@@ -202,6 +202,19 @@ const BadRecording kBadRecordings[] = {
     {"mosquito-recording 1\nseed 1\nframes 1\nf 5 1280 720 0.84 0\n", "line 4: frame length"},
     {"mosquito-recording 1\nseed 1\nframes 2\nf 0.0166 1280 720 0.84 0\n",
      "holds 1 frames, the header says 2"},
+    // The second layout keeps the frame rate and the reachability after the seed.
+    {"mosquito-recording 0\nseed 1\nframes 0\n", "line 1: is not a recording"},
+    {"mosquito-recording 3\nseed 1\nhz 60\nonline 0\nframes 0\n",
+     "line 1: was recorded by a newer version of the game (layout 3"},
+    {"mosquito-recording 2\nseed 1\nframes 0\n", "line 3: needs \"hz N\" with N from 10 to 1000"},
+    {"mosquito-recording 2\nseed 1\nhz 9\nonline 0\nframes 0\n", "line 3: needs \"hz N\""},
+    {"mosquito-recording 2\nseed 1\nhz 1001\nonline 0\nframes 0\n", "line 3: needs \"hz N\""},
+    {"mosquito-recording 2\nseed 1\nhz 60\nonline 2\nframes 0\n",
+     "line 4: needs \"online 0\" or \"online 1\""},
+    {"mosquito-recording 2\nseed 1\nhz 60\nframes 0\n", "line 4: needs \"online 0\""},
+    {"mosquito-recording 2\nseed 1\nhz 60\nonline 1\nframes x\n", "line 5: needs \"frames N\""},
+    {"mosquito-recording 2\nseed 1\nhz 60\nonline 1\nframes 1\nf 2 1280 720 0.84 0\n",
+     "line 6: frame length"},
 };
 
 class MalformedRecording : public testing::TestWithParam<BadRecording> {};

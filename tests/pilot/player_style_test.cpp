@@ -115,8 +115,7 @@ TEST(PlayerPilot, BuysASpeedUpOnlyWhenTheButtonTakesThePriceAndTheReserveStays) 
     prefs.set_int(PPS::SpeedUpLevel, 1);
     ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
     std::ostringstream out;
-    pilot::PilotStyle style = pilot::PilotStyle::player(1);
-    style.buy_speed_ups = c.buy_speed_ups;
+    pilot::PilotStyle style = c.buy_speed_ups ? pilot::PilotStyle::player(1) : pilot::PilotStyle{};
     style.coin_reserve = c.reserve;
     pilot::Pilot pilot(g.world, 1, out, style);
     ASSERT_TRUE(play_until_flying(g, 3000));
@@ -177,8 +176,7 @@ LongRun play_long(std::uint64_t seed, bool human, int tries) {
   start_at(g.world.prefs(), 20);
   EXPECT_TRUE(g.world.load_scene_now(content::kGameScene));
   std::ostringstream out;
-  pilot::PilotStyle style = pilot::PilotStyle::player(seed);
-  style.human_reaction = human;
+  pilot::PilotStyle style = human ? pilot::PilotStyle::player(seed) : pilot::PilotStyle{};
   style.buy_speed_ups = false;
   pilot::Pilot pilot(g.world, tries, out, style);
   std::vector<std::size_t> by_try;

@@ -40,6 +40,7 @@ TEST(PilotVideoChoice, OnlyThePlayerWhoWatchesClaimsTheOfferedSkin) {
     ASSERT_EQ(reports.size(), 2u) << out.str();
     ASSERT_EQ(reports[0].result, "Good job !") << reports[0].json();
     EXPECT_EQ(reports[0].skin_claimed, watches);
+    EXPECT_FALSE(reports[1].skin_claimed) << "a claim is told once, on its own try";
     EXPECT_EQ(prefs.get_int(PPS::MosquitoON1), watches ? 1 : 0);
     EXPECT_EQ(reports[1].level, 5);
     EXPECT_EQ(reports[1].capacity, watches ? 32 : 40);

@@ -78,6 +78,36 @@ TEST(HttpClient, OnlyHttpAndHttpsAreFetchedRedirectsIncluded) {
   EXPECT_NE(to_http.body.find("ids_gameseverlink"), std::string::npos);
 }
 
+// A redirect is followed only within the host that was asked: by a relative address, or an
+// absolute one naming the same host (in any case); a host by another name is another host.
+TEST(HttpClient, RedirectsStayOnTheHostTheyStartedOn) {
+  standin::StandInServer server;
+  CurlHttpClient http;
+  const std::string base = server.base();
+  const std::string port = base.substr(base.rfind(':'));
+  struct Case {
+    std::string to;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"/remote-config", true},
+      {base + "/remote-config", true},
+      {"http://127.0.0.1" + port + "/remote-config", true},
+      {"http://localhost" + port + "/remote-config", false},
+      {"http://127.0.0.2" + port + "/remote-config", false},
+      {"//localhost" + port + "/remote-config", false},
+  };
+  for (const Case& c : cases) {
+    const HttpResponse r =
+        wait(http, http.get(base + "/redirect?to=" + platform::url_escape(c.to)));
+    EXPECT_EQ(r.success, c.followed) << c.to << ": " << r.error;
+    EXPECT_EQ(r.body.find("ids_gameseverlink") != std::string::npos, c.followed) << c.to;
+    if (!c.followed) {
+      EXPECT_NE(r.error.find("another host"), std::string::npos) << r.error;
+    }
+  }
+}
+
 TEST(HttpClient, RepliesOverTheCapFailWhetherAnnouncedOrEndless) {
   standin::StandInServer server;
   {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "game/services/AdsIDGet.h"
 #include "game/services/PromoRetriveData.h"
@@ -200,6 +201,35 @@ TEST(RemoteConfigValues, KeepTextValuesAndNameTheOthers) {
   EXPECT_EQ(values->count("n"), 0u);
   EXPECT_EQ(skipped, std::vector<std::string>{"n"});
   EXPECT_FALSE(platform::HttpRemoteConfig::parse_values("[]", nullptr));
+}
+
+// Each reply and the settings file, valid as they stand, then with trailing bytes: a NUL and
+// garbage must not pass as the valid part alone, wherever the NUL falls.
+TEST(EveryReply, TrailingBytesAfterValidJsonAreRefused) {
+  const std::pair<std::string, bool (*)(const std::string&)> replies[] = {
+      {R"({"package_id":"a.b"})",
+       [](const std::string& t) { return platform::parse_settings(t).settings.has_value(); }},
+      {R"({"status":"1","data":{"admob_banner":"b"}})",
+       [](const std::string& t) { return game::ParseAdsIDReply(t).has_value(); }},
+      {R"({"status":1,"top_games":[{"id1":"a","id2":"b","id3":"c"}]})",
+       [](const std::string& t) { return game::ParsePromoList(t).has_value(); }},
+      {R"({"status":"1","ads_detail":[{"pkgName":"a","gameBnr":"x"}]})",
+       [](const std::string& t) { return game::ParsePromoDetail(t).has_value(); }},
+      {R"({"ids_gameseverlink":"http://h"})",
+       [](const std::string& t) {
+         return platform::HttpRemoteConfig::parse_values(t, nullptr).has_value();
+       }},
+  };
+  using namespace std::string_literals;
+  for (const auto& [valid, parses] : replies) {
+    EXPECT_TRUE(parses(valid)) << valid;
+    EXPECT_TRUE(parses(valid + " \n\t")) << "trailing whitespace is still JSON";
+    for (const std::string& tail : {"\0garbage"s, "\0"s, " \0{}"s, "x"s, "\0\0\0\0"s})
+      EXPECT_FALSE(parses(valid + tail)) << valid << " followed by " << tail.size() << " bytes";
+  }
+  std::string error;
+  EXPECT_FALSE(platform::parse_json("{}\0{}"s, &error));
+  EXPECT_NE(error.find("NUL byte at offset 2"), std::string::npos) << error;
 }
 
 TEST(FreedesktopPackages, ADesktopEntryInAnyDataFolderCountsAsInstalled) {

@@ -17,6 +17,8 @@ float Particle::current_size() const {
 
 void ParticleSystem::emit(const Particle& particle) {
   if (capacity == 0) return;
+  // Room for all at the first emit, so no steady frame of an effect allocates.
+  if (particles_.capacity() < capacity) particles_.reserve(capacity);
   if (particles_.size() >= capacity) particles_.erase(particles_.begin());
   particles_.push_back(particle);
 }

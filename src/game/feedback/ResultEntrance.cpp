@@ -31,6 +31,7 @@ void ResultEntrance::awake() {
 void ResultEntrance::on_enable() {
   t_ = 0.0f;
   arrived_ = 0;
+  shown_count_ = -1;
   won_ = GameOver::isLevelFinish;
   hold_ = won_ ? celebrateSeconds : 0.0f;
   // The screen has paid the win as it opened; the counter counts up to that.
@@ -120,7 +121,11 @@ void ResultEntrance::Pose() {
   if (coinCount) {
     const int n = static_cast<int>(coins.size());
     const int counted = n > 0 ? reward * arrived_ / n : reward;
-    coinCount->text = std::to_string(balance_ + counted);
+    // Written only when it changes: a label's text is a string made anew.
+    if (counted != shown_count_ || coinCount->text.empty()) {
+      shown_count_ = counted;
+      coinCount->text = std::to_string(balance_ + counted);
+    }
   }
   if (coinCounter) coinCounter->node().set_active(t_ < hold_ + dropSeconds + 0.3f);
 }

@@ -57,6 +57,7 @@ class ResultEntrance : public engine::Component {
   bool won_ = false;
   int arrived_ = 0;
   int balance_ = 0;
+  int shown_count_ = -1;
   std::vector<engine::Vec2> coin_from_;
 };
 

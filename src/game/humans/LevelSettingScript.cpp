@@ -39,14 +39,32 @@ void RepairSkinClaims(engine::PrefStore& prefs) {
   prefs.save();
 }
 
+// Progress that only play writes. The hub's first-run price and speed level are not among them
+// (the hub writes those before this component's first run), nor the room index, which a fresh
+// store may be given to start in another room.
+bool HoldsProgress(const engine::PrefStore& prefs) {
+  for (const std::string* key : {&PPS::LevelNumber, &PPS::LevelCounter, &PPS::TotalRewardCoin,
+                                 &PPS::BloodBarX, &PPS::MosquitoSkin})
+    if (prefs.get_int(*key) != 0) return true;
+  return false;
+}
+
 }  // namespace
 
 void LevelSettingScript::on_enable() {
   engine::PrefStore& prefs = world().prefs();
 
   if (prefs.get_int("start") == 0) {
-    prefs.set_int(PPS::TotalRewardCoin, 500);
-    prefs.save();
+    // A first-run flag that no longer reads (damaged, or of another kind) in a store that holds
+    // progress is repaired: granting the first-run coins again would reset the balance.
+    if (HoldsProgress(prefs)) {
+      engine::log_line(
+          "LevelSettingScript: \"start\" does not read in a store with progress; "
+          "repaired, the first-run coins are not granted again");
+    } else {
+      prefs.set_int(PPS::TotalRewardCoin, 500);
+      prefs.save();
+    }
     prefs.set_int("start", 1);
     prefs.save();
   }

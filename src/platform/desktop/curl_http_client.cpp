@@ -4,11 +4,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <strings.h>
+
+#include <cctype>
 #include <cstdlib>
 #include <list>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -55,8 +59,51 @@ struct Transfer {
   std::string form;
   std::size_t cap = 0;
   bool over_cap = false;
+  std::string host;              // where the request started; redirects stay there
+  std::string refused_redirect;  // a redirect elsewhere, which ended the transfer
   char error[CURL_ERROR_SIZE] = {};
 };
+
+// The host of an address, lower-cased; relative addresses are resolved against base first.
+std::string host_of(const char* base, const std::string& address) {
+  std::string out;
+  CURLU* u = curl_url();
+  if (!u) return out;
+  char* host = nullptr;
+  if ((!base || curl_url_set(u, CURLUPART_URL, base, 0) == CURLUE_OK) &&
+      curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+    out = host;
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  curl_free(host);
+  curl_url_cleanup(u);
+  return out;
+}
+
+// A redirect's target is checked before it is followed: a reply may send the client on only
+// within the host it asked (another host could be anyone's).
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  const std::string_view line(data, n);
+  constexpr std::string_view kLocation = "location:";
+  if (line.size() <= kLocation.size() ||
+      strncasecmp(line.data(), kLocation.data(), kLocation.size()) != 0)
+    return n;
+  long status = 0;
+  curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 300 || status >= 400) return n;
+  std::string target(line.substr(kLocation.size()));
+  const auto first = target.find_first_not_of(" \t");
+  const auto last = target.find_last_not_of(" \t\r\n");
+  target = first == std::string::npos ? std::string() : target.substr(first, last - first + 1);
+  char* here = nullptr;
+  curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &here);
+  if (host_of(here, target) == t->host) return n;
+  t->refused_redirect = target.substr(0, 200);
+  return 0;  // aborts the transfer with a write error
+}
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
@@ -107,6 +154,9 @@ struct CurlHttpClient::Impl {
       return;
     }
     curl_easy_setopt(t.easy, CURLOPT_URL, q.url.c_str());
+    t.host = host_of(nullptr, q.url);
+    curl_easy_setopt(t.easy, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(t.easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -136,6 +186,8 @@ struct CurlHttpClient::Impl {
       r.body = std::move(t.body);
       r.success = status < 400;
       if (!r.success) r.error = "HTTP/1.1 " + std::to_string(status);
+    } else if (!t.refused_redirect.empty()) {
+      r.error = "a redirect to another host was refused: " + t.refused_redirect;
     } else if (t.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
       r.error = "the reply is larger than " + std::to_string(cap) + " bytes";
     } else {

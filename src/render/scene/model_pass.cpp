@@ -28,6 +28,7 @@ uniform mat4 u_model;
 uniform float u_skinned;
 uniform vec4 u_joints[192];
 uniform float u_shadow_offset;
+uniform vec3 u_key_dir;
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -62,7 +63,7 @@ void main() {
   n = normalize(n);
   v_world = world;
   v_normal = n;
-  vec4 s = u_light_view_proj * vec4(world + n * u_shadow_offset, 1.0);
+  vec4 s = u_light_view_proj * vec4(world + n * (u_shadow_offset * (1.0 + 3.0 * (1.0 - abs(dot(n, u_key_dir))))), 1.0);
   v_shadow = s.xyz * 0.5 + 0.5;
   v_color = a_color;
   v_uv = a_uv;

@@ -33,6 +33,7 @@ const char* kMeshVertex = R"(
 uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
 uniform float u_shadow_offset;
+uniform vec3 u_key_dir;
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 i_m0;
@@ -57,8 +58,9 @@ void main() {
   vec3 n = normalize(mat3(model) * (a_normal / max(s2, vec3(1e-8)))) * i_params.y;
   v_world = world.xyz;
   v_normal = n;
-  // Looked up a little off the surface, along its normal, so it does not shadow itself.
-  vec4 s = u_light_view_proj * vec4(world.xyz + n * u_shadow_offset, 1.0);
+  // Looked up a little off the surface, along its normal, so it does not shadow itself: a texel
+  // where the light falls square on, up to four where it grazes.
+  vec4 s = u_light_view_proj * vec4(world.xyz + n * (u_shadow_offset * (1.0 + 3.0 * (1.0 - abs(dot(n, u_key_dir))))), 1.0);
   v_shadow = s.xyz * 0.5 + 0.5;
   v_color = vec4(i_params.x > 0.5 ? i_color.rgb : to_linear(i_color.rgb), i_color.a);
   v_flags = i_params.xz;
@@ -487,11 +489,12 @@ float SceneRenderer::texel_metres(const Mat4& light_view_proj) const {
              : 0.0f;
 }
 
-// The lookup moves off the surface by two and a half texels.
+// The lookup moves off the surface by a texel or more (the shaders add more where the light
+// grazes).
 SceneRenderer::ShadowLookup SceneRenderer::shadow_lookup(const Mat4& light_view_proj,
                                                          bool shadows) const {
   if (!shadows) return {};
-  return {1.0f / static_cast<float>(shadow_map_.size()), texel_metres(light_view_proj) * 2.5f};
+  return {1.0f / static_cast<float>(shadow_map_.size()), texel_metres(light_view_proj)};
 }
 
 // Whether the map must be drawn again: something cast moved, came or went, or the room changed.
