@@ -11,7 +11,7 @@
 #include "game/services/AppInstallationChecker.h"
 #include "game/services/PromoRetriveData.h"
 #include "game/services/RemoteConfigLink.h"
-#include "platform/settings.h"
+#include "platform/services/settings.h"
 
 namespace content {
 
