@@ -41,6 +41,9 @@ printf 'not a recording\n' >"$work/garbage.replay"
 printf '{"package_id": 5}\n' >"$work/wrong-kind.json"
 printf '{"package_id": \n' >"$work/not-json.json"
 mkfifo "$work/pipe.sqlite3"
+# A store reached through a symbolic link keeps its journal beside the file it links to.
+: >"$work/real.sqlite3"
+ln -s real.sqlite3 "$work/link.sqlite3"
 dev_beside() { ls -A /dev | grep -E '^(null|full).' || true; }
 dev_before=$(dev_beside)
 usage_errors=(
@@ -69,6 +72,11 @@ usage_errors=(
   "--headless --frames 1 --screenshot $work/shot.png|--screenshot"
   "--size 10x10|--size"
   "--headless --frames 1 --prefs $work/same.sqlite3 --record $work/./same.sqlite3|same file"
+  "--headless --frames 1 --prefs $work/same.sqlite3 --record $work/same.sqlite3-wal|same.sqlite3-wal"
+  "--headless --frames 1 --prefs $work/same.sqlite3 --record $work/./same.sqlite3-shm|same.sqlite3-shm"
+  "--headless --frames 1 --prefs $work/same.sqlite3 --record $work/same.sqlite3.lock|same.sqlite3.lock"
+  "--headless --frames 1 --prefs $work/link.sqlite3 --record $work/real.sqlite3-wal|real.sqlite3-wal"
+  "--frames 1 --prefs $work/same.sqlite3 --screenshot $work/same.sqlite3-journal|same.sqlite3-journal"
   "--headless --autoplay 1 --replay $work/garbage.replay|--replay"
   "--headless --prefs $work/untouched.sqlite3 --replay $work/garbage.replay|--replay"
   "stray-word|stray-word"

@@ -241,6 +241,15 @@ ParseResult parse_options(const std::vector<std::string>& args, const Environmen
             std::string(wname) + " and " +
             (o.default_prefs_path && *rpath == o.prefs_path ? "the preference store" : rname) +
             " name the same file: " + *wpath);
+  // The store's companions are the store too: a recording written over its journal corrupts it.
+  std::error_code ec;
+  const std::string store_real = fs::weakly_canonical(o.prefs_path, ec).string();
+  for (const auto& [wname, wpath] : written)
+    for (const std::string& store : {o.prefs_path, store_real})
+      for (const char* companion : {"-wal", "-shm", "-journal", ".lock"})
+        if (!store.empty() && same_file(*wpath, store + companion))
+          return failure(std::string(wname) + " names a file of the preference store (" + store +
+                         companion + "): " + *wpath);
   if (same_file(o.record_path, o.screenshot_path))
     return failure("--record and --screenshot name the same file: " + o.record_path);
   return {std::move(o), 0, {}};

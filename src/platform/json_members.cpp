@@ -124,6 +124,18 @@ JsonMember json_text(std::string name, std::string& to) {
   });
 }
 
+JsonMember json_text(std::string name, std::string& to, std::size_t longest) {
+  return make(std::move(name), JsonKind::Text, 0, 0,
+              [&to, longest](const json& v, const std::string& pointer) {
+                const auto& text = v.get_ref<const std::string&>();
+                if (text.size() > longest)
+                  return pointer + " is " + std::to_string(text.size()) +
+                         " bytes long, more than the " + std::to_string(longest) + " it may hold";
+                to = text;
+                return std::string();
+              });
+}
+
 JsonMember json_flag(std::string name, bool& to) {
   return make(std::move(name), JsonKind::Flag, 0, 0, [&to](const json& v, const std::string&) {
     to = v.get<bool>();

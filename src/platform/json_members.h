@@ -40,6 +40,8 @@ struct JsonMember {
 };
 
 JsonMember json_text(std::string name, std::string& to);
+// A text of at most `longest` bytes: a longer one is not taken, and says so.
+JsonMember json_text(std::string name, std::string& to, std::size_t longest);
 JsonMember json_flag(std::string name, bool& to);
 // 32-bit whole numbers; by default any that fits.
 JsonMember json_whole(std::string name, std::int32_t& to,

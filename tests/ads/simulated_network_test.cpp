@@ -72,6 +72,19 @@ TEST(SimulatedAdNetwork, AFullScreenAdStopsGameTimeAndInputUntilItCloses) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST(SimulatedAdNetwork, NetworksThatGoWhileAnAdShowsLeaveTheGameRunning) {
+  AdsWorld t;
+  t.store(StoredSettings{});
+  t.add_manager();
+  t.run_seconds(1.5);
+  game::AdsManagerScript::Instance->ShowInterstitial();
+  t.run_seconds(0.1);
+  ASSERT_TRUE(t.world.time().paused());
+  t.ads.reset();
+  EXPECT_FALSE(t.world.time().paused());
+  EXPECT_EQ(t.world.service<platform::AdOverlayQuery>(), nullptr);
+}
+
 TEST(SimulatedAdNetwork, TheRewardedCountdownRunsOnRealTimeWhileTheGameIsPaused) {
   platform::AdSimulation sim;
   sim.main.rewarded.video_seconds = 3.0;

@@ -119,6 +119,11 @@ const BadRoom kBadRooms[] = {
     {"an unknown piece", [](json& r) { r["furniture"][0]["piece"] = "piano"; },
      "/furniture/0/piece", "names no piece"},
     {"a colour without #", [](json& r) { r["walls"] = "white"; }, "/walls", "#rrggbb"},
+    {"a size with a zero",
+     [](json& r) {
+       r["size"] = {10, 0, 10};
+     },
+     "/size", "must hold three numbers above 0"},
     {"a size of two numbers",
      [](json& r) {
        r["size"] = {10, 3};
@@ -434,6 +439,21 @@ TEST_F(AssetsFolder, AnUnknownPictureIsLoggedAndTheRoomStillLoads) {
   EXPECT_EQ(set.rooms[1].picture, "room_nowhere");
   EXPECT_TRUE(log.contains("2_other.json: /picture: \"room_nowhere\" names no picture"));
   EXPECT_FALSE(log.contains("room_bedroom")) << "a picture that is there is not reported";
+}
+
+TEST_F(AssetsFolder, RoomsComeInTheOrderOfTheirFileNamesWhateverTheFolderLists) {
+  json room = json::parse(std::ifstream(dir_ / "rooms" / "1_bedroom.json"));
+  const std::vector<std::string> names = {"9_i", "2_b", "7_g", "3_c", "8_h", "4_d", "6_f", "5_e"};
+  for (const std::string& name : names) {
+    room["name"] = name;
+    write("rooms/" + name + ".json", room.dump());
+  }
+  const content::RoomSet set = content::load_room_set(dir_.string());
+  ASSERT_EQ(set.rooms.size(), names.size() + 1);
+  EXPECT_EQ(set.rooms[0].name,
+            json::parse(std::ifstream(dir_ / "rooms" / "1_bedroom.json"))["name"]);
+  for (std::size_t i = 1; i < set.rooms.size(); ++i)
+    EXPECT_EQ(set.rooms[i].name, std::to_string(i + 1) + "_" + static_cast<char>('a' + i));
 }
 
 TEST_F(AssetsFolder, SomethingThatIsNoRegularFileIsRefusedNotWaitedOn) {

@@ -67,6 +67,9 @@ TEST_F(PngSprites, AFileThatIsNoWholePictureIsRefusedWithItsReason) {
   const fs::path big = dir_ / "big.png";
   std::ofstream(big).put('x');
   fs::resize_file(big, 16u * 1024 * 1024 + 1);
+  const fs::path largest = dir_ / "largest.png";
+  std::ofstream(largest).put('x');
+  fs::resize_file(largest, 16u * 1024 * 1024);
   struct Case {
     fs::path path;
     const char* why;
@@ -75,6 +78,7 @@ TEST_F(PngSprites, AFileThatIsNoWholePictureIsRefusedWithItsReason) {
       {file("text.png", "not a picture at all"), "not a PNG or JPEG"},
       {file("cut.png", bytes.substr(0, bytes.size() - 6)), "cut short"},
       {big, "larger than 16 MiB"},
+      {largest, "not a PNG or JPEG"},  // read, and refused by the decoder
       {dir_ / "missing.png", "cannot be read"},
   };
   for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 #include "engine/effects/particles.h"
 #include "engine/scene/mesh_renderer.h"
 #include "game/feedback/BiteFeedback.h"
+#include "game/feedback/BodyFade.h"
 #include "game/feedback/BuzzVoice.h"
 #include "game/feedback/HandSlap.h"
 #include "game/feedback/HitFeedback.h"
@@ -108,6 +109,9 @@ struct FeedbackScene {
            {FaceState::Awake, FaceState::Asleep, FaceState::Wince, FaceState::Drained})
         w.create_node(game::FaceNodeName(s), h.head);
       h.node->add_component<game::HumanFace>();
+      h.node->add_component<game::BodyFade>();
+      w.create_node("Skin", h.body_variant).add_component<engine::MeshRenderer>().color = {
+          0.8f, 0.5f, 0.4f, 1.0f};
       auto& puff = h.node->add_component<game::SkeletonPuff>();
       puff.matter = matter;
       puff.poofSound = poof;
@@ -314,7 +318,23 @@ TEST_F(Feedback, ADrainedHumanWearsTheDrainedFaceAndPuffsOnceIntoBones) {
   EXPECT_EQ(f.Face(0), FaceState::Drained);
   EXPECT_TRUE(f.FaceShown(0, FaceState::Drained));
   EXPECT_EQ(puff->puffs(), 0) << "the fall comes first";
-  f.s().FramesUntil([&] { return f.s().humans[0].skeleton->active_self(); }, 400);
+  auto* fade = f.s().humans[0].node->get_component<game::BodyFade>();
+  engine::Node& body = *f.s().humans[0].body_variant;
+  auto* skin = body.find_child("Skin")->get_component<engine::MeshRenderer>();
+  EXPECT_FLOAT_EQ(fade->progress(), 0.0f);
+  // The fall clip lasts 1.5 s; the fade takes its last moments.
+  f.s().Frames(FramesFor(1.5f - fade->fadeSeconds) - 6);
+  EXPECT_FLOAT_EQ(fade->progress(), 0.0f) << "the body falls as it is first";
+  EXPECT_EQ(body.local_scale(), engine::Vec3{1.0f});
+  float last_scale = 1.0f;
+  f.s().FramesUntil(
+      [&] {
+        if (body.active_self()) last_scale = body.local_scale().x;
+        return f.s().humans[0].skeleton->active_self();
+      },
+      400);
+  EXPECT_NEAR(last_scale, fade->shrunk, 0.03f) << "shrunk by the swap";
+  EXPECT_GT(skin->color.z, 0.4f + 0.5f * (fade->pale.z - 0.4f)) << "and pale";
   f.s().Frames(1);
   EXPECT_EQ(puff->puffs(), 1);
   EXPECT_EQ(f.poof->play_count(), 1);

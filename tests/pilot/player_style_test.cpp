@@ -29,10 +29,6 @@ void start_at(engine::PrefStore& prefs, int level) {
   prefs.set_int(PPS::BloodBarCapecity, 8 * level);
 }
 
-void play(GameWorld& g, const pilot::Pilot& pilot, long budget) {
-  for (long f = 0; f < budget && !pilot.finished(); ++f) g.world.run_frames(1);
-}
-
 // Runs until the level is being flown (the play screen is shown), within a budget.
 bool play_until_flying(GameWorld& g, long budget) {
   for (long f = 0; f < budget; ++f) {
@@ -68,10 +64,16 @@ TEST(PlayerPilot, FliesTheStrongestSkinItHasClaimedPickedOnTheSkinScreen) {
     pilot::PilotStyle style = c.best_skin ? pilot::PilotStyle::player(1) : pilot::PilotStyle{};
     style.buy_speed_ups = false;
     pilot::Pilot pilot(g.world, 1, out, style);
-    play(g, pilot, 20000);
+    bool skin_screen_seen = false;
+    for (long f = 0; f < 20000 && !pilot.finished(); ++f) {
+      g.world.run_frames(1);
+      skin_screen_seen = skin_screen_seen || g.find(content::names::kSkinPanel) != nullptr;
+    }
     ASSERT_EQ(pilot.reports().size(), 1u) << out.str();
     const pilot::TryReport& r = pilot.reports()[0];
     EXPECT_EQ(r.skin, c.flown) << r.json();
+    // Only a change of skin takes the player to the skin screen.
+    EXPECT_EQ(skin_screen_seen, c.flown != c.selected);
     EXPECT_EQ(prefs.get_int(PPS::MosquitoID), c.flown);
     // The skin screen's own selection marks the skin it selects; a write to the store would not.
     if (c.flown != c.selected) {

@@ -122,7 +122,15 @@ TEST(FailedPromotionRequests, TheirBodiesAreNeverReadAsReplies) {
       s.load_cross_promotion();
       ASSERT_TRUE(s.run_until(
           [&] { return s.server.requests(Endpoint::PromoList) == 1 && s.http.running() == 0; }));
-      s.run_for(0.05);
+      // A used list starts its three banner requests: waited for, as a busy machine is slow to
+      // send them; an unused one is given a while to do what it must not.
+      if (c.used) {
+        EXPECT_TRUE(s.run_until([&] {
+          return s.server.requests(Endpoint::PromoDetail) == 3 && s.http.running() == 0;
+        }));
+      } else {
+        s.run_for(0.05);
+      }
       EXPECT_EQ(s.server.requests(Endpoint::PromoDetail), c.used ? 3 : 0) << "list";
       EXPECT_EQ(s.world.prefs().get_string("bundle_1").empty(), !c.used) << "list";
     }

@@ -94,6 +94,22 @@ TEST(JsonMembers, ReadTheirPlacesAndLeaveAbsentOnesAsTheyWere) {
   EXPECT_EQ(big, 1e300) << "a number read by its own reader may be any finite one";
 }
 
+TEST(JsonMembers, ATextWithALimitTakesUpToItsLengthAndRefusesOneByteMore) {
+  for (const std::size_t length : {std::size_t{0}, std::size_t{5}, std::size_t{6}}) {
+    std::string to = "kept";
+    const json doc = {{"id", std::string(length, 'x')}};
+    const auto problem = platform::read_members(doc, {platform::json_text("id", to, 5)});
+    if (length <= 5) {
+      EXPECT_FALSE(problem) << length;
+      EXPECT_EQ(to, std::string(length, 'x'));
+    } else {
+      ASSERT_TRUE(problem);
+      EXPECT_EQ(problem->is_not(), "/id is 6 bytes long, more than the 5 it may hold");
+      EXPECT_EQ(to, "kept") << "a refused text leaves its place as it was";
+    }
+  }
+}
+
 TEST(JsonMembers, TheFirstProblemInListOrderIsReportedWithItsPointerAndWording) {
   std::string a, b;
   std::int32_t n = 0;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -166,6 +168,35 @@ TEST(AdsIDReply, AMemberOutsideItsOwnPlaceIsIgnored) {
       EXPECT_EQ(d.data.*s.data_number, fresh.data.*s.data_number) << body;
     }
   }
+}
+
+// Ad unit ids and every other text setting are short codes: 512 bytes fit, one more refuses the
+// reply, wherever the setting lies.
+TEST(AdsIDReply, ATextSettingLongerThanAnyCodeRefusesTheReply) {
+  std::vector<std::string> texts = {"status", "package_name"};
+  for (const game::AdSetting& s : game::kAdSettings)
+    if (s.fetched() && (s.top_text || s.data_text)) texts.emplace_back(s.member);
+  ASSERT_GT(texts.size(), 4u);
+  for (const std::string& member : texts) {
+    const bool in_data = std::any_of(
+        std::begin(game::kAdSettings), std::end(game::kAdSettings),
+        [&](const game::AdSetting& s) { return s.fetched() && s.member == member && s.in_data(); });
+    for (const std::size_t length : {std::size_t{512}, std::size_t{513}}) {
+      const std::string pair = "\"" + member + "\":\"" + std::string(length, 'u') + "\"";
+      const std::string body = in_data ? R"({"data":{)" + pair + "}}" : "{" + pair + "}";
+      std::string error;
+      const auto parsed = game::ParseAdsIDReply(body, &error);
+      EXPECT_EQ(parsed.has_value(), length == 512) << member << " of " << length;
+      if (!parsed) {
+        EXPECT_NE(error.find("513 bytes long"), std::string::npos) << error;
+      }
+    }
+  }
+  const std::string id(256, 'p');
+  EXPECT_FALSE(game::ParsePromoList(R"({"status":1,"top_games":[{"id1":")" + id +
+                                    R"(","id2":"b","id3":"c"}]})"));
+  EXPECT_TRUE(game::ParsePromoList(R"({"status":1,"top_games":[{"id1":")" + id.substr(1) +
+                                   R"(","id2":"b","id3":"c"}]})"));
 }
 
 TEST(PromoReplies, ReadTheListAndTheLastPictureAndRefuseMissingOrWrongMembers) {

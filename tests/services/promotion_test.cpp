@@ -258,13 +258,15 @@ TEST(CrossPromotion, HostileBannerRepliesKeepNothingAndSayWhyInTheLog) {
     s.load_cross_promotion();
     ASSERT_TRUE(s.run_until(
         [&] { return s.server.requests(Endpoint::PromoDetail) == 3 && s.http.running() == 0; }));
+    // Pictures are decoded in the background: their verdict is waited for, not guessed at.
+    if (mode != "status0") {
+      EXPECT_TRUE(s.run_until([&] { return log.contains("VORNE banner"); }))
+          << "a log line says why";
+    }
     s.run_for(0.05);
     EXPECT_TRUE(PromoRetriveData::Banner_Img.empty());
     EXPECT_FALSE(PromoRetriveData::isLoadData);
     EXPECT_TRUE(s.world.pictures().all().empty());
-    if (mode != "status0") {
-      EXPECT_TRUE(log.contains("VORNE banner")) << "a log line says why";
-    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/target_marker.h"
 #include "game/core/scene_names.h"
+#include "game/feedback/BodyFade.h"
 #include "game/feedback/HumanFace.h"
 #include "game/feedback/SkeletonPuff.h"
 #include "game/humans/FaceCameraPosition.h"
@@ -96,6 +97,7 @@ engine::Node& build_human(engine::World& w, engine::Node& humanparent, const Hum
   animation.TargetParent = marker_point;
   human.add_component<game::HumanBloodCapacity>();
   human.add_component<game::HumanFace>();
+  human.add_component<game::BodyFade>();
   human.add_component<game::SkeletonPuff>();
   if (kind == Pose::Walking) add_walk(human, plan);
   return human;

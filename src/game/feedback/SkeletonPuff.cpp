@@ -21,7 +21,7 @@ void SkeletonPuff::start() {
 
 bool SkeletonPuff::SkeletonShown() const { return skeleton_ && skeleton_->active_in_hierarchy(); }
 
-void SkeletonPuff::update() {
+void SkeletonPuff::late_update() {
   const bool shown = SkeletonShown();
   if (shown && !was_shown_) {
     ++puffs_;

@@ -9,7 +9,7 @@
 namespace game {
 
 // On a human node: when its skeleton is shown in place of the drained body, a puff of dust
-// hides the swap and a sound goes with it.
+// hides the swap and a sound goes with it; after the frame's routines, so in the swap's own frame.
 class SkeletonPuff : public engine::Component {
  public:
   engine::Ref<engine::ParticleSystem> matter;
@@ -19,7 +19,7 @@ class SkeletonPuff : public engine::Component {
 
  protected:
   void start() override;
-  void update() override;
+  void late_update() override;
 
  private:
   bool SkeletonShown() const;

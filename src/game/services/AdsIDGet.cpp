@@ -19,15 +19,20 @@ namespace {
 
 using nlohmann::json;
 
+// Ad unit ids and the other ad settings are short codes (a unit id is under 60 bytes). A longer
+// text is refused with the reply: stored, it would reach every label that names the unit.
+constexpr std::size_t kLongestSetting = 512;
+
 // The reply members of the ad settings at the top of the reply (`in_data` false) or inside "data".
 std::vector<platform::JsonMember> setting_members(Data& d, bool in_data) {
   std::vector<platform::JsonMember> members;
   for (const AdSetting& s : kAdSettings) {
     if (!s.fetched() || s.in_data() != in_data) continue;
     const std::string name(s.member);
-    if (s.top_text) members.push_back(platform::json_text(name, d.*s.top_text));
+    if (s.top_text) members.push_back(platform::json_text(name, d.*s.top_text, kLongestSetting));
     if (s.top_number) members.push_back(platform::json_whole(name, d.*s.top_number));
-    if (s.data_text) members.push_back(platform::json_text(name, d.data.*s.data_text));
+    if (s.data_text)
+      members.push_back(platform::json_text(name, d.data.*s.data_text, kLongestSetting));
     if (s.data_number) members.push_back(platform::json_whole(name, d.data.*s.data_number));
   }
   return members;
@@ -41,8 +46,9 @@ std::optional<Data> ParseAdsIDReply(std::string_view body, std::string* error) {
   Data d;
   d.has_status = j->contains("status");
   const json* data = nullptr;
-  std::vector<platform::JsonMember> top = {platform::json_text("status", d.status),
-                                           platform::json_text("package_name", d.package_name)};
+  std::vector<platform::JsonMember> top = {
+      platform::json_text("status", d.status, kLongestSetting),
+      platform::json_text("package_name", d.package_name, kLongestSetting)};
   for (auto& m : setting_members(d, false)) top.push_back(std::move(m));
   top.push_back(platform::json_object("data", data));
   auto problem = platform::read_members(*j, top);

@@ -21,6 +21,8 @@ namespace {
 using nlohmann::json;
 
 const char* kBundleKeys[3] = {"bundle_1", "bundle_2", "bundle_3"};
+// Package identifiers are at most 255 bytes; a longer one is no game of ours.
+constexpr std::size_t kLongestPackage = 255;
 
 // Reads members that must all be there with their kinds; anything else in place of an object
 // lacks them all.
@@ -47,8 +49,9 @@ std::optional<PromoListReply> ParsePromoList(std::string_view body, std::string*
   for (const json& entry : *games) {
     PromoGameIds ids;
     if (!read_all(entry,
-                  {platform::json_text("id1", ids.id1), platform::json_text("id2", ids.id2),
-                   platform::json_text("id3", ids.id3)},
+                  {platform::json_text("id1", ids.id1, kLongestPackage),
+                   platform::json_text("id2", ids.id2, kLongestPackage),
+                   platform::json_text("id3", ids.id3, kLongestPackage)},
                   error))
       return std::nullopt;
     reply.top_games.push_back(std::move(ids));
@@ -69,7 +72,7 @@ std::optional<PromoDetailReply> ParsePromoDetail(std::string_view body, std::str
   for (const json& entry : *details) {
     std::string package;
     if (!read_all(entry,
-                  {platform::json_text("pkgName", package),
+                  {platform::json_text("pkgName", package, kLongestPackage),
                    platform::json_text("gameBnr", reply.gameBnr)},
                   error))
       return std::nullopt;

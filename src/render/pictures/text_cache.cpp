@@ -17,6 +17,14 @@ std::string cache_key(const std::string& text, int size, int outline, engine::Te
 
 }  // namespace
 
+std::string cut_text(const std::string& text, std::size_t longest) {
+  if (text.size() <= longest) return text;
+  std::size_t end = longest;
+  // Back to the start of a character, so the cut never splits one.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end) + "...";
+}
+
 std::string TextCache::find_font() {
   const char* candidates[] = {
       "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
@@ -68,18 +76,30 @@ const TextEntry* TextCache::get(const std::string& text, int pixel_size, int out
   if (!font_.is_open() || text.empty() || pixel_size <= 0) return nullptr;
   pixel_size = std::clamp(pixel_size, 4, 400);
   outline = std::clamp(outline, 0, 16);
-  const std::string key = cache_key(text, pixel_size, outline, align);
+  const std::string shown = cut_text(text, kLongestText);
+  const std::string key = cache_key(shown, pixel_size, outline, align);
   if (const auto it = entries_.find(key); it != entries_.end()) return &it->second;
-  if (reset_pending_) return nullptr;
+  if (reset_pending_ || unusable_.contains(key)) return nullptr;
 
+  const auto unusable = [&] {
+    // Bounded, so texts that keep changing cannot grow it for ever; one that comes back after a
+    // clear costs one more try.
+    if (unusable_.size() >= 256) unusable_.clear();
+    unusable_.insert(key);
+    return nullptr;
+  };
   LabelBitmap label;
-  if (!font_.render(text, pixel_size, outline, align, label)) return nullptr;
+  ++shaped_;
+  if (!font_.render(shown, pixel_size, outline, align, label)) return unusable();
 
   int x = 0, y = 0;
   if (!packer_.place(label.width, label.height, x, y)) {
     // The page is full: start over next frame. A label bigger than a page never shows.
-    if (label.width + 2 <= kPageSize && label.height + 2 <= kPageSize) reset_pending_ = true;
-    return nullptr;
+    if (label.width + 2 <= kPageSize && label.height + 2 <= kPageSize) {
+      reset_pending_ = true;
+      return nullptr;
+    }
+    return unusable();
   }
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

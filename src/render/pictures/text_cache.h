@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/math.h"
 #include "engine/ui/text.h"
@@ -23,9 +24,16 @@ struct TextEntry {
   engine::Vec2 pixels{0.0f};
 };
 
+// text itself when it has at most `longest` bytes; otherwise its first whole characters within
+// them, followed by "...".
+std::string cut_text(const std::string& text, std::size_t longest);
+
 class TextCache {
  public:
   static constexpr int kPageSize = 2048;
+  // Longer texts are cut here before they are shaped: no label of the game comes near it, and a
+  // text from outside (an ad unit's name) cannot make shaping cost a frame.
+  static constexpr std::size_t kLongestText = 1024;
 
   TextCache() = default;
   ~TextCache();
@@ -43,6 +51,10 @@ class TextCache {
   const TextEntry* get(const std::string& text, int pixel_size, int outline,
                        engine::TextAlign align);
   std::size_t entries() const { return entries_.size(); }
+  // Labels that could not be drawn, remembered so they are not shaped again every frame.
+  std::size_t unusable() const { return unusable_.size(); }
+  // How many labels were shaped since init: each costs the font's time.
+  std::size_t shaped() const { return shaped_; }
 
   // Finds the font file, or returns "" when none of the known ones is installed.
   static std::string find_font();
@@ -53,6 +65,8 @@ class TextCache {
   GLuint texture_ = 0;
   ShelfPacker packer_{kPageSize, 2};
   std::unordered_map<std::string, TextEntry> entries_;
+  std::unordered_set<std::string> unusable_;
+  std::size_t shaped_ = 0;
   bool reset_pending_ = false;
 };
 
