@@ -31,7 +31,7 @@ constexpr int kHeight = 720;
 
 struct Context {
   std::unique_ptr<desktop::GlWindow> window = std::make_unique<desktop::GlWindow>();
-  std::unique_ptr<desktop::Renderer> renderer = std::make_unique<desktop::Renderer>();
+  std::unique_ptr<render::Renderer> renderer = std::make_unique<render::Renderer>();
   bench::Level level;
   bool ready = false;
   std::string error;
@@ -48,7 +48,7 @@ struct Context {
     config.height = kHeight;
     config.hidden = true;
     if (!window->open(config, &error) ||
-        !renderer->init(window->flavour(), desktop::default_sprite_folder(), &error))
+        !renderer->init(window->flavour(), render::default_sprite_folder(), &error))
       return;
     // Timing is ours: the swap must not wait for a display.
     SDL_GL_SetSwapInterval(0);
@@ -99,7 +99,7 @@ void RenderVersusEmptyFrame(benchmark::State& state) {
     empty.time([&] { empty_frame(c); });
     rendered.time([&] { rendered_frame(c); });
   }
-  const desktop::FrameStats& stats = c.renderer->last_frame();
+  const render::FrameStats& stats = c.renderer->last_frame();
   state.counters["draw_calls"] = stats.draw_calls;
   state.counters["meshes"] = stats.mesh_instances;
   state.counters["triangles"] = static_cast<double>(stats.triangles);

@@ -18,8 +18,8 @@
 #include "platform/desktop/thread_work.h"
 #include "platform/headless/headless_device.h"
 #include "platform/headless/headless_package_manager.h"
-#include "platform/http_remote_config.h"
-#include "platform/settings.h"
+#include "platform/net/http_remote_config.h"
+#include "platform/services/settings.h"
 #include "stand_in_server.h"
 
 namespace {

@@ -17,12 +17,12 @@ namespace {
 double dbfs(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-9)); }
 
 void BM_SynthesiseSounds(benchmark::State& state) {
-  std::vector<desktop::SynthSound> sounds;
+  std::vector<render::SynthSound> sounds;
   for (auto _ : state) {
-    sounds = desktop::synthesise_sounds();
+    sounds = render::synthesise_sounds();
     benchmark::DoNotOptimize(sounds.data());
   }
-  for (const desktop::SynthSound& sound : sounds) {
+  for (const render::SynthSound& sound : sounds) {
     double squares = 0.0, peak = 0.0;
     for (std::int16_t s : sound.samples) {
       const double v = s / 32768.0;
@@ -33,7 +33,7 @@ void BM_SynthesiseSounds(benchmark::State& state) {
         std::sqrt(squares / static_cast<double>(std::max<std::size_t>(sound.samples.size(), 1)));
     // The level the mix sets: the RMS of the loudest window.
     const std::size_t window =
-        static_cast<std::size_t>(desktop::kLevelWindowSeconds * desktop::kSynthRate);
+        static_cast<std::size_t>(render::kLevelWindowSeconds * render::kSynthRate);
     double sum = 0.0, loudest = 0.0;
     for (std::size_t i = 0; i < sound.samples.size(); ++i) {
       const double v = sound.samples[i] / 32768.0;

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base64.h"
 #include "platform/desktop/sdl_image_decoder.h"
-#include "platform/image_decoder.h"
+#include "platform/pictures/image_decoder.h"
+#include "platform/text/base64.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/services/PromoRetriveData.h"
-#include "platform/http_remote_config.h"
+#include "platform/net/http_remote_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

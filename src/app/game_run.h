@@ -10,7 +10,7 @@
 #include "app/options.h"
 #include "pilot/pilot.h"
 #include "platform/adsim/ad_simulation.h"
-#include "platform/settings.h"
+#include "platform/services/settings.h"
 
 namespace engine {
 class PrefStore;

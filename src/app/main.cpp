@@ -18,7 +18,7 @@
 #include "game/services/IDValueStorage.h"
 #include "pilot/pilot.h"
 #include "platform/adsim/ad_simulation.h"
-#include "platform/settings.h"
+#include "platform/services/settings.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/freedesktop_package_manager.h"
 #include "platform/desktop/thread_work.h"
-#include "platform/http_remote_config.h"
-#include "platform/image_decoder.h"
-#include "platform/service_provision.h"
+#include "platform/net/http_remote_config.h"
+#include "platform/pictures/image_decoder.h"
+#include "platform/services/service_provision.h"
 
 #if MOSQUITO_HAS_DESKTOP
 #include "platform/desktop/sdl_image_decoder.h"

@@ -20,7 +20,7 @@
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/mosquito/SteeringSensitivity.h"
 #include "pilot/try_watcher.h"
-#include "platform/ad_overlay.h"
+#include "platform/ads/ad_overlay.h"
 
 namespace pilot {
 

@@ -5,7 +5,7 @@
 #include "engine/base/asset_folder.h"
 #include "engine/scene/world.h"
 
-namespace desktop {
+namespace render {
 
 bool Renderer::init(GlFlavour flavour, const std::string& sprite_folder, std::string* error) {
   return scene_.init(flavour, error) && effects_.init(flavour, error) &&
@@ -35,4 +35,4 @@ std::string default_sprite_folder() {
   return assets + "/sprites";
 }
 
-}  // namespace desktop
+}  // namespace render

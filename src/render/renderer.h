@@ -16,7 +16,7 @@ namespace engine {
 class World;
 }
 
-namespace desktop {
+namespace render {
 
 class Renderer {
  public:
@@ -39,4 +39,4 @@ class Renderer {
 // Where the game's PNG sprites live: assets/sprites beside the build's assets folder.
 std::string default_sprite_folder();
 
-}  // namespace desktop
+}  // namespace render

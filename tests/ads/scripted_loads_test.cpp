@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ads_world.h"
-#include "platform/main_ad_network.h"
-#include "platform/second_ad_network.h"
+#include "platform/ads/main_ad_network.h"
+#include "platform/ads/second_ad_network.h"
 
 namespace {
 

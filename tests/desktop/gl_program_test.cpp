@@ -33,7 +33,7 @@ TEST(GlProgramBuild, AFailedStageIsNamedInTheErrorAndLeavesNoProgram) {
         {kBroken, kBroken, "vertex shader: "},
     };
     for (const auto& c : cases) {
-      desktop::GlProgram program;
+      render::GlProgram program;
       error.clear();
       EXPECT_FALSE(program.build(window.flavour(), c.vertex, c.fragment, &error));
       EXPECT_EQ(error.rfind(c.starts, 0), 0u) << "the error was: " << error;
@@ -42,7 +42,7 @@ TEST(GlProgramBuild, AFailedStageIsNamedInTheErrorAndLeavesNoProgram) {
       EXPECT_FALSE(program.build(window.flavour(), c.vertex, c.fragment, nullptr))
           << "a caller may leave the message out";
     }
-    desktop::GlProgram program;
+    render::GlProgram program;
     ASSERT_TRUE(program.build(window.flavour(), kVertex, kFragment, &error)) << error;
     const GLuint built = program.id();
     EXPECT_NE(built, 0u);

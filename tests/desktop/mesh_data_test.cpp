@@ -20,10 +20,9 @@ class PrimitiveMesh : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(PrimitiveMesh, HasItsDocumentedSizeAndEveryTriangleFacesOutwardAtEveryDetail) {
   const ShapeCase c = GetParam();
-  for (int detail = 0; detail < desktop::kMeshDetailCount; ++detail) {
+  for (int detail = 0; detail < render::kMeshDetailCount; ++detail) {
     SCOPED_TRACE(detail);
-    const desktop::MeshData m =
-        desktop::make_mesh(c.shape, static_cast<desktop::MeshDetail>(detail));
+    const render::MeshData m = render::make_mesh(c.shape, static_cast<render::MeshDetail>(detail));
     ASSERT_FALSE(m.indices.empty());
     ASSERT_EQ(m.indices.size() % 3, 0u);
     Vec3 lo(1e9f), hi(-1e9f);
@@ -50,15 +49,15 @@ TEST_P(PrimitiveMesh, HasItsDocumentedSizeAndEveryTriangleFacesOutwardAtEveryDet
     EXPECT_EQ(inward, 0) << c.name;
     // The whole shape fits the sphere the renderer culls it by.
     for (const auto& v : m.vertices)
-      EXPECT_LE(glm::length(v.position), desktop::unit_bounding_radius(c.shape) + 1e-4f);
+      EXPECT_LE(glm::length(v.position), render::unit_bounding_radius(c.shape) + 1e-4f);
   }
 }
 
 TEST(CapsuleMesh, ItsSideIsStraightAndFullWidthAllTheWayBetweenItsCaps) {
-  for (int detail = 0; detail < desktop::kMeshDetailCount; ++detail) {
+  for (int detail = 0; detail < render::kMeshDetailCount; ++detail) {
     SCOPED_TRACE(detail);
-    const desktop::MeshData m =
-        desktop::make_mesh(MeshShape::Capsule, static_cast<desktop::MeshDetail>(detail));
+    const render::MeshData m =
+        render::make_mesh(MeshShape::Capsule, static_cast<render::MeshDetail>(detail));
     // Slices across the straight part, near both of its ends and in the middle: where the edges
     // cross a slice, the outermost lie on the cylinder of radius 0.5.
     for (float y : {-0.45f, 0.0f, 0.45f}) {

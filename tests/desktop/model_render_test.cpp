@@ -29,8 +29,8 @@ std::shared_ptr<engine::MeshGeometry> box_geometry(Vec3 offset = Vec3(0.0f), int
                                                    float size = 1.0f) {
   auto g = std::make_shared<engine::MeshGeometry>();
   g->id = engine::MeshGeometry::next_id();
-  const desktop::MeshData box = desktop::make_mesh(engine::MeshShape::Box);
-  for (const desktop::MeshVertex& v : box.vertices) {
+  const render::MeshData box = render::make_mesh(engine::MeshShape::Box);
+  for (const render::MeshVertex& v : box.vertices) {
     g->positions.push_back(v.position * size + offset);
     g->normals.push_back(v.normal);
     if (joint >= 0) {
@@ -82,7 +82,7 @@ class ModelRender : public offscreen_gl::Fixture {
         }
     return n ? sum / static_cast<float>(n) : engine::Vec2(-1.0f);
   }
-  const desktop::ModelPass& pass() { return renderer().scene().models(); }
+  const render::ModelPass& pass() { return renderer().scene().models(); }
 };
 
 // The model's colour against a primitive box of the colour it should come to, both lit alike.
@@ -132,8 +132,8 @@ TEST_F(ModelRender, APartShowsItsBaseColourOverriddenTintedAndShadedByItsVertexC
 
     Node& reference = world.create_node("reference");
     auto& mesh = reference.add_component<engine::MeshRenderer>();
-    mesh.color = {desktop::linear_to_srgb(c.expected.x), desktop::linear_to_srgb(c.expected.y),
-                  desktop::linear_to_srgb(c.expected.z), 1.0f};
+    mesh.color = {render::linear_to_srgb(c.expected.x), render::linear_to_srgb(c.expected.y),
+                  render::linear_to_srgb(c.expected.z), 1.0f};
     const auto primitive = draw();
     reference.set_active(false);
 
@@ -211,7 +211,7 @@ TEST_F(ModelRender, AModelOutOfViewIsCulledByItsBoundsAndOneInViewIsNot) {
 }
 
 TEST_F(ModelRender, AModelCastsAShadowOnTheFloorUnlessToldNotTo) {
-  const Vec3 key = desktop::light_rig().key_dir;
+  const Vec3 key = render::light_rig().key_dir;
   Node& floor = world.create_node("floor");
   floor.set_local_scale({16, 1, 16});
   auto& plane = floor.add_component<engine::MeshRenderer>();
@@ -286,7 +286,7 @@ TEST_F(ModelRender, TheCommittedHumanDrawsSkinnedAndFollowsItsHips) {
     FAIL() << e.what();
   }
   for (const engine::ModelSkin& skin : model->skins)
-    EXPECT_LE(skin.joints.size(), static_cast<std::size_t>(desktop::kMaxModelJoints));
+    EXPECT_LE(skin.joints.size(), static_cast<std::size_t>(render::kMaxModelJoints));
   engine::Camera& cam = camera_at({0, 1.0f, -3.5f}, {0, 0.9f, 0});
   Node& holder = world.create_node("human");
   engine::instantiate_model(world, *model, holder);

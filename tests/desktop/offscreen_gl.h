@@ -66,7 +66,7 @@ class Fixture : public ::testing::Test {
     window_ = std::make_unique<desktop::GlWindow>();
     std::string error;
     ASSERT_TRUE(window_->open(hidden_window(width, height), &error)) << error;
-    renderer_ = std::make_unique<desktop::Renderer>();
+    renderer_ = std::make_unique<render::Renderer>();
     ASSERT_TRUE(renderer_->init(window_->flavour(), sprite_folder(), &error)) << error;
     world.set_screen_size({static_cast<float>(width), static_cast<float>(height)});
   }
@@ -96,7 +96,7 @@ class Fixture : public ::testing::Test {
     return p;
   }
 
-  desktop::Renderer& renderer() { return *renderer_; }
+  render::Renderer& renderer() { return *renderer_; }
 
   int width = 320;
   int height = 180;
@@ -105,7 +105,7 @@ class Fixture : public ::testing::Test {
 
  private:
   std::unique_ptr<desktop::GlWindow> window_;
-  std::unique_ptr<desktop::Renderer> renderer_;
+  std::unique_ptr<render::Renderer> renderer_;
 };
 
 }  // namespace offscreen_gl

@@ -46,21 +46,21 @@ TEST(PicturePageLayout, EveryPictureIsPlacedShrunkOnlyWhenTheyDoNotFitWhole) {
     for (std::size_t i = 0; i < c.sizes.size(); ++i)
       ASSERT_TRUE(pictures.put("banner/" + std::to_string(i), c.sizes[i].w, c.sizes[i].h,
                                solid(c.sizes[i].w, c.sizes[i].h, 200)));
-    desktop::PicturePage page;
+    render::PicturePage page;
     page.sync(pictures);
     EXPECT_EQ(page.divisor(), c.divisor) << c.what;
     std::vector<std::array<float, 4>> boxes;
     for (std::size_t i = 0; i < c.sizes.size(); ++i) {
-      const desktop::SpriteInfo* info = page.find("banner/" + std::to_string(i));
+      const render::SpriteInfo* info = page.find("banner/" + std::to_string(i));
       ASSERT_NE(info, nullptr) << c.what << ": picture " << i << " is on the page";
       EXPECT_EQ(info->pixels.x, static_cast<float>(c.sizes[i].w)) << "laid out at its own size";
       EXPECT_GE(info->uv_min.x, 0.0f);
       EXPECT_GE(info->uv_min.y, 0.0f);
       EXPECT_LE(info->uv_max.x, 1.0f) << c.what;
       EXPECT_LE(info->uv_max.y, 1.0f) << c.what;
-      const float size = desktop::PicturePage::kSize;
+      const float size = render::PicturePage::kSize;
       EXPECT_FLOAT_EQ((info->uv_max.x - info->uv_min.x) * size,
-                      static_cast<float>(desktop::shrunk(c.sizes[i].w, c.divisor)));
+                      static_cast<float>(render::shrunk(c.sizes[i].w, c.divisor)));
       boxes.push_back({info->uv_min.x, info->uv_min.y, info->uv_max.x, info->uv_max.y});
     }
     for (std::size_t a = 0; a < boxes.size(); ++a)
@@ -76,7 +76,7 @@ TEST(PicturePageLayout, PicturesGrowBackToFullSizeOnceOthersLeave) {
   engine::RuntimePictures pictures;
   for (int i = 0; i < 4; ++i)
     ASSERT_TRUE(pictures.put("big/" + std::to_string(i), 2048, 2048, solid(2048, 2048, 90)));
-  desktop::PicturePage page;
+  render::PicturePage page;
   page.sync(pictures);
   ASSERT_EQ(page.divisor(), 4);
   for (int i = 1; i < 4; ++i) pictures.remove("big/" + std::to_string(i));

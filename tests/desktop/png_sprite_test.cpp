@@ -51,8 +51,8 @@ class PngSprites : public testing::Test {
 
 TEST_F(PngSprites, APictureIsReadPremultipliedAndNamedByItsFile) {
   const fs::path path = png("badge", 3, 1, {200, 100, 50, 128, 10, 20, 30, 255, 255, 255, 255, 0});
-  desktop::SpriteImage image;
-  ASSERT_TRUE(desktop::read_png_sprite(path, image));
+  render::SpriteImage image;
+  ASSERT_TRUE(render::read_png_sprite(path, image));
   EXPECT_EQ(image.name, "badge");
   EXPECT_EQ(image.width, 3);
   EXPECT_EQ(image.height, 1);
@@ -83,27 +83,27 @@ TEST_F(PngSprites, AFileThatIsNoWholePictureIsRefusedWithItsReason) {
   };
   for (const Case& c : cases) {
     engine::LogCapture log;
-    desktop::SpriteImage image;
-    EXPECT_FALSE(desktop::read_png_sprite(c.path, image)) << c.path;
+    render::SpriteImage image;
+    EXPECT_FALSE(render::read_png_sprite(c.path, image)) << c.path;
     EXPECT_TRUE(log.contains("sprite " + c.path.string() + " cannot be read")) << c.path;
     EXPECT_TRUE(log.contains(c.why)) << c.path;
   }
 }
 
 TEST_F(PngSprites, AFolderPictureReplacesThePaintedOneAndAnOversizedOneIsLeftOut) {
-  const std::string painted = desktop::painted_sprite_names().front();
+  const std::string painted = render::painted_sprite_names().front();
   png(painted, 2, 2, std::vector<std::uint8_t>(16, 255));
   png("wide", 1025, 1, std::vector<std::uint8_t>(1025 * 4, 255));
   png("edge", 1024, 1, std::vector<std::uint8_t>(1024 * 4, 255));
   engine::LogCapture log;
-  const std::vector<desktop::SpriteImage> images = desktop::load_sprite_images(dir_.string());
+  const std::vector<render::SpriteImage> images = render::load_sprite_images(dir_.string());
   const auto named = [&](const std::string& name) {
     return std::count_if(images.begin(), images.end(),
-                         [&](const desktop::SpriteImage& s) { return s.name == name; });
+                         [&](const render::SpriteImage& s) { return s.name == name; });
   };
   EXPECT_EQ(named(painted), 1);
   const auto it = std::find_if(images.begin(), images.end(),
-                               [&](const desktop::SpriteImage& s) { return s.name == painted; });
+                               [&](const render::SpriteImage& s) { return s.name == painted; });
   EXPECT_EQ(it->width, 2);
   EXPECT_EQ(named("edge"), 1);
   EXPECT_EQ(named("wide"), 0);

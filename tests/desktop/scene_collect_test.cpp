@@ -47,7 +47,7 @@ TEST_F(ShadowRoom, AShadowLiesOnTheNearestSurfaceBelowTheCaster) {
   };
   for (const Case& c : cases) {
     Node& n = caster(c.at);
-    const auto shadows = desktop::place_blob_shadows(desktop::collect_meshes(world));
+    const auto shadows = render::place_blob_shadows(render::collect_meshes(world));
     ASSERT_EQ(shadows.size(), 1u) << c.at.x << "," << c.at.y;
     EXPECT_NEAR(shadows[0].centre.y, c.surface_y, 1e-3f) << c.at.x << "," << c.at.y;
     EXPECT_NEAR(shadows[0].centre.x, c.at.x, 1e-3f);
@@ -59,9 +59,9 @@ TEST_F(ShadowRoom, AShadowLiesOnTheNearestSurfaceBelowTheCaster) {
 
 TEST_F(ShadowRoom, AHigherCasterThrowsAWiderFainterShadow) {
   Node& low = caster({-2, 0.5f, 0});
-  const auto near_floor = desktop::place_blob_shadows(desktop::collect_meshes(world));
+  const auto near_floor = render::place_blob_shadows(render::collect_meshes(world));
   low.set_local_position({-2, 2.5f, 0});
-  const auto high = desktop::place_blob_shadows(desktop::collect_meshes(world));
+  const auto high = render::place_blob_shadows(render::collect_meshes(world));
   ASSERT_EQ(near_floor.size(), 1u);
   ASSERT_EQ(high.size(), 1u);
   EXPECT_GT(high[0].radius, near_floor[0].radius);
@@ -73,14 +73,14 @@ TEST_F(ShadowRoom, ACastersOwnPartsAndSmallThingsDoNotCatchItsShadow) {
   // A broad plate below it but inside its own subtree, and a tiny box outside it.
   add_mesh(world, &body, MeshShape::Box, {0, -1.0f, 0}, {3, 0.1f, 3});
   add_mesh(world, nullptr, MeshShape::Box, {-2, 0.6f, 0}, {0.05f, 0.05f, 0.05f});
-  const auto shadows = desktop::place_blob_shadows(desktop::collect_meshes(world));
+  const auto shadows = render::place_blob_shadows(render::collect_meshes(world));
   ASSERT_EQ(shadows.size(), 1u);
   EXPECT_NEAR(shadows[0].centre.y, 0.0f, 1e-3f);
 }
 
 TEST_F(ShadowRoom, NothingBelowMeansNoShadow) {
   caster({20, 1.5f, 0});
-  EXPECT_TRUE(desktop::place_blob_shadows(desktop::collect_meshes(world)).empty());
+  EXPECT_TRUE(render::place_blob_shadows(render::collect_meshes(world)).empty());
 }
 
 TEST(SceneCollect, OnlyEnabledMeshesOnActiveNodesAreDrawnWithTheirWorldMatrix) {
@@ -92,7 +92,7 @@ TEST(SceneCollect, OnlyEnabledMeshesOnActiveNodesAreDrawnWithTheirWorldMatrix) {
   hidden.set_active(false);
   Node& disabled = add_mesh(world, &parent, MeshShape::Box, {0, 0, 0}, Vec3(1));
   disabled.get_component<engine::MeshRenderer>()->set_enabled(false);
-  const auto items = desktop::collect_meshes(world);
+  const auto items = render::collect_meshes(world);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].node, &shown);
   EXPECT_EQ(Vec3(items[0].model[3]), Vec3(2, 2, 3));

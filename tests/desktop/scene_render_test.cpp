@@ -116,7 +116,7 @@ TEST_F(SceneRender, AFaceTurnedToTheFloorShowsItsBounceInLinearLightEncodedAsSrg
   // albedo times the ground half of the ambient, worked out in linear light and encoded as sRGB. A
   // pipeline that lit the sRGB values directly would show a far darker face (about 0.2 of white
   // instead of about 0.48).
-  const desktop::LightRig& rig = desktop::light_rig();
+  const render::LightRig& rig = render::light_rig();
   Node& lid = add_mesh(MeshShape::Box, {0, 3, 0}, {4, 0.2f, 4}, {1, 1, 1, 1}, false);
   camera_at({0, 0, -0.3f}, {0, 3, 0.3f});
   for (float albedo : {1.0f, 0.5f}) {
@@ -124,10 +124,10 @@ TEST_F(SceneRender, AFaceTurnedToTheFloorShowsItsBounceInLinearLightEncodedAsSrg
     lid.get_component<engine::MeshRenderer>()->color = {albedo, albedo, albedo, 1};
     const auto p = draw();
     const std::uint8_t* c = p.at(p.width / 2, p.height / 2);
-    const float linear = desktop::srgb_to_linear(albedo);
+    const float linear = render::srgb_to_linear(albedo);
     for (int i = 0; i < 3; ++i) {
       const float expected =
-          desktop::linear_to_srgb(desktop::tone_shoulder(linear * rig.ground[i])) * 255.0f;
+          render::linear_to_srgb(render::tone_shoulder(linear * rig.ground[i])) * 255.0f;
       EXPECT_NEAR(c[i], expected, 4.0f) << "channel " << i;
     }
   }
@@ -156,7 +156,7 @@ float brightness(const offscreen_gl::Pixels& p, int x, int y, int half = 2) {
 }
 
 TEST_F(SceneRender, TheSideFacingTheKeyLightIsBrighterThanTheSideAway) {
-  const Vec3 key = desktop::light_rig().key_dir;
+  const Vec3 key = render::light_rig().key_dir;
   ASSERT_GT(key.x, 0.2f) << "the test looks at the +X side as the lit one";
   add_mesh(MeshShape::Sphere, {0, 0, 0}, Vec3(2.0f), {0.8f, 0.8f, 0.8f, 1}, false);
   engine::Camera& cam = camera_at({0, 0, -5}, {0, 0, 0});
@@ -172,7 +172,7 @@ TEST_F(SceneRender, TheSideFacingTheKeyLightIsBrighterThanTheSideAway) {
 // A floor with a flat lid hovering above it: the lid's shadow falls along the key light, away from
 // the spot straight below, with its edge where the light grazes the lid's edge.
 TEST_F(SceneRender, TheKeyLightsShadowFallsAlongTheLightWithItsEdgeInPlace) {
-  const Vec3 key = desktop::light_rig().key_dir;
+  const Vec3 key = render::light_rig().key_dir;
   const float height = 1.5f, half = 0.5f;
   add_mesh(MeshShape::Plane, {0, 0, 0}, {16, 1, 16}, {0.9f, 0.9f, 0.9f, 1}, false);
   add_mesh(MeshShape::Box, {0, height, 0}, {2 * half, 0.05f, 2 * half}, {0.3f, 0.3f, 0.9f, 1},
@@ -207,7 +207,7 @@ TEST_F(SceneRender, TheKeyLightsShadowFallsAlongTheLightWithItsEdgeInPlace) {
 TEST_F(SceneRender, TheShadowMapIsRedrawnOnlyWhenACasterMovesAndLagsAtMostAFrame) {
   add_mesh(MeshShape::Plane, {0, 0, 0}, {16, 1, 16}, {0.9f, 0.9f, 0.9f, 1}, false);
   Node& lid = add_mesh(MeshShape::Box, {0, 1.5f, 0}, {1, 0.05f, 1}, {0.3f, 0.3f, 0.9f, 1}, false);
-  const Vec3 key = desktop::light_rig().key_dir;
+  const Vec3 key = render::light_rig().key_dir;
   const Vec3 shadow = Vec3(0, 1.5f, 0) - key * (1.5f / key.y);
   engine::Camera& cam = camera_at(shadow + Vec3(-2, 6, 2), shadow);
   auto drawn = [&] {
@@ -238,7 +238,7 @@ TEST_F(SceneRender, TheShadowMapIsRedrawnOnlyWhenACasterMovesAndLagsAtMostAFrame
 // A room's light hangs below its ceiling, so a fan just under the ceiling shadows nothing; the same
 // fan lower down, or in a scene with no ceiling, does.
 TEST_F(SceneRender, WhatHangsJustUnderTheCeilingCastsNoShadow) {
-  const Vec3 key = desktop::light_rig().key_dir;
+  const Vec3 key = render::light_rig().key_dir;
   add_mesh(MeshShape::Plane, {0, 0, 0}, {16, 1, 16}, {0.9f, 0.9f, 0.9f, 1}, false);
   Node& ceiling = add_mesh(MeshShape::Plane, {0, 3.0f, 0}, {16, 1, 16}, {0.9f, 0.9f, 0.9f, 1});
   ceiling.set_local_euler({180, 0, 0});  // facing down into the room
@@ -354,9 +354,9 @@ TEST(GlesShaders, EveryProgramAlsoBuildsForOpenGlEs30) {
       SDL_Quit();
       GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << error;
     }
-    ASSERT_EQ(window.flavour(), desktop::GlFlavour::Es30);
-    desktop::Renderer renderer;
-    EXPECT_TRUE(renderer.init(desktop::GlFlavour::Es30, "", &error)) << error;
+    ASSERT_EQ(window.flavour(), render::GlFlavour::Es30);
+    render::Renderer renderer;
+    EXPECT_TRUE(renderer.init(render::GlFlavour::Es30, "", &error)) << error;
     engine::World world;
     world.set_screen_size({64, 64});
     renderer.render(world, 64, 64);

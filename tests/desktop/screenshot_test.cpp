@@ -18,7 +18,7 @@
 #include "engine/ui/input.h"
 #include "engine/ui/ui_rect.h"
 #include "offscreen_gl.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 #include "support/demo_room.h"
 
 namespace {
@@ -146,7 +146,7 @@ TEST_F(DemoRoomFrame, TheFullPlayScreenDrawsWithoutAGlErrorInAFewCalls) {
   world.run_frames(3);
   draw();
   EXPECT_EQ(gl_error, GL_NO_ERROR);
-  const desktop::FrameStats& stats = renderer().last_frame();
+  const render::FrameStats& stats = renderer().last_frame();
   EXPECT_GT(stats.mesh_instances + stats.culled, 200);
   EXPECT_GT(stats.mesh_instances, 100);
   EXPECT_LE(stats.draw_calls, 25);

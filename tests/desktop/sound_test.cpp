@@ -17,7 +17,7 @@
 namespace {
 
 TEST(SoundSynth, EveryEffectSoundIsThereAudibleAndUnclipped) {
-  const auto sounds = desktop::synthesise_sounds();
+  const auto sounds = render::synthesise_sounds();
   for (const char* name : {"whack", "fail", "win", "buzz", "click", "suck", "land", "liftoff",
                            "zap", "poof", "coin"}) {
     const auto it =
@@ -31,8 +31,8 @@ TEST(SoundSynth, EveryEffectSoundIsThereAudibleAndUnclipped) {
 }
 
 // The RMS of a sound's loudest window, in dBFS, as the mix sets it.
-double Loudness(const desktop::SynthSound& sound) {
-  const auto window = static_cast<std::size_t>(desktop::kLevelWindowSeconds * desktop::kSynthRate);
+double Loudness(const render::SynthSound& sound) {
+  const auto window = static_cast<std::size_t>(render::kLevelWindowSeconds * render::kSynthRate);
   double sum = 0.0, loudest = 0.0;
   for (std::size_t i = 0; i < sound.samples.size(); ++i) {
     sum += std::pow(sound.samples[i] / 32768.0, 2.0);
@@ -44,7 +44,7 @@ double Loudness(const desktop::SynthSound& sound) {
 
 TEST(SoundSynth, NoJingleIsLouderThanTheSlapAndTheHumIsUnderEveryEffect) {
   std::map<std::string, double> level;
-  for (const auto& s : desktop::synthesise_sounds()) level[s.name] = Loudness(s);
+  for (const auto& s : render::synthesise_sounds()) level[s.name] = Loudness(s);
   const double slap = level.at("whack");
   for (const auto& [name, db] : level) {
     EXPECT_LE(db, slap + 0.01) << name << " is louder than the slap";
@@ -57,7 +57,7 @@ TEST(SoundSynth, NoJingleIsLouderThanTheSlapAndTheHumIsUnderEveryEffect) {
 }
 
 TEST(SoundSynth, TheLoopingSoundsLoopWithoutAClick) {
-  const auto sounds = desktop::synthesise_sounds();
+  const auto sounds = render::synthesise_sounds();
   for (const char* name : {"buzz", "suck"}) {
     const auto& loop =
         *std::find_if(sounds.begin(), sounds.end(), [&](const auto& s) { return s.name == name; });
@@ -71,7 +71,7 @@ TEST(SoundSynth, TheLoopingSoundsLoopWithoutAClick) {
 
 TEST(SoundSynth, TheWaveImageIsAWellFormedPcmFile) {
   const std::vector<std::int16_t> samples = {0, 1000, -1000, 32767};
-  const auto wav = desktop::wav_image(samples, 22050);
+  const auto wav = render::wav_image(samples, 22050);
   ASSERT_EQ(wav.size(), 44u + 8u);
   EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
   EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 12), "WAVE");

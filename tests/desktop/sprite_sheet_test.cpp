@@ -9,8 +9,8 @@
 
 namespace {
 
-desktop::SpriteImage square(const std::string& name, int side, std::uint8_t value) {
-  desktop::SpriteImage img;
+render::SpriteImage square(const std::string& name, int side, std::uint8_t value) {
+  render::SpriteImage img;
   img.name = name;
   img.width = img.height = side;
   img.rgba.assign(static_cast<std::size_t>(side * side * 4), value);
@@ -20,8 +20,8 @@ desktop::SpriteImage square(const std::string& name, int side, std::uint8_t valu
 }  // namespace
 
 TEST(SpriteSheet, EveryMipmapLevelHalvesTheLastDownToOnePixel) {
-  std::vector<desktop::SpriteImage> images{square("white", 8, 255)};
-  const std::optional<desktop::SpriteSheet> sheet = desktop::make_sprite_sheet(std::move(images));
+  std::vector<render::SpriteImage> images{square("white", 8, 255)};
+  const std::optional<render::SpriteSheet> sheet = render::make_sprite_sheet(std::move(images));
   ASSERT_TRUE(sheet);
   int side = sheet->size;
   ASSERT_GT(side, 0);
@@ -34,14 +34,14 @@ TEST(SpriteSheet, EveryMipmapLevelHalvesTheLastDownToOnePixel) {
 
 TEST(SpriteSheet, ASmallerLevelIsTheMeanOfFourPixels) {
   // A two-pixel-wide stripe pattern: white columns beside empty ones average to half.
-  desktop::SpriteImage stripes = square("stripes", 4, 0);
+  render::SpriteImage stripes = square("stripes", 4, 0);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; x += 2)
       for (int c = 0; c < 4; ++c) stripes.rgba[static_cast<std::size_t>((y * 4 + x) * 4 + c)] = 255;
-  std::vector<desktop::SpriteImage> images{square("white", 2, 255), stripes};
-  const std::optional<desktop::SpriteSheet> sheet = desktop::make_sprite_sheet(std::move(images));
+  std::vector<render::SpriteImage> images{square("white", 2, 255), stripes};
+  const std::optional<render::SpriteSheet> sheet = render::make_sprite_sheet(std::move(images));
   ASSERT_TRUE(sheet);
-  const desktop::SpriteInfo& info = sheet->sprites.at("stripes");
+  const render::SpriteInfo& info = sheet->sprites.at("stripes");
   const int x = static_cast<int>(info.uv_min.x * static_cast<float>(sheet->size));
   const int y = static_cast<int>(info.uv_min.y * static_cast<float>(sheet->size));
   ASSERT_EQ(x % 2, 0);
@@ -54,10 +54,10 @@ TEST(SpriteSheet, ASmallerLevelIsTheMeanOfFourPixels) {
 
 TEST(SpriteSheet, TallestGoFirstAndSpritesOfOneHeightKeepTheirOrder) {
   // The layout is the same from build to build: only height reorders the sprites.
-  std::vector<desktop::SpriteImage> images{square("a", 8, 255), square("white", 16, 255),
-                                           square("b", 8, 255), square("c", 8, 255),
-                                           square("d", 8, 255)};
-  const std::optional<desktop::SpriteSheet> sheet = desktop::make_sprite_sheet(std::move(images));
+  std::vector<render::SpriteImage> images{square("a", 8, 255), square("white", 16, 255),
+                                          square("b", 8, 255), square("c", 8, 255),
+                                          square("d", 8, 255)};
+  const std::optional<render::SpriteSheet> sheet = render::make_sprite_sheet(std::move(images));
   ASSERT_TRUE(sheet);
   const auto& s = sheet->sprites;
   EXPECT_LT(s.at("white").uv_min.x, s.at("a").uv_min.x) << "the tallest is placed first";
@@ -70,17 +70,17 @@ TEST(SpriteSheet, TallestGoFirstAndSpritesOfOneHeightKeepTheirOrder) {
 }
 
 TEST(SpriteSheet, IsRefusedWithoutThePlainWhiteSprite) {
-  std::vector<desktop::SpriteImage> images{square("coin", 4, 255)};
-  EXPECT_FALSE(desktop::make_sprite_sheet(std::move(images)));
+  std::vector<render::SpriteImage> images{square("coin", 4, 255)};
+  EXPECT_FALSE(render::make_sprite_sheet(std::move(images)));
 }
 
 namespace {
 
 // The skull's head, eyes and teeth stand about the middle line: the picture is its own mirror.
 TEST(PaintedSprites, TheSkullIsItsOwnMirrorImage) {
-  const auto sprites = desktop::paint_sprites();
+  const auto sprites = render::paint_sprites();
   const auto skull = std::find_if(sprites.begin(), sprites.end(),
-                                  [](const desktop::SpriteImage& s) { return s.name == "skull"; });
+                                  [](const render::SpriteImage& s) { return s.name == "skull"; });
   ASSERT_NE(skull, sprites.end());
   const int w = skull->width;
   int opaque = 0;

@@ -27,13 +27,13 @@ TEST(CutText, ATextLongerThanItsLimitEndsAtAWholeCharacterFollowedByDots) {
       {"ab" + e_acute + "x", 4, "ab" + e_acute + "..."},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(desktop::cut_text(c.text, c.longest), c.cut) << c.text << " within " << c.longest;
+    EXPECT_EQ(render::cut_text(c.text, c.longest), c.cut) << c.text << " within " << c.longest;
 }
 
 class TextCacheDrawn : public offscreen_gl::Fixture {};
 
 TEST_F(TextCacheDrawn, ALabelTooBigForThePageIsTriedOnceAndATextPastTheLimitIsShapedCut) {
-  desktop::TextCache cache;
+  render::TextCache cache;
   std::string error;
   ASSERT_TRUE(cache.init(&error)) << error;
   cache.begin_frame();
@@ -51,9 +51,9 @@ TEST_F(TextCacheDrawn, ALabelTooBigForThePageIsTriedOnceAndATextPastTheLimitIsSh
   // A text of a megabyte draws as its first kLongestText bytes: the same label as the cut text.
   std::string huge;
   while (huge.size() < (1u << 20)) huge += "iiiiiiii\n";
-  const desktop::TextEntry* cut = cache.get(huge, 8, 0, engine::TextAlign::Left);
-  const desktop::TextEntry* same = cache.get(
-      huge.substr(0, desktop::TextCache::kLongestText) + "...", 8, 0, engine::TextAlign::Left);
+  const render::TextEntry* cut = cache.get(huge, 8, 0, engine::TextAlign::Left);
+  const render::TextEntry* same = cache.get(huge.substr(0, render::TextCache::kLongestText) + "...",
+                                            8, 0, engine::TextAlign::Left);
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(cut, same);
   EXPECT_EQ(cache.entries(), 1u);

@@ -6,9 +6,9 @@
 
 namespace {
 
-using desktop::UiMesh;
 using engine::Rect;
 using engine::Vec2;
+using render::UiMesh;
 
 float area(const UiMesh& mesh) {
   float total = 0.0f;
@@ -20,8 +20,8 @@ float area(const UiMesh& mesh) {
   return total;
 }
 
-desktop::SpriteInfo plain_sprite() {
-  desktop::SpriteInfo s;
+render::SpriteInfo plain_sprite() {
+  render::SpriteInfo s;
   s.uv_min = {0.0f, 0.0f};
   s.uv_max = {1.0f, 1.0f};
   s.pixels = {128.0f, 128.0f};
@@ -39,11 +39,11 @@ class ImageFill : public ::testing::TestWithParam<FillCase> {};
 TEST_P(ImageFill, CoversTheFilledShareOfItsRect) {
   const FillCase c = GetParam();
   UiMesh mesh;
-  desktop::ImageLook look;
+  render::ImageLook look;
   look.fill = c.method;
   look.fill_amount = c.amount;
   const Rect r{{10, 20}, {210, 120}};  // 200 x 100: the radial sweep crosses unequal sides
-  desktop::emit_image(mesh, r, plain_sprite(), look);
+  render::emit_image(mesh, r, plain_sprite(), look);
   EXPECT_NEAR(area(mesh) / (200.0f * 100.0f), c.expected_area_fraction, 1e-3f);
 }
 
@@ -62,10 +62,10 @@ INSTANTIATE_TEST_SUITE_P(Fills, ImageFill,
 
 TEST(ImageGeometry, HorizontalFillKeepsTheLeftOfThePictureAndItsUv) {
   UiMesh mesh;
-  desktop::ImageLook look;
+  render::ImageLook look;
   look.fill = engine::FillMethod::Horizontal;
   look.fill_amount = 0.5f;
-  desktop::emit_image(mesh, Rect{{0, 0}, {100, 10}}, plain_sprite(), look);
+  render::emit_image(mesh, Rect{{0, 0}, {100, 10}}, plain_sprite(), look);
   float max_x = 0.0f, max_u = 0.0f;
   for (const auto& v : mesh.vertices()) {
     max_x = std::max(max_x, v.x);
@@ -77,7 +77,7 @@ TEST(ImageGeometry, HorizontalFillKeepsTheLeftOfThePictureAndItsUv) {
 
 TEST(ImageGeometry, RadialFillSweepsClockwiseFromTheTop) {
   const Rect r{{0, 0}, {100, 100}};
-  const auto fan = desktop::radial_fan(r, 0.25f);
+  const auto fan = render::radial_fan(r, 0.25f);
   ASSERT_GE(fan.size(), 3u);
   EXPECT_EQ(fan.front(), Vec2(50, 50));
   EXPECT_NEAR(fan[1].x, 50.0f, 1e-3f);  // starts straight up (y down on screen)
@@ -87,26 +87,26 @@ TEST(ImageGeometry, RadialFillSweepsClockwiseFromTheTop) {
 }
 
 TEST(ImageGeometry, NineSliceCornersKeepTheirSizeAndShrinkOnlyWhenTheRectIsSmaller) {
-  desktop::SpriteInfo s = plain_sprite();
+  render::SpriteInfo s = plain_sprite();
   for (float& b : s.border) b = 40.0f;
-  desktop::ImageLook look;
+  render::ImageLook look;
   look.border_scale = 0.5f;  // 20 screen pixels of corner
   UiMesh wide;
-  desktop::emit_image(wide, Rect{{0, 0}, {300, 80}}, s, look);
+  render::emit_image(wide, Rect{{0, 0}, {300, 80}}, s, look);
   EXPECT_EQ(wide.vertices().size(), 9u * 6u);
   EXPECT_NEAR(area(wide), 300.0f * 80.0f, 1e-2f);
   // The top-left piece spans exactly the corner.
   EXPECT_FLOAT_EQ(wide.vertices()[2].x, 20.0f);
   EXPECT_FLOAT_EQ(wide.vertices()[2].y, 20.0f);
   UiMesh small;
-  desktop::emit_image(small, Rect{{0, 0}, {30, 30}}, s, look);
+  render::emit_image(small, Rect{{0, 0}, {30, 30}}, s, look);
   // Corners of 15: they meet in the middle, no middle pieces, nothing overlaps.
   EXPECT_EQ(small.vertices().size(), 4u * 6u);
   EXPECT_NEAR(area(small), 900.0f, 1e-2f);
 }
 
 TEST(ImageGeometry, PreservedAspectCentresThePictureInItsRect) {
-  const Rect fitted = desktop::fit_aspect(Rect{{0, 0}, {200, 100}}, Vec2(64, 64));
+  const Rect fitted = render::fit_aspect(Rect{{0, 0}, {200, 100}}, Vec2(64, 64));
   EXPECT_EQ(fitted.min, Vec2(50, 0));
   EXPECT_EQ(fitted.max, Vec2(150, 100));
 }

@@ -94,7 +94,7 @@ TEST_F(UiRender, AMissingSpriteDrawsAPlainTintedRectangleAndIsLoggedOnce) {
 }
 
 TEST_F(UiRender, EveryPaintedSpriteIsInTheAtlasAndAnUnreadablePngIsLeftOut) {
-  for (const std::string& name : desktop::painted_sprite_names())
+  for (const std::string& name : render::painted_sprite_names())
     EXPECT_TRUE(renderer().ui().sprites().has(name)) << name;
   EXPECT_TRUE(renderer().ui().sprites().has("stripe"));
   EXPECT_FALSE(renderer().ui().sprites().has("broken"));

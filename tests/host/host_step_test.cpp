@@ -12,7 +12,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "engine/ui/input.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace {
 

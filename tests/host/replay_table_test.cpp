@@ -25,7 +25,7 @@
 #include "game/services/IDValueStorage.h"
 #include "pilot/pilot.h"
 #include "platform/adsim/ad_simulation.h"
-#include "platform/settings.h"
+#include "platform/services/settings.h"
 #include "support/game_statics.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "game/services/PromoRetriveData.h"
 #include "platform/adsim/ad_stage.h"
 #include "platform/adsim/simulated_main_network.h"
-#include "platform/background_work.h"
+#include "platform/services/background_work.h"
 #include "services_world.h"
 
 namespace {

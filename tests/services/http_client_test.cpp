@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "platform/desktop/curl_http_client.h"
-#include "platform/http_remote_config.h"
-#include "platform/url.h"
+#include "platform/net/http_remote_config.h"
+#include "platform/net/url.h"
 #include "stand_in_server.h"
 
 namespace {

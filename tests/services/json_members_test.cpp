@@ -1,7 +1,7 @@
 // The shared reader of JSON members: kinds and ranges on both sides of their bounds, absent and
 // required members, the first problem with its pointer, and the two ways messages are worded.
 
-#include "platform/json_members.h"
+#include "platform/text/json_members.h"
 
 #include <gtest/gtest.h>
 

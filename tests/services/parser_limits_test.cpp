@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_decoder.h"
-#include "platform/json_text.h"
-#include "platform/settings.h"
+#include "platform/pictures/image_decoder.h"
+#include "platform/services/settings.h"
+#include "platform/text/json_text.h"
 
 namespace {
 

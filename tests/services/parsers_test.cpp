@@ -13,13 +13,13 @@
 
 #include "game/services/AdsIDGet.h"
 #include "game/services/PromoRetriveData.h"
-#include "platform/base64.h"
 #include "platform/desktop/freedesktop_package_manager.h"
-#include "platform/http_remote_config.h"
-#include "platform/image_decoder.h"
-#include "platform/json_text.h"
-#include "platform/settings.h"
-#include "platform/url.h"
+#include "platform/net/http_remote_config.h"
+#include "platform/net/url.h"
+#include "platform/pictures/image_decoder.h"
+#include "platform/services/settings.h"
+#include "platform/text/base64.h"
+#include "platform/text/json_text.h"
 #include "png_writer.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/base/asset_folder.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
-#include "platform/json_members.h"
+#include "platform/text/json_members.h"
 
 namespace content {
 

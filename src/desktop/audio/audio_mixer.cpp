@@ -43,8 +43,8 @@ bool AudioMixer::open(const std::string& sound_folder, std::string* error) {
   }
   open_ = true;
   Mix_AllocateChannels(kChannels);
-  for (const SynthSound& sound : synthesise_sounds()) {
-    const std::vector<std::uint8_t> wav = wav_image(sound.samples, kSynthRate);
+  for (const render::SynthSound& sound : render::synthesise_sounds()) {
+    const std::vector<std::uint8_t> wav = render::wav_image(sound.samples, render::kSynthRate);
     if (Mix_Chunk* chunk =
             Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1))
       chunks_[sound.name] = chunk;

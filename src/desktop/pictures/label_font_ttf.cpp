@@ -3,7 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -82,4 +82,4 @@ bool LabelFont::render(const std::string& text, int pixel_size, int outline,
   return true;
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -1,11 +1,11 @@
 #include "platform/desktop/sdl_image_decoder.h"
 #include "render/pictures/png_sprite.h"
 
-namespace desktop {
+namespace render {
 
 platform::ImageDecoder& sprite_decoder() {
   static desktop::SdlImageDecoder decoder;
   return decoder;
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -104,15 +104,15 @@ class WindowedRun {
   // Opens the window and sets up drawing; false (logged) when either fails.
   bool open() {
     // Painting the sprites needs no GL: it runs while the window and its context open.
-    sprites_ = default_sprite_folder();
-    std::future<std::optional<SpriteSheet>> painting =
-        std::async(std::launch::async, [folder = sprites_] { return load_sprite_sheet(folder); });
+    sprites_ = render::default_sprite_folder();
+    std::future<std::optional<render::SpriteSheet>> painting = std::async(
+        std::launch::async, [folder = sprites_] { return render::load_sprite_sheet(folder); });
     std::string error;
     if (!window_.open(window_config(options_, memory_), &error)) {
       engine::log_line("cannot open the window: " + error);
       return false;
     }
-    std::optional<SpriteSheet> sheet = painting.get();
+    std::optional<render::SpriteSheet> sheet = painting.get();
     if (!sheet) error = "the sprite atlas could not be made";
     if (!sheet || !renderer_.init(window_.flavour(), std::move(*sheet), &error)) {
       engine::log_line("cannot set up drawing: " + error);
@@ -250,7 +250,7 @@ class WindowedRun {
   const Options& options_;
   std::string sprites_;
   GlWindow window_;
-  Renderer renderer_;
+  render::Renderer renderer_;
   AudioMixer mixer_;
   WindowMemory memory_;
   Controllers controllers_;

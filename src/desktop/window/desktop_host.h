@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/host/frame_step.h"
-#include "platform/package_id.h"
+#include "platform/device/package_id.h"
 
 namespace engine {
 class World;

@@ -38,13 +38,13 @@ bool GlWindow::open(const Config& config, std::string* error) {
 
   struct Attempt {
     int profile, major, minor;
-    GlFlavour flavour;
+    render::GlFlavour flavour;
   };
-  const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, GlFlavour::Core33},
-                              {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, GlFlavour::Es30}};
+  const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, render::GlFlavour::Core33},
+                              {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, render::GlFlavour::Es30}};
   std::string reasons;
   for (const Attempt& a : attempts) {
-    if (config.prefer_es && a.flavour != GlFlavour::Es30) continue;
+    if (config.prefer_es && a.flavour != render::GlFlavour::Es30) continue;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);

@@ -39,7 +39,7 @@ class GlWindow {
   bool open(const Config& config, std::string* error);
 
   SDL_Window* handle() const { return window_; }
-  GlFlavour flavour() const { return flavour_; }
+  render::GlFlavour flavour() const { return flavour_; }
   // Pixels of the framebuffer, which on HiDPI screens exceed the window's points.
   engine::Vec2 drawable_size() const;
   engine::Vec2 window_size() const;
@@ -56,7 +56,7 @@ class GlWindow {
  private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
-  GlFlavour flavour_ = GlFlavour::Core33;
+  render::GlFlavour flavour_ = render::GlFlavour::Core33;
   std::string sync_;
   bool software_ = false;
   bool video_started_ = false;

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "engine/base/log.h"
-#include "platform/json_members.h"
+#include "platform/text/json_members.h"
 
 namespace desktop {
 

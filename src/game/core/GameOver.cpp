@@ -18,7 +18,7 @@
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/mosquito/MosquitoProperty.h"
 #include "game/screens/UIGameover.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace game {
 

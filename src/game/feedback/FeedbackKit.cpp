@@ -6,7 +6,7 @@
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
 #include "game/core/PPS.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "game/core/StoredNumbers.h"
 #include "game/screens/SoundManagerScript.h"
 #include "game/screens/VibrationToggle.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace game {
 

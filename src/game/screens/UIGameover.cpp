@@ -10,7 +10,7 @@
 #include "game/mosquito/MosquitoMovement.h"
 #include "game/screens/WonLevel.h"
 #include "game/services/AdsManagerScript.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace game {
 

@@ -8,10 +8,10 @@
 #include "engine/store/prefs.h"
 #include "game/services/AdsManagerScript.h"
 #include "game/services/IDValueStorage.h"
-#include "platform/background_work.h"
-#include "platform/device.h"
-#include "platform/http_client.h"
-#include "platform/json_members.h"
+#include "platform/device/device.h"
+#include "platform/net/http_client.h"
+#include "platform/services/background_work.h"
+#include "platform/text/json_members.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 
 #include "engine/scene/component.h"
 #include "game/services/IDValueStorage.h"
-#include "platform/settings.h"
+#include "platform/services/settings.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "game/screens/UIGameover.h"
 #include "game/services/IDValueStorage.h"
 #include "game/services/VideoAdsScript.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace game {
 

@@ -10,9 +10,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/services/PromoRetriveData.h"
-#include "platform/device.h"
-#include "platform/package_manager.h"
-#include "platform/url.h"
+#include "platform/device/device.h"
+#include "platform/device/package_manager.h"
+#include "platform/net/url.h"
 
 namespace game {
 

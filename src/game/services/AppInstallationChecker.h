@@ -5,7 +5,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/scene/component.h"
-#include "platform/settings.h"
+#include "platform/services/settings.h"
 
 namespace engine {
 class Node;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/package_id.h"
+#include "platform/device/package_id.h"
 
 namespace game {
 

@@ -6,13 +6,13 @@
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/runtime_pictures.h"
-#include "platform/background_work.h"
-#include "platform/base64.h"
-#include "platform/http_client.h"
-#include "platform/image_decoder.h"
-#include "platform/json_members.h"
-#include "platform/json_text.h"
-#include "platform/url.h"
+#include "platform/net/http_client.h"
+#include "platform/net/url.h"
+#include "platform/pictures/image_decoder.h"
+#include "platform/services/background_work.h"
+#include "platform/text/base64.h"
+#include "platform/text/json_members.h"
+#include "platform/text/json_text.h"
 
 namespace game {
 

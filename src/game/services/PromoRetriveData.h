@@ -7,7 +7,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/ui/sprite.h"
-#include "platform/image_decoder.h"
+#include "platform/pictures/image_decoder.h"
 
 namespace game {
 

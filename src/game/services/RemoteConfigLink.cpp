@@ -8,7 +8,7 @@
 #include "engine/store/prefs.h"
 #include "game/services/AdsIDGet.h"
 #include "game/services/IDValueStorage.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace game {
 

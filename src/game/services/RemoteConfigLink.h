@@ -4,8 +4,8 @@
 
 #include "engine/base/ref.h"
 #include "engine/scene/component.h"
-#include "platform/remote_config.h"
-#include "platform/settings.h"
+#include "platform/net/remote_config.h"
+#include "platform/services/settings.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
 #include "game/services/IDValueStorage.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/base/ref.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
-#include "platform/main_ad_network.h"
+#include "platform/ads/main_ad_network.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/scene/world.h"
 #include "game/screens/UIGameover.h"
 #include "game/services/AppInstallationChecker.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/scene/component.h"
-#include "platform/second_ad_network.h"
+#include "platform/ads/second_ad_network.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/json_members.h"
-#include "platform/url.h"
+#include "platform/net/url.h"
+#include "platform/text/json_members.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace platform::adsim {
 

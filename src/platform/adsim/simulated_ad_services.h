@@ -4,7 +4,7 @@
 // MainAdNetwork, SecondAdNetwork and AdOverlayQuery for as long as this object lives. Every front
 // end (desktop, web, headless) makes one after its world; it must go before the world does.
 
-#include "platform/ad_overlay.h"
+#include "platform/ads/ad_overlay.h"
 #include "platform/adsim/ad_simulation.h"
 #include "platform/adsim/ad_stage.h"
 #include "platform/adsim/simulated_main_network.h"

@@ -6,8 +6,8 @@
 
 #include <memory>
 
+#include "platform/ads/main_ad_network.h"
 #include "platform/adsim/ad_simulation.h"
-#include "platform/main_ad_network.h"
 
 namespace platform::adsim {
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
+#include "platform/ads/second_ad_network.h"
 #include "platform/adsim/ad_simulation.h"
-#include "platform/second_ad_network.h"
 
 namespace platform::adsim {
 

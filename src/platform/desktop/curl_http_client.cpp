@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/url.h"
+#include "platform/net/url.h"
 
 namespace platform {
 

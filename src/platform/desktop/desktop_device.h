@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/image_decoder.h"
+#include "platform/pictures/image_decoder.h"
 
 namespace desktop {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/background_work.h"
+#include "platform/services/background_work.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/device.h"
-#include "platform/package_id.h"
+#include "platform/device/device.h"
+#include "platform/device/package_id.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/package_manager.h"
+#include "platform/device/package_manager.h"
 
 namespace platform {
 

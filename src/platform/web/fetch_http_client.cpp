@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-#include "platform/url.h"
+#include "platform/net/url.h"
 
 namespace web {
 

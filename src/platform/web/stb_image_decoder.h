@@ -2,7 +2,7 @@
 
 // PNG and JPEG pictures fetched at run time, decoded by stb_image.
 
-#include "platform/image_decoder.h"
+#include "platform/pictures/image_decoder.h"
 
 namespace web {
 

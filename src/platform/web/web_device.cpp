@@ -3,7 +3,7 @@
 #include <emscripten.h>
 
 #include "engine/base/log.h"
-#include "platform/url.h"
+#include "platform/net/url.h"
 
 namespace web {
 

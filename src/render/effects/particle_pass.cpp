@@ -6,7 +6,7 @@
 #include "engine/scene/world.h"
 #include "render/scene/scene_renderer.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -131,4 +131,4 @@ void ParticlePass::draw_batch(const std::vector<float>& data, bool additive, Fra
   ++stats.draw_calls;
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -16,7 +16,7 @@ namespace engine {
 class World;
 }
 
-namespace desktop {
+namespace render {
 
 class ParticlePass {
  public:
@@ -40,4 +40,4 @@ class ParticlePass {
   std::vector<float> added_;
 };
 
-}  // namespace desktop
+}  // namespace render

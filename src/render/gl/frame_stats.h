@@ -1,6 +1,6 @@
 #pragma once
 
-namespace desktop {
+namespace render {
 
 // What the last frame cost the GPU side, for tests and the bench.
 struct FrameStats {
@@ -14,4 +14,4 @@ struct FrameStats {
   int ui_vertices = 0;
 };
 
-}  // namespace desktop
+}  // namespace render

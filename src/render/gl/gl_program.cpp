@@ -7,7 +7,7 @@
 
 #include "engine/base/log.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -92,4 +92,4 @@ GLenum check_gl(const char* where) {
   return first;
 }
 
-}  // namespace desktop
+}  // namespace render

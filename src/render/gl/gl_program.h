@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace desktop {
+namespace render {
 
 enum class GlFlavour { Core33, Es30 };
 
@@ -35,4 +35,4 @@ std::string shader_prelude(GlFlavour flavour);
 // (GL_NO_ERROR when none).
 GLenum check_gl(const char* where);
 
-}  // namespace desktop
+}  // namespace render

@@ -10,7 +10,7 @@
 
 #include "engine/ui/text.h"
 
-namespace desktop {
+namespace render {
 
 struct LabelBitmap {
   int width = 0;
@@ -38,4 +38,4 @@ class LabelFont {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace desktop
+}  // namespace render

@@ -10,7 +10,7 @@
 #include "render/pictures/premultiply.h"
 #include "render/pictures/shelf_packer.h"
 
-namespace desktop {
+namespace render {
 
 PicturePage::~PicturePage() {
   if (texture_) glDeleteTextures(1, &texture_);
@@ -127,4 +127,4 @@ const SpriteInfo* PicturePage::find(const std::string& name) const {
   return it == places_.end() ? nullptr : &it->second;
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -17,7 +17,7 @@ namespace engine {
 class RuntimePictures;
 }
 
-namespace desktop {
+namespace render {
 
 // A side of `side` pixels shrunk by `divisor`, rounded up.
 int shrunk(int side, int divisor);
@@ -51,4 +51,4 @@ class PicturePage {
   std::vector<std::uint8_t> pending_;  // a layout not yet uploaded
 };
 
-}  // namespace desktop
+}  // namespace render

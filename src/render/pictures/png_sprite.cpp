@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "platform/image_decoder.h"
+#include "platform/pictures/image_decoder.h"
 #include "render/pictures/premultiply.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -45,4 +45,4 @@ bool read_png_sprite(const std::filesystem::path& path, SpriteImage& out) {
   return true;
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -10,7 +10,7 @@ namespace platform {
 class ImageDecoder;
 }
 
-namespace desktop {
+namespace render {
 
 // The decoder the sprites are read with: each front end defines it (its platform::ImageDecoder).
 // Used from the thread that loads the sprites.
@@ -20,4 +20,4 @@ platform::ImageDecoder& sprite_decoder();
 // line) when the file cannot be read or decoded.
 bool read_png_sprite(const std::filesystem::path& path, SpriteImage& out);
 
-}  // namespace desktop
+}  // namespace render

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-namespace desktop {
+namespace render {
 
 // A colour channel multiplied by its alpha, rounded.
 inline std::uint8_t premultiplied(unsigned channel, unsigned alpha) {
   return static_cast<std::uint8_t>((channel * alpha + 127) / 255);
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace desktop {
+namespace render {
 
 bool ShelfPacker::place(int w, int h, int& x, int& y) {
   const int pw = w + padding_, ph = h + padding_;
@@ -20,4 +20,4 @@ bool ShelfPacker::place(int w, int h, int& x, int& y) {
   return true;
 }
 
-}  // namespace desktop
+}  // namespace render

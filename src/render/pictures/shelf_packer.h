@@ -2,7 +2,7 @@
 
 // Packs rectangles into a square page row by row (shelves); enough for sprites and text strips.
 
-namespace desktop {
+namespace render {
 
 class ShelfPacker {
  public:
@@ -21,4 +21,4 @@ class ShelfPacker {
   int cursor_x_ = 0;
 };
 
-}  // namespace desktop
+}  // namespace render

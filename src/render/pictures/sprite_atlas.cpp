@@ -10,7 +10,7 @@
 #include "render/pictures/shelf_packer.h"
 #include "render/pictures/sprite_painter.h"
 
-namespace desktop {
+namespace render {
 
 SpriteAtlas::~SpriteAtlas() {
   if (texture_) glDeleteTextures(1, &texture_);
@@ -155,4 +155,4 @@ const SpriteInfo& SpriteAtlas::find(const std::string& name) const {
   return white_;
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -15,7 +15,7 @@
 #include "engine/base/math.h"
 #include "render/pictures/sprite_painter.h"
 
-namespace desktop {
+namespace render {
 
 struct SpriteInfo {
   engine::Vec2 uv_min{0.0f};
@@ -63,4 +63,4 @@ class SpriteAtlas {
   mutable std::unordered_set<std::string> reported_;
 };
 
-}  // namespace desktop
+}  // namespace render

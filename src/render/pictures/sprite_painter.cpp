@@ -7,7 +7,7 @@
 
 #include "engine/base/math.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -637,4 +637,4 @@ std::vector<std::string> painted_sprite_names() {
           "home",         "shirt",        "glow"};
 }
 
-}  // namespace desktop
+}  // namespace render

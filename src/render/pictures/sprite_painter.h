@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace desktop {
+namespace render {
 
 struct SpriteImage {
   std::string name;
@@ -24,4 +24,4 @@ std::vector<SpriteImage> paint_sprites();
 // The names paint_sprites makes, in its order.
 std::vector<std::string> painted_sprite_names();
 
-}  // namespace desktop
+}  // namespace render

@@ -6,7 +6,7 @@
 
 #include "engine/base/log.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -116,4 +116,4 @@ const TextEntry* TextCache::get(const std::string& text, int pixel_size, int out
   return &entries_.emplace(key, e).first->second;
 }
 
-}  // namespace desktop
+}  // namespace render

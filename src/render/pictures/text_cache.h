@@ -16,7 +16,7 @@
 #include "render/pictures/label_font.h"
 #include "render/pictures/shelf_packer.h"
 
-namespace desktop {
+namespace render {
 
 struct TextEntry {
   engine::Vec2 uv_min{0.0f};
@@ -70,4 +70,4 @@ class TextCache {
   bool reset_pending_ = false;
 };
 
-}  // namespace desktop
+}  // namespace render

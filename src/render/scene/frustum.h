@@ -6,7 +6,7 @@
 
 #include "engine/base/math.h"
 
-namespace desktop {
+namespace render {
 
 // The six planes of the view volume, from the combined matrix, pointing inwards.
 struct Frustum {
@@ -26,4 +26,4 @@ struct Frustum {
   }
 };
 
-}  // namespace desktop
+}  // namespace render

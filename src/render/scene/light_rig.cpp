@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace desktop {
+namespace render {
 
 const LightRig& light_rig() {
   static const LightRig rig;
@@ -115,4 +115,4 @@ void LightUniforms::set(const engine::Vec3& eye_at, const engine::Mat4& light_vi
   glUniformMatrix4fv(light_view_proj, 1, GL_FALSE, &light_view_proj_m[0][0]);
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -9,7 +9,7 @@
 
 #include "engine/base/math.h"
 
-namespace desktop {
+namespace render {
 
 struct LightRig {
   // Directions point from the surface towards the light, in scene space; colours are linear.
@@ -46,4 +46,4 @@ struct LightUniforms {
            float texel, int unit) const;
 };
 
-}  // namespace desktop
+}  // namespace render

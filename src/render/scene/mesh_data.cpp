@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -202,4 +202,4 @@ Vec3 unit_half_extents(engine::MeshShape shape) {
   }
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -11,7 +11,7 @@
 #include "engine/base/math.h"
 #include "engine/scene/mesh_renderer.h"
 
-namespace desktop {
+namespace render {
 
 struct MeshVertex {
   engine::Vec3 position;
@@ -36,4 +36,4 @@ float unit_bounding_radius(engine::MeshShape shape);
 // Half extents of the box around the unit shape along its own axes.
 engine::Vec3 unit_half_extents(engine::MeshShape shape);
 
-}  // namespace desktop
+}  // namespace render

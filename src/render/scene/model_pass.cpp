@@ -8,7 +8,7 @@
 #include "engine/scene/node.h"
 #include "render/scene/frustum.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -453,4 +453,4 @@ void ModelPass::drop_unused() {
   }
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -21,7 +21,7 @@
 #include "render/scene/scene_collect.h"
 #include "render/scene/signature.h"
 
-namespace desktop {
+namespace render {
 
 // Joints one skinned part may have: three vec4 each keeps a program well inside the 256 vec4
 // uniforms WebGL 2 promises.
@@ -106,4 +106,4 @@ class ModelPass {
   int frames_since_sweep_ = 0;
 };
 
-}  // namespace desktop
+}  // namespace render

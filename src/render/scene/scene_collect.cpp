@@ -8,7 +8,7 @@
 #include "engine/scene/world.h"
 #include "render/scene/mesh_data.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -160,4 +160,4 @@ std::vector<BlobShadow> place_blob_shadows(const std::vector<MeshItem>& items,
   return shadows;
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -14,7 +14,7 @@ class World;
 class Node;
 }  // namespace engine
 
-namespace desktop {
+namespace render {
 
 struct MeshItem {
   const engine::MeshRenderer* mesh = nullptr;
@@ -55,4 +55,4 @@ struct BlobShadow {
 std::vector<BlobShadow> place_blob_shadows(const std::vector<MeshItem>& items,
                                            const std::vector<ModelItem>& models = {});
 
-}  // namespace desktop
+}  // namespace render

@@ -13,7 +13,7 @@
 #include "render/scene/light_rig.h"
 #include "render/scene/scene_collect.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -603,4 +603,4 @@ void SceneRenderer::finish_pass() const {
   glBindVertexArray(0);
 }
 
-}  // namespace desktop
+}  // namespace render

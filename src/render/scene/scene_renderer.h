@@ -25,7 +25,7 @@ class World;
 class Camera;
 }  // namespace engine
 
-namespace desktop {
+namespace render {
 
 struct MeshItem;
 struct BlobShadow;
@@ -141,4 +141,4 @@ class SceneRenderer {
   std::vector<float> shadow_data_;
 };
 
-}  // namespace desktop
+}  // namespace render

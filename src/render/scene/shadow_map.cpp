@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace desktop {
+namespace render {
 
 using engine::Mat4;
 using engine::Vec3;
@@ -89,4 +89,4 @@ void ShadowMap::end() const {
              previous_viewport_[3]);
 }
 
-}  // namespace desktop
+}  // namespace render

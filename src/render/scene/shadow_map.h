@@ -8,7 +8,7 @@
 
 #include "engine/base/math.h"
 
-namespace desktop {
+namespace render {
 
 // The light's view-projection that holds the box [lo, hi] seen along -light_dir.
 engine::Mat4 fit_light_to_box(const engine::Vec3& light_dir, const engine::Vec3& lo,
@@ -40,4 +40,4 @@ class ShadowMap {
   GLint previous_viewport_[4] = {0, 0, 0, 0};
 };
 
-}  // namespace desktop
+}  // namespace render

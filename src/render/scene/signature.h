@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace desktop {
+namespace render {
 
 struct Signature {
   std::uint64_t value = 14695981039346656037ull;
@@ -20,4 +20,4 @@ struct Signature {
   }
 };
 
-}  // namespace desktop
+}  // namespace render

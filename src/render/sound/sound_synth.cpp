@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -300,4 +300,4 @@ std::vector<std::uint8_t> wav_image(const std::vector<std::int16_t>& samples, in
   return out;
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace desktop {
+namespace render {
 
 struct SynthSound {
   std::string name;
@@ -27,4 +27,4 @@ std::vector<SynthSound> synthesise_sounds();
 // A RIFF/WAVE file image of mono 16-bit samples, for the mixer's loaders.
 std::vector<std::uint8_t> wav_image(const std::vector<std::int16_t>& samples, int rate);
 
-}  // namespace desktop
+}  // namespace render

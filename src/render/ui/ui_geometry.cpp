@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -166,4 +166,4 @@ void emit_image(UiMesh& mesh, const Rect& rect_in, const SpriteInfo& sprite,
   }
 }
 
-}  // namespace desktop
+}  // namespace render

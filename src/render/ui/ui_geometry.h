@@ -11,7 +11,7 @@
 #include "engine/ui/ui_rect.h"
 #include "render/pictures/sprite_atlas.h"
 
-namespace desktop {
+namespace render {
 
 enum class UiPage : std::uint8_t { Sprites = 0, Text = 1, Pictures = 2 };
 
@@ -71,4 +71,4 @@ std::vector<engine::Vec2> radial_fan(const engine::Rect& rect, float fraction);
 // The rect a sprite of that pixel size takes inside r when its aspect is kept.
 engine::Rect fit_aspect(const engine::Rect& r, engine::Vec2 sprite_pixels);
 
-}  // namespace desktop
+}  // namespace render

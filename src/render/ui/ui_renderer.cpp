@@ -18,7 +18,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -321,4 +321,4 @@ void UiRenderer::draw(int width, int height, FrameStats& stats) {
   glDisable(GL_BLEND);
 }
 
-}  // namespace desktop
+}  // namespace render

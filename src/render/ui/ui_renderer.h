@@ -21,7 +21,7 @@ class Node;
 class IndicatorOverlay;
 }  // namespace engine
 
-namespace desktop {
+namespace render {
 
 class UiRenderer {
  public:
@@ -55,4 +55,4 @@ class UiRenderer {
   UiMesh mesh_;
 };
 
-}  // namespace desktop
+}  // namespace render

@@ -14,7 +14,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/core/GameOver.h"
 #include "game/humans/human_parts.h"
-#include "platform/http_client.h"
+#include "platform/net/http_client.h"
 
 namespace {
 

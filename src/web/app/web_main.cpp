@@ -16,7 +16,7 @@
 #include "pilot/pilot.h"
 #include "platform/adsim/ad_simulation.h"
 #include "platform/adsim/simulated_ad_services.h"
-#include "platform/settings.h"
+#include "platform/services/settings.h"
 #include "web/app/page_options.h"
 #include "web/app/page_probe.h"
 #include "web/app/web_services.h"

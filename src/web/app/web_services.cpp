@@ -1,10 +1,10 @@
 #include "web/app/web_services.h"
 
 #include "engine/scene/world.h"
-#include "platform/background_work.h"
 #include "platform/headless/headless_package_manager.h"
-#include "platform/http_remote_config.h"
-#include "platform/service_provision.h"
+#include "platform/net/http_remote_config.h"
+#include "platform/services/background_work.h"
+#include "platform/services/service_provision.h"
 #include "platform/web/fetch_http_client.h"
 #include "platform/web/stb_image_decoder.h"
 

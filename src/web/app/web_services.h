@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/settings.h"
+#include "platform/services/settings.h"
 
 namespace engine {
 class World;

@@ -118,9 +118,9 @@ bool WebAudio::open(std::string* error) {
     return false;
   }
   open_ = true;
-  for (const desktop::SynthSound& sound : desktop::synthesise_sounds()) {
+  for (const render::SynthSound& sound : render::synthesise_sounds()) {
     js_audio_clip(sound.name.c_str(), sound.samples.data(), static_cast<int>(sound.samples.size()),
-                  desktop::kSynthRate);
+                  render::kSynthRate);
     clips_.insert(sound.name);
   }
   return true;

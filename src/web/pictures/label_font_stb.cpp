@@ -10,7 +10,7 @@
 
 #include "render/pictures/label_font.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 
@@ -169,4 +169,4 @@ bool LabelFont::render(const std::string& text, int pixel_size, int outline,
   return true;
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -1,11 +1,11 @@
 #include "platform/web/stb_image_decoder.h"
 #include "render/pictures/png_sprite.h"
 
-namespace desktop {
+namespace render {
 
 platform::ImageDecoder& sprite_decoder() {
   static web::StbImageDecoder decoder;
   return decoder;
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -7,8 +7,8 @@
 
 #include "engine/base/log.h"
 #include "engine/store/aside_stamp.h"
-#include "platform/json_members.h"
-#include "platform/json_text.h"
+#include "platform/text/json_members.h"
+#include "platform/text/json_text.h"
 #include "web/store/local_storage_backend.h"
 #include "web/store/pref_entry.h"
 

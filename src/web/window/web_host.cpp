@@ -29,7 +29,7 @@ struct Host {
   engine::World* world = nullptr;
   HostOptions options;
   engine::FrameStep step;
-  desktop::Renderer renderer;
+  render::Renderer renderer;
   WebAudio audio;
   bool audio_open = false;
   std::unique_ptr<WebDevice> device;
@@ -244,7 +244,7 @@ bool start(engine::World& world, const HostOptions& options) {
   }
   emscripten_webgl_make_context_current(context);
   std::string error;
-  if (!h.renderer.init(desktop::GlFlavour::Es30, desktop::default_sprite_folder(), &error)) {
+  if (!h.renderer.init(render::GlFlavour::Es30, render::default_sprite_folder(), &error)) {
     engine::log_line("cannot set up drawing: " + error);
     return false;
   }

@@ -1,4 +1,4 @@
-#include "platform/remote_config.h"
+#include "platform/net/remote_config.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "platform/settings.h"
+#include "platform/services/settings.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "platform/json_members.h"
-#include "platform/json_text.h"
-#include "platform/url.h"
+#include "platform/net/url.h"
+#include "platform/text/json_members.h"
+#include "platform/text/json_text.h"
 
 namespace platform {
 

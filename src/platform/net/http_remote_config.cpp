@@ -1,8 +1,8 @@
-#include "platform/http_remote_config.h"
+#include "platform/net/http_remote_config.h"
 
 #include "engine/base/log.h"
-#include "platform/json_members.h"
-#include "platform/url.h"
+#include "platform/net/url.h"
+#include "platform/text/json_members.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "platform/package_id.h"
+#include "platform/device/package_id.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/json_text.h"
+#include "platform/text/json_text.h"
 
 #include <stdexcept>
 

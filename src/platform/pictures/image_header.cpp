@@ -1,4 +1,4 @@
-#include "platform/image_decoder.h"
+#include "platform/pictures/image_decoder.h"
 
 namespace platform {
 

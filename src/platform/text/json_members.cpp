@@ -1,8 +1,8 @@
-#include "platform/json_members.h"
+#include "platform/text/json_members.h"
 
 #include <cmath>
 
-#include "platform/json_text.h"
+#include "platform/text/json_text.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/background_work.h"
+#include "platform/services/background_work.h"
 
 namespace platform {
 

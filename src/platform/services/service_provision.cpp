@@ -1,12 +1,12 @@
-#include "platform/service_provision.h"
+#include "platform/services/service_provision.h"
 
 #include "engine/scene/world.h"
-#include "platform/background_work.h"
-#include "platform/http_client.h"
-#include "platform/image_decoder.h"
-#include "platform/package_manager.h"
-#include "platform/remote_config.h"
-#include "platform/settings.h"
+#include "platform/device/package_manager.h"
+#include "platform/net/http_client.h"
+#include "platform/net/remote_config.h"
+#include "platform/pictures/image_decoder.h"
+#include "platform/services/background_work.h"
+#include "platform/services/settings.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/url.h"
+#include "platform/net/url.h"
 
 #include <cctype>
 

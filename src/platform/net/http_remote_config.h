@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/http_client.h"
-#include "platform/remote_config.h"
+#include "platform/net/http_client.h"
+#include "platform/net/remote_config.h"
 
 namespace platform {
 
