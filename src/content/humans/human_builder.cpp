@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "content/humans/drained_fade.h"
 #include "content/humans/human_body.h"
 #include "content/humans/human_clips.h"
 #include "content/humans/human_model.h"
@@ -105,7 +104,6 @@ engine::Node& build_human(engine::World& w, engine::Node& humanparent, const Hum
   human.add_component<game::HumanFace>();
   human.add_component<game::BodyFade>();
   human.add_component<game::SkeletonPuff>();
-  human.add_component<DrainedFade>();
   if (kind == Pose::Walking) add_walk(human, plan);
   return human;
 }
