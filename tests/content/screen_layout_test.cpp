@@ -26,6 +26,7 @@
 #include "game/services/AppInstallationChecker.h"
 #include "platform/adsim/ad_creatives.h"
 #include "platform/adsim/ad_stage.h"
+#include "platform/adsim/page_sized.h"
 #include "support/content_world.h"
 
 namespace {
@@ -169,6 +170,7 @@ class ScreenLayout : public ::testing::TestWithParam<ScreenSize> {
     const ScreenSize& s = GetParam();
     screen_px = s.css * s.density;
     g.world.set_screen_size(screen_px);
+    g.world.set_pixel_density(s.density);
     g.world.set_safe_area({s.safe_css.left * s.density, s.safe_css.top * s.density,
                            s.safe_css.right * s.density, s.safe_css.bottom * s.density});
     safe_css = Rect{{s.safe_css.left, s.safe_css.top},
@@ -182,6 +184,7 @@ class ScreenLayout : public ::testing::TestWithParam<ScreenSize> {
   void TearDown() override {
     if (banner) banner->destroy();
   }
+  std::unique_ptr<platform::adsim::AdStage> stage_;
 
   game::AllObjectInstance& hub() { return *game::AllObjectInstance::instance; }
 
@@ -221,19 +224,31 @@ class ScreenLayout : public ::testing::TestWithParam<ScreenSize> {
     }
     EXPECT_GT(controls, 0) << "the screen shows no control";
   }
-
- private:
-  std::unique_ptr<platform::adsim::AdStage> stage_;
 };
 
-// The banner is drawn at the game's scale, so it fills exactly the strip the screens keep free.
-TEST_P(ScreenLayout, TheBannerHasTheSizeOfTheStripTheScreensLeaveIt) {
-  const ScreenSize& s = GetParam();
-  const engine::Node* canvas = hub().start_screen->parent();
-  const float css_per_unit = canvas->get_component<engine::Canvas>()->scale() / s.density;
-  EXPECT_NEAR(banner_css.size().x, content::ui::kBannerWidth * css_per_unit, 0.01f);
-  EXPECT_NEAR(banner_css.size().y, content::ui::kBannerHeight * css_per_unit, 0.01f);
+// The banner is a phone banner's 320 x 50 CSS px at every size, at the bottom of the safe area.
+TEST_P(ScreenLayout, TheBannerIsAPhoneBannersSizeOnThePage) {
+  EXPECT_NEAR(banner_css.size().x, 320.0f, 0.01f);
+  EXPECT_NEAR(banner_css.size().y, 50.0f, 0.01f);
   EXPECT_NEAR(banner_css.max.y, safe_css.max.y, 0.01f) << "flush with the safe area's bottom";
+  EXPECT_NEAR(banner_css.centre().x, (safe_css.min.x + safe_css.max.x) * 0.5f, 0.01f);
+  // Its texts follow it: the small print is 12 CSS px on every screen.
+  const auto* small = banner->find_child("SmallPrint")->get_component<engine::Text>();
+  EXPECT_NEAR(small->font_size / platform::adsim::units_per_css_px(*banner), 12.0f, 0.01f);
+}
+
+// A full-screen ad's close button keeps a thumb's width in from the safe area's edges.
+TEST_P(ScreenLayout, TheInterstitialsCloseButtonKeepsClearOfTheSafeAreasEdges) {
+  const ScreenSize& s = GetParam();
+  engine::Node& ad = platform::adsim::build_interstitial(*stage_, {"Test network", "unit"}, [] {});
+  g.world.run_frames(2);
+  const engine::Node* close = ad.find_descendant(platform::adsim::kCloseButton);
+  ASSERT_NE(close, nullptr);
+  const Rect r = css(close->get_component<engine::UiRect>()->screen_rect(), s.density);
+  EXPECT_GE(r.min.y - safe_css.min.y, kBannerGapCss - kSlack) << text_of(r);
+  EXPECT_GE(safe_css.max.x - r.max.x, kBannerGapCss - kSlack) << text_of(r);
+  EXPECT_GE(r.size().x, kThumbCss - kSlack);
+  ad.destroy();
 }
 
 TEST_P(ScreenLayout, TheStartScreenAndItsSettingsKeepClearOfEdgesAndTheBanner) {

@@ -101,6 +101,7 @@ TEST(FrameStep, TheHostsViewSizesTheScreenAndThePointer) {
   step.frame(HostView{{640.0f, 360.0f}, 2.0f}, std::nullopt);
   EXPECT_EQ(world.screen_size(), (engine::Vec2{640.0f, 360.0f}));
   EXPECT_FLOAT_EQ(world.input().axis_scale(), 2.0f);
+  EXPECT_FLOAT_EQ(world.pixel_density(), 2.0f);
   // Without a view (a headless replay) the world keeps what it was given.
   world.set_screen_size({800.0f, 600.0f});
   world.input().set_axis_scale(0.5f);

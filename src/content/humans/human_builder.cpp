@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "content/humans/drained_fade.h"
 #include "content/humans/human_body.h"
 #include "content/humans/human_clips.h"
+#include "content/humans/human_model.h"
 #include "content/humans/human_rig.h"
 #include "content/humans/walk_cycle.h"
 #include "content/rooms/room_walk.h"
@@ -53,16 +55,21 @@ engine::Node& build_human(engine::World& w, engine::Node& humanparent, const Hum
   human.set_local_euler({0.0f, plan.turn, 0.0f});
 
   // Child 0: the bodies. Only the drawn one is shown, so all start hidden.
+  const HumanClips& clips = human_clips(kind);
   engine::Node& body = w.create_node("Body", &human);
   auto& bodies = body.add_component<game::RandomBodyScript>();
   const HumanLook look = look_for(plan.look);
   const rig::Pose rest = rig::rest_pose(kind);
   const bool shadow = kind == Pose::Standing || kind == Pose::Walking;
   for (const char* variant : rig::kBodies) {
-    engine::Node& b = build_body(w, body, variant, look, rest, shadow);
+    engine::Node& b = clips.model ? build_model_body(w, body, *clips.model, variant, look, shadow)
+                                  : build_body(w, body, variant, look, rest, shadow);
     b.set_active(false);
     bodies.Body.emplace_back(b);
   }
+  // A model's bodies stand as they were modelled: the first key of the rest clip poses them for
+  // their kind, as a sitting human that plays no clip until it falls must be.
+  if (clips.model && !clips.clips_ani.empty()) clips.clips_ani.front()->sample(human, 0.0f);
 
   engine::Node& marker_point = w.create_node("MarkerPoint", &human);
   marker_point.set_local_position(rig::marker_point(kind));
@@ -83,7 +90,6 @@ engine::Node& build_human(engine::World& w, engine::Node& humanparent, const Hum
   face.set_local_position(rig::marker_point(kind) + engine::Vec3{0.0f, 0.0f, 0.6f});
   face.add_component<game::FaceCameraPosition>();
 
-  const HumanClips& clips = human_clips(kind);
   auto& player = human.add_component<engine::ClipPlayer>();
   auto& animation = human.add_component<game::HumanAnimationScript>();
   for (const engine::ClipRef& clip : clips.clips_ani) {
@@ -99,6 +105,7 @@ engine::Node& build_human(engine::World& w, engine::Node& humanparent, const Hum
   human.add_component<game::HumanFace>();
   human.add_component<game::BodyFade>();
   human.add_component<game::SkeletonPuff>();
+  human.add_component<DrainedFade>();
   if (kind == Pose::Walking) add_walk(human, plan);
   return human;
 }

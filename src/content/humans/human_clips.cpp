@@ -3,9 +3,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "content/humans/human_model.h"
 #include "content/humans/human_rig.h"
+#include "content/kit/game_models.h"
+#include "engine/base/log.h"
 
 namespace content {
 
@@ -190,16 +194,88 @@ HumanClips sleeping_clips() {
   return set;
 }
 
+HumanClips code_clips(content::Pose kind) {
+  switch (kind) {
+    case content::Pose::Sitting:
+      return sitting_clips();
+    case content::Pose::Sleeping:
+      return sleeping_clips();
+    case content::Pose::Standing:
+    case content::Pose::Walking:
+      break;
+  }
+  return standing_clips(kind);
+}
+
+// The kind's clips from its clip file, to move the bodies of the human model; an empty set (and a
+// log line naming the file) when either cannot be used.
+HumanClips model_clips(content::Pose kind) {
+  HumanClips set;
+  const engine::ModelRef model = game_model(kHumanModel);
+  const engine::ModelRef file = game_model(human_clip_file(kind));
+  if (!model || !file) return {};
+  for (const ClipSpec& spec : clip_specs(kind)) {
+    const engine::ClipRef clip = file->clip(spec.name);
+    if (!clip) {
+      engine::log_line(file->file + ": has no clip \"" + spec.name +
+                       "\"; the humans are built of primitives");
+      return {};
+    }
+    engine::ClipRef made = clip_for_bodies(*clip, spec.wrap);
+    if (std::string_view(spec.name) == "Walk")
+      set.walk = std::move(made);
+    else
+      set.clips_ani.push_back(std::move(made));
+  }
+  set.model = model;
+  return set;
+}
+
 }  // namespace
 
+const std::vector<ClipSpec>& clip_specs(content::Pose kind) {
+  using engine::WrapMode;
+  static const std::vector<ClipSpec> standing{
+      {kRestClip, 3.0f, WrapMode::Loop},        {"Idle_LookAround", 4.0f, WrapMode::Loop},
+      {"Idle_Stretch", 5.0f, WrapMode::Loop},   {"Death", 1.4f, WrapMode::Once},
+      {"M_SleepingFall", 1.4f, WrapMode::Once}, {"Smash", 0.7f, WrapMode::Loop}};
+  static const std::vector<ClipSpec> walking = [] {
+    std::vector<ClipSpec> specs = standing;
+    specs.push_back({"Walk", 1.1f, WrapMode::Loop});
+    return specs;
+  }();
+  static const std::vector<ClipSpec> sitting{{kRestClip, 3.0f, WrapMode::Loop},
+                                             {"Idle_Sit", 2.0f, WrapMode::Loop},
+                                             {"Death", 1.2f, WrapMode::Once},
+                                             {"M_SleepingFall", 1.2f, WrapMode::Once},
+                                             {"Smash", 0.7f, WrapMode::Loop}};
+  static const std::vector<ClipSpec> sleeping{{kRestClip, 4.0f, WrapMode::Loop},
+                                              {"Idle_Sleep", 2.0f, WrapMode::Loop},
+                                              {"Death", 1.6f, WrapMode::Once},
+                                              {"M_SleepingFall", 1.6f, WrapMode::Once},
+                                              {"Smash", 0.7f, WrapMode::Loop}};
+  switch (kind) {
+    case content::Pose::Sitting:
+      return sitting;
+    case content::Pose::Sleeping:
+      return sleeping;
+    case content::Pose::Walking:
+      return walking;
+    case content::Pose::Standing:
+      break;
+  }
+  return standing;
+}
+
 const HumanClips& human_clips(content::Pose kind) {
-  static const std::map<content::Pose, HumanClips> sets{
-      {content::Pose::Standing, standing_clips(content::Pose::Standing)},
-      {content::Pose::Walking, standing_clips(content::Pose::Walking)},
-      {content::Pose::Sitting, sitting_clips()},
-      {content::Pose::Sleeping, sleeping_clips()},
-  };
-  return sets.at(kind);
+  static std::map<content::Pose, HumanClips> sets;
+  auto it = sets.find(kind);
+  if (it == sets.end()) {
+    HumanClips set = model_clips(kind);
+    if (!set.model) set = code_clips(kind);
+    it = sets.emplace(kind, std::move(set)).first;
+  }
+  return it->second;
 }
 
 }  // namespace content

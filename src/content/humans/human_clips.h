@@ -7,6 +7,7 @@
 
 #include "content/rooms/room_file.h"
 #include "engine/animation/animation_clip.h"
+#include "engine/model/model.h"
 
 namespace content {
 
@@ -15,7 +16,20 @@ struct HumanClips {
   std::vector<engine::ClipRef> clips_ani;
   // The stride of a walking human (not one of clips_ani: nothing draws it as an idle clip).
   engine::ClipRef walk;
+  // The human model the clips move, when they come from the kind's clip file; absent when the
+  // model or the file cannot be used and the bodies are built of primitives with clips made here.
+  engine::ModelRef model;
 };
+
+// What each clip of a kind is: its name, its length in the game's timing and how it wraps. The
+// order is clips_ani's, then "Walk" for walking humans. The clip files name and time their clips
+// so; the wrap stays here.
+struct ClipSpec {
+  const char* name;
+  float length;
+  engine::WrapMode wrap;
+};
+const std::vector<ClipSpec>& clip_specs(Pose kind);
 
 // Built once per kind and shared by every human of that kind.
 const HumanClips& human_clips(Pose kind);

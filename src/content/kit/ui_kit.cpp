@@ -1,5 +1,7 @@
 #include "content/kit/ui_kit.h"
 
+#include "content/kit/banner_strip.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -37,6 +39,11 @@ engine::Node& above_banner(engine::World& w, engine::Node& parent, const std::st
   engine::UiRect& r = n.add_component<engine::UiRect>().stretch();
   r.size.y = -kBannerBand;
   r.position.y = -kBannerBand * 0.5f;
+  auto& clear = n.add_component<BannerClearance>();
+  clear.sizes = true;
+  clear.size_per_band = 1.0f;
+  clear.position_per_band = 0.5f;
+  clear.follow();
   return n;
 }
 

@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "content/kit/game_models.h"
 #include "content/kit/mesh_parts.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
+#include "engine/model/model_instance.h"
+#include "engine/model/model_renderer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 
@@ -80,10 +83,11 @@ const std::array<SkinLook, kSkinCount>& skin_looks() {
   return looks;
 }
 
-engine::Node& build_mosquito_model(engine::World& w, engine::Node& parent, std::size_t skin,
-                                   bool with_animator) {
-  const SkinLook& look = skin_looks()[skin % kSkinCount];
-  engine::Node& model = w.create_node("Model" + look.name, &parent);
+namespace {
+
+// The mosquito of primitives, for when its model file cannot be used.
+void build_primitives(engine::World& w, engine::Node& model, const SkinLook& look,
+                      bool with_animator) {
   auto mesh = [&](engine::Node& on, MeshShape shape, Vec3 at, Vec3 size, engine::Vec4 color,
                   Vec3 turn = Vec3{0.0f}, bool shadow = false) {
     MeshLook l;
@@ -140,6 +144,34 @@ engine::Node& build_mosquito_model(engine::World& w, engine::Node& parent, std::
     wing.set_local_position({side * 0.016f, 0.03f, -0.005f});
     mesh(wing, MeshShape::Sphere, {side * 0.068f, 0.0f, -0.018f}, {0.135f, 0.005f, 0.052f},
          look.wings, {0.0f, -side * 14.0f, 0.0f});
+  }
+}
+
+// The skin's colours on the model's materials, by name.
+void colour_model(engine::Node& model, const SkinLook& look) {
+  const std::pair<const char*, engine::Vec4> colours[] = {{"Body", look.body},
+                                                          {"Abdomen", look.body},
+                                                          {"Stripes", look.stripes},
+                                                          {"Eyes", look.eyes},
+                                                          {"Wings", look.wings}};
+  for (const auto& [material, colour] : colours)
+    engine::set_material_color(model, material, engine::linear_from_srgb(colour));
+}
+
+}  // namespace
+
+engine::Node& build_mosquito_model(engine::World& w, engine::Node& parent, std::size_t skin,
+                                   bool with_animator) {
+  const SkinLook& look = skin_looks()[skin % kSkinCount];
+  engine::Node& model = w.create_node("Model" + look.name, &parent);
+  if (const engine::ModelRef file = game_model(kMosquitoModel)) {
+    engine::instantiate_model(w, *file, model);
+    colour_model(model, look);
+    if (engine::Node* body = model.find_child("Body"))
+      if (auto* renderer = body->get_component<engine::ModelRenderer>())
+        renderer->blob_shadow = with_animator;
+  } else {
+    build_primitives(w, model, look, with_animator);
   }
 
   if (with_animator) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The mosquito's four skins: each a model of primitives with wings on pivots, and an animator
-// whose default state flaps the wings and whose "isDeath" state folds them and turns it belly up.
+// The mosquito's four skins: each the mosquito model in its colours, wings at their roots, and an
+// animator whose default state flaps the wings and whose "isDeath" state folds them and turns it
+// belly up.
 
 #include <array>
 #include <string>
@@ -24,6 +25,9 @@ struct SkinLook {
 };
 
 inline constexpr std::size_t kSkinCount = 4;
+// The model every skin wears (its colours set by material name), under assets/models/; without it
+// the mosquito is built of primitives.
+inline constexpr const char* kMosquitoModel = "mosquito.glb";
 const std::array<SkinLook, kSkinCount>& skin_looks();
 
 // One skin's model under parent, facing +z; with_animator adds the wing-flap animator.

@@ -187,7 +187,11 @@ void build_level(SceneBuild& s, engine::Node& camera_parent) {
   auto* in_room = camera_parent.find_descendant(kCameraBoom)->get_component<game::CameraInRoom>();
   for (const RoomPlan& room : s.rooms.rooms) {
     const RoomNodes nodes = build_room(w, env, room);
-    in_room->Rooms.push_back({*nodes.room, nodes.inside_min, nodes.inside_max});
+    auto& box = in_room->Rooms.emplace_back();
+    box.room = *nodes.room;
+    box.min = nodes.inside_min;
+    box.max = nodes.inside_max;
+    for (engine::BoxCollider* volume : nodes.camera_volumes) box.volumes.emplace_back(volume);
   }
 }
 

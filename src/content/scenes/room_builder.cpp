@@ -1,6 +1,7 @@
 #include "content/scenes/room_builder.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "content/humans/human_builder.h"
@@ -8,6 +9,8 @@
 #include "content/kit/tuning.h"
 #include "content/rooms/part_builder.h"
 #include "content/rooms/piece_model.h"
+#include "content/rooms/shell_mesh.h"
+#include "engine/model/model_renderer.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
@@ -21,15 +24,22 @@ namespace {
 using engine::Vec3;
 
 // A surface seen from inside the room only: a plane facing `inward`, so from outside (where the
-// trailing camera may swing for a moment) it is not drawn and the room stays in view.
+// trailing camera may swing for a moment) it is not drawn and the room stays in view. With a mesh
+// it draws that (a unit plane like the primitive's, coloured by its vertices) in place of the flat
+// colour.
 void surface(engine::World& w, engine::Node& parent, const std::string& name, const Vec3& at,
              const Vec3& inward, float width, float height, const engine::Vec4& color,
-             bool unlit = false) {
+             bool unlit = false, std::shared_ptr<const engine::MeshGeometry> look = nullptr) {
   engine::Node& n = w.create_node(name, &parent);
   n.set_local_position(at);
   const Vec3 along = std::abs(inward.y) > 0.5f ? engine::kForward : engine::kUp;
   n.set_local_rotation(engine::look_rotation(along, inward));
   n.set_local_scale({width, 1.0f, height});
+  if (look) {
+    auto& model = n.add_component<engine::ModelRenderer>();
+    model.parts.push_back({std::move(look), shell_material()});
+    return;
+  }
   auto& mesh = n.add_component<engine::MeshRenderer>();
   mesh.shape = engine::MeshShape::Plane;
   mesh.color = color;
@@ -46,14 +56,24 @@ void slab(engine::World& w, engine::Node& parent, const std::string& name, const
 void build_shell(engine::World& w, engine::Node& room, const RoomPlan& plan) {
   engine::Node& shell = w.create_node("Shell", &room);
   const float W = plan.size.x, H = plan.size.y, D = plan.size.z;
-  surface(w, shell, "Floor", {0.0f, 0.0f, 0.0f}, engine::kUp, W, D, plan.floor);
+  const engine::Vec4 floor = engine::linear_from_srgb(plan.floor);
+  const engine::Vec4 walls = engine::linear_from_srgb(plan.walls);
+  surface(w, shell, "Floor", {0.0f, 0.0f, 0.0f}, engine::kUp, W, D, plan.floor, false,
+          floor_mesh(W, D, floor));
+  // The walls reach a little past the corners, the floor and the ceiling, so no hairline of the
+  // sky shows where two surfaces meet, however close the camera comes.
+  const float lap = 0.04f;
+  surface(w, shell, "WallNorth", {0.0f, H * 0.5f, D * 0.5f}, {0.0f, 0.0f, -1.0f}, W + lap, H + lap,
+          plan.walls, false, wall_mesh(W + lap, H + lap, walls, 1));
+  surface(w, shell, "WallSouth", {0.0f, H * 0.5f, -D * 0.5f}, {0.0f, 0.0f, 1.0f}, W + lap, H + lap,
+          plan.walls, false, wall_mesh(W + lap, H + lap, walls, 2));
+  surface(w, shell, "WallEast", {W * 0.5f, H * 0.5f, 0.0f}, {-1.0f, 0.0f, 0.0f}, D + lap, H + lap,
+          plan.walls, false, wall_mesh(D + lap, H + lap, walls, 3));
+  surface(w, shell, "WallWest", {-W * 0.5f, H * 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f}, D + lap, H + lap,
+          plan.walls, false, wall_mesh(D + lap, H + lap, walls, 4));
   // The light comes from above, so a lit ceiling would only ever show its shadowed side.
   surface(w, shell, "Ceiling", {0.0f, H, 0.0f}, -engine::kUp, W, D,
           plan.ceiling * engine::Vec4(0.9f, 0.9f, 0.9f, 1.0f), true);
-  surface(w, shell, "WallNorth", {0.0f, H * 0.5f, D * 0.5f}, {0.0f, 0.0f, -1.0f}, W, H, plan.walls);
-  surface(w, shell, "WallSouth", {0.0f, H * 0.5f, -D * 0.5f}, {0.0f, 0.0f, 1.0f}, W, H, plan.walls);
-  surface(w, shell, "WallEast", {W * 0.5f, H * 0.5f, 0.0f}, {-1.0f, 0.0f, 0.0f}, D, H, plan.walls);
-  surface(w, shell, "WallWest", {-W * 0.5f, H * 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f}, D, H, plan.walls);
 
   // Skirting boards: they also mark where the walls meet the floor when the walls and the floor are
   // alike in colour.
@@ -132,6 +152,14 @@ void build_obstacles(engine::World& w, engine::Node& room, const RoomPlan& plan,
   out.obstacles = &obstacles;
 }
 
+// Every box collider below node that passes `keep`.
+void collect_boxes(engine::Node& node, bool (*keep)(const engine::BoxCollider&),
+                   std::vector<engine::BoxCollider*>& out) {
+  for (engine::BoxCollider* box : node.get_components<engine::BoxCollider>())
+    if (keep(*box)) out.push_back(box);
+  for (engine::Node* child : node.children()) collect_boxes(*child, keep, out);
+}
+
 }  // namespace
 
 RoomNodes build_room(engine::World& w, engine::Node& env_parent, const RoomPlan& plan) {
@@ -155,6 +183,17 @@ RoomNodes build_room(engine::World& w, engine::Node& env_parent, const RoomPlan&
 
   build_population(w, room, plan, out);
   build_obstacles(w, room, plan, out);
+
+  collect_boxes(
+      furniture, [](const engine::BoxCollider& b) { return !b.is_trigger; }, out.camera_volumes);
+  collect_boxes(
+      *room.find_child(kHumansNode),
+      [](const engine::BoxCollider& b) { return b.node().compare_tag("skin"); },
+      out.camera_volumes);
+  collect_boxes(
+      *room.find_child(kObstaclesNode),
+      [](const engine::BoxCollider& b) { return b.node().compare_tag(kObstacleTag); },
+      out.camera_volumes);
   return out;
 }
 

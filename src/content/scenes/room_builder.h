@@ -7,9 +7,12 @@
 
 #include "content/rooms/room_file.h"
 
+#include <vector>
+
 namespace engine {
 class World;
 class Node;
+class BoxCollider;
 }  // namespace engine
 
 namespace game {
@@ -27,6 +30,9 @@ struct RoomNodes {
   // The inside of the shell, floor to ceiling and wall to wall, in the room node's frame.
   engine::Vec3 inside_min{0.0f};
   engine::Vec3 inside_max{0.0f};
+  // What the camera keeps out of: the furniture's solid parts, the humans' skin boxes and the
+  // obstacles' hit boxes.
+  std::vector<engine::BoxCollider*> camera_volumes;
 };
 
 // The room is built inactive: the level environment shows the one the level is played in.

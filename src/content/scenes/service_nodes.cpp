@@ -1,5 +1,6 @@
 #include "content/scenes/service_nodes.h"
 
+#include "content/kit/banner_strip.h"
 #include "content/kit/ui_kit.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
@@ -39,6 +40,9 @@ engine::Node& build_banner_template(engine::World& w, engine::Node& parent) {
                                  {0.0f, -30.0f - kBannerBand * 0.5f}, {800.0f, 400.0f}, true);
   picture.node().get_component<engine::UiRect>()->frame = engine::UiFrame::SafeArea;
   picture.preserve_aspect = true;
+  auto& clear = picture.node().add_component<BannerClearance>();
+  clear.position_base = -30.0f;
+  clear.position_per_band = 0.5f;
   button(w, picture.node(), "btnInstall", kBottom, {0.0f, 60.0f}, {320.0f, 96.0f},
          captioned(colour::kGreen, "", "INSTALL", 40.0f));
   button(w, picture.node(), "btnClose", kTopRight, {30.0f, -30.0f}, Vec2{kTouchMin},

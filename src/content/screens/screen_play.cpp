@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/kit/banner_strip.h"
 #include "content/kit/scene_names.h"
 #include "content/kit/tuning.h"
 #include "content/kit/ui_kit.h"
@@ -93,6 +94,12 @@ void build_play_screen(SceneBuild& s) {
   engine::UiRect& frame_rect = *frame.get_component<engine::UiRect>();
   frame_rect.size.y = -(kHudBottom + kBannerBand);
   frame_rect.position.y = (kHudBottom - kBannerBand) * 0.5f;
+  auto& clear = frame.add_component<BannerClearance>();
+  clear.sizes = true;
+  clear.size_base = -kHudBottom;
+  clear.size_per_band = 1.0f;
+  clear.position_base = kHudBottom * 0.5f;
+  clear.position_per_band = 0.5f;
   auto& indicators = frame.add_component<engine::IndicatorOverlay>();
   indicators.color = Vec4{1.0f, 0.22f, 0.2f, 1.0f};
   indicators.box_size = 54.0f;

@@ -41,7 +41,7 @@ void build_result_screen(SceneBuild& s) {
   // picture standing out of the card's top by a quarter of its height.
   engine::Node& room = above_banner(w, panel, "Room");
   engine::Node& card =
-      image(w, room, "Card", "panel", colour::kCard, kCentre, {0.0f, 20.0f}, {600.0f, 520.0f}, true)
+      image(w, room, "Card", "panel", colour::kCard, kCentre, {0.0f, 18.0f}, {600.0f, 504.0f}, true)
           .node();
   result.img_result = image(w, card, "imgResult", "result_win", colour::kWhite, kTop,
                             {0.0f, -36.0f}, {136.0f, 136.0f});

@@ -27,7 +27,7 @@ void build_skin_screen(SceneBuild& s) {
 
   // The card fits the shortest screen above the banner's strip.
   engine::Node& card = image(w, above_banner(w, panel, "Room"), "Card", "panel", colour::kCard,
-                             kLeft, {40.0f, 10.0f}, {600.0f, 548.0f}, true)
+                             kLeft, {40.0f, 7.0f}, {600.0f, 528.0f}, true)
                            .node();
   label(w, card, "Title", "SKINS", 52.0f, colour::kPurple, kTop, {0.0f, 14.0f}, {400.0f, 66.0f},
         true);
@@ -35,7 +35,7 @@ void build_skin_screen(SceneBuild& s) {
                                  Vec2{kTouchMin}, round_icon(colour::kBlood, "cross"));
   bind(close, skins, &game::SkinScreenScript::Close);
 
-  constexpr float kCell = 180.0f;
+  constexpr float kCell = 172.0f;
   constexpr float kStep = kCell + 12.0f;
   engine::Node& grid =
       rect(w, card, "gridlayout", kTop, {0.0f, 86.0f}, {kStep + kCell, kStep + kCell});

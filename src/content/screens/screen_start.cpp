@@ -2,6 +2,7 @@
 // the speed-up with its level and price at the bottom right; the coin balance at the top right.
 // The settings panel opens over it.
 
+#include "content/kit/banner_strip.h"
 #include "content/kit/scene_names.h"
 #include "content/kit/tuning.h"
 #include "content/kit/ui_kit.h"
@@ -162,6 +163,13 @@ void build_start_screen(SceneBuild& s) {
                                {-12.0f, 0.0f}, {76.0f, 50.0f}, true, engine::TextAlign::Left);
   hub.btn_speedUp = speed;
   bind(speed, input, &game::UIInputScript::PowerUp);
+  // The row rises with the banner's strip where the banner is taller than the strip's least.
+  for (engine::Node* n :
+       {&skins.node(), &info.node(), &settings.node(), vibrate.node().parent(), &speed.node()}) {
+    auto& clear = n->add_component<BannerClearance>();
+    clear.position_base = -10.0f;
+    clear.position_per_band = 1.0f;
+  }
 
   build_settings(s, start);
   engine::Node* settings_panel = start.find_child(names::kSettings);

@@ -31,6 +31,7 @@ float FrameStep::next_dt(std::optional<double> elapsed) const {
 void FrameStep::frame(const std::optional<HostView>& view, std::optional<double> elapsed) {
   if (view) {
     world_.set_screen_size(view->pixels);
+    world_.set_pixel_density(view->pixels_per_point);
     world_.input().set_axis_scale(pointer_scale(*view));
   }
   world_.frame(next_dt(elapsed));

@@ -1,6 +1,7 @@
 #include "engine/model/model_renderer.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace engine {
 
@@ -23,6 +24,13 @@ void ModelRenderer::set_color(std::string_view material, const Vec4& color) {
       return;
     }
   color_overrides.push_back({std::string(material), color});
+}
+
+Vec4 linear_from_srgb(const Vec4& color) {
+  auto channel = [](float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+  };
+  return {channel(color.x), channel(color.y), channel(color.z), color.w};
 }
 
 }  // namespace engine

@@ -108,4 +108,8 @@ class ModelRenderer : public Component {
   void set_color(std::string_view material, const Vec4& color);
 };
 
+// A colour written for the screen (sRGB, as "#rrggbb" and the game's palettes are) as the linear
+// colour materials hold; alpha is kept.
+Vec4 linear_from_srgb(const Vec4& color);
+
 }  // namespace engine

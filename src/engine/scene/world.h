@@ -119,6 +119,10 @@ class World {
   // edge in screen pixels; the interface keeps its controls inside it.
   ScreenInsets safe_area() const { return safe_area_; }
   void set_safe_area(ScreenInsets insets) { safe_area_ = insets; }
+  // Screen pixels per point, the host's measure of the page (a CSS px in the browser, a window
+  // coordinate on the desktop); the frame step sets it from the host's view.
+  float pixel_density() const { return pixel_density_; }
+  void set_pixel_density(float density) { pixel_density_ = density > 0.0f ? density : 1.0f; }
 
   // Services of the layers above the engine (device, ads, HTTP), looked up by their type.
   template <class T>
@@ -220,6 +224,7 @@ class World {
   AudioDevice* audio_ = nullptr;
   Vec2 screen_size_{1280.0f, 720.0f};
   ScreenInsets safe_area_;
+  float pixel_density_ = 1.0f;
 
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> components_;  // registration order; nulls are compacted in sweep

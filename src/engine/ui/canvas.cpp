@@ -23,6 +23,8 @@ float Canvas::scale() const {
 
 Vec2 Canvas::size() const { return world().screen_size() / scale(); }
 
+float Canvas::units_per_css_px() const { return world().pixel_density() / scale(); }
+
 Rect Canvas::safe_rect() const {
   const ScreenInsets in = world().safe_area();
   const Vec2 full = size();

@@ -26,6 +26,8 @@ class Canvas : public Component {
   Vec2 size() const;
   // The world's safe area in reference units.
   Rect safe_rect() const;
+  // Reference units per CSS px: what a thing of a fixed size on the page (an ad banner) takes.
+  float units_per_css_px() const;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_rect.h"
 #include "platform/adsim/ad_countdown.h"
 #include "platform/adsim/ad_stage.h"
+#include "platform/adsim/page_sized.h"
 
 namespace platform::adsim {
 
@@ -96,6 +97,7 @@ engine::Button& close_button(engine::World& w, engine::Node& parent,
   picture(w, face.node(), "Cross", "cross", kInk, kCentre, {0.0f, 0.0f}, {40.0f, 40.0f});
   auto& b = face.node().add_component<engine::Button>();
   b.add_listener(std::move(on_click));
+  face.node().add_component<PageMargin>().follow();
   return b;
 }
 
@@ -116,7 +118,7 @@ void showcase(engine::World& w, engine::Node& card, float top) {
 
 engine::Node& build_banner(AdStage& stage, const AdBrand& brand, std::function<void()> on_click) {
   engine::World& w = stage.world();
-  // The phone banner's 320 x 50, flush with the bottom of the safe area (above a home bar).
+  // The phone banner, flush with the bottom of the safe area (above a home bar).
   engine::Image& body =
       picture(w, stage.layer(), kBannerNode, "white", Vec4{0.97f, 0.97f, 1.0f, 1.0f}, kBottom,
               {0.0f, 0.0f}, {320.0f, 50.0f}, true);
@@ -134,6 +136,8 @@ engine::Node& build_banner(AdStage& stage, const AdBrand& brand, std::function<v
   text(w, n, "SmallPrint", brand.network, 12.0f, kMuted, kLeft, {120.0f, 12.0f}, {196.0f, 18.0f},
        engine::TextAlign::Left);
   n.add_component<engine::Button>().add_listener(std::move(on_click));
+  // Built at one unit a CSS px: on the page it is a phone banner's 320 x 50 CSS px.
+  n.add_component<PageSized>().follow();
   return n;
 }
 
