@@ -201,6 +201,10 @@ TEST_F(ModelRender, AModelOutOfViewIsCulledByItsBoundsAndOneInViewIsNot) {
   Node& c = world.create_node("off to the side, its mesh reaching into view");
   c.set_local_position({-40, 0, 0});
   add_model(c, box_geometry({40, 0, 0}), material("Body", {1, 1, 1, 1})).casts_shadow = false;
+  Node& d = world.create_node("disabled, in view");
+  auto& disabled = add_model(d, box_geometry(), material("Body", {1, 1, 1, 1}));
+  disabled.casts_shadow = false;
+  disabled.set_enabled(false);
   draw();
   EXPECT_EQ(renderer().last_frame().mesh_instances, 2);
   EXPECT_EQ(renderer().last_frame().culled, 1);
