@@ -175,6 +175,25 @@ INSTANTIATE_TEST_SUITE_P(MadeOn, ReplayTable, ::testing::ValuesIn(kPairs), [](co
          p.replayed_on.name;
 });
 
+// A headless run plays on the screen it is given, as a window of that size would.
+TEST(HeadlessRun, PlaysOnTheScreenItIsGiven) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("mosquito-headless-size-" + std::to_string(::getpid()) + ".rec"))
+                               .string();
+  app::Options record;
+  record.frames = 3;
+  record.seed = 2;
+  record.record_path = file;
+  ASSERT_EQ(play({"Headless800x600", false, 800, 600}, record).status, 0);
+  std::string error;
+  const std::optional<pilot::Recording> kept = pilot::Recording::load(file, &error);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(kept) << error;
+  ASSERT_FALSE(kept->frames.empty());
+  EXPECT_EQ(kept->frames.back().screen, (engine::Vec2{800.0f, 600.0f}));
+  EXPECT_FLOAT_EQ(kept->frames.back().axis_scale, 1.2f);
+}
+
 // A recording of the first layout keeps neither frame rate nor reachability: it plays at 60 Hz and
 // offline, as every replay did then, and says so.
 TEST(ReplayOfTheFirstLayout, PlaysAtSixtyHertzOfflineAndSaysSo) {
