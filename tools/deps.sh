@@ -63,7 +63,10 @@ MOSQUITO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # ./test only: the formatter whose output the tree must match, and node with npm for the glTF
 # validator that checks every committed model (tests/models/run.sh).
-MOSQUITO_TEST_PACKAGES=(clang-format nodejs npm)
+MOSQUITO_TEST_PACKAGES=(clang-format nodejs)
+# Debian's nodejs comes without npm, which is a package of its own there; other builds of nodejs
+# (NodeSource's) bring npm along and conflict with Debian's.
+command -v npm >/dev/null || MOSQUITO_TEST_PACKAGES+=(npm)
 
 # tools/balance (and ./test, which runs it on a tiny plan): Debian's Python and its plotting
 # library, run as /usr/bin/python3 so no other Python on the PATH stands in for it.
