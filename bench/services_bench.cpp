@@ -40,7 +40,7 @@ void FramesAgainstATricklingServer(benchmark::State& state) {
     engine::World world;
     platform::HeadlessDevice device;
     device.reach = platform::Reachability::ViaLocalArea;
-    platform::CurlHttpClient http;
+    platform::desktop::CurlHttpClient http;
     platform::HttpRemoteConfig remote(&http, settings.remote_config_url);
     platform::HeadlessPackageManager packages;
     world.provide<platform::Device>(&device);
@@ -94,11 +94,11 @@ double WorstFrameAgainst(const std::vector<std::pair<standin::Endpoint, std::str
   engine::World world;
   platform::HeadlessDevice device;
   device.reach = platform::Reachability::ViaLocalArea;
-  platform::CurlHttpClient http;
+  platform::desktop::CurlHttpClient http;
   platform::HttpRemoteConfig remote(&http, settings.remote_config_url);
   platform::HeadlessPackageManager packages;
-  desktop::SdlImageDecoder decoder;
-  platform::ThreadWork background;
+  platform::desktop::SdlImageDecoder decoder;
+  platform::desktop::ThreadWork background;
   world.provide<platform::Device>(&device);
   world.provide<platform::Settings>(&settings);
   world.provide<platform::HttpClient>(&http);

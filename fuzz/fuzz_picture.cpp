@@ -15,7 +15,7 @@ namespace {
 
 void decode_picture(std::span<const std::uint8_t> bytes) {
   platform::read_image_header(bytes);
-  static desktop::SdlImageDecoder decoder;
+  static platform::desktop::SdlImageDecoder decoder;
   std::string error;
   if (auto image = decoder.decode(bytes, &error)) {
     if (image->rgba.size() !=

@@ -31,7 +31,7 @@ std::optional<bool> reachability(const Options& options,
   if (options.online) return options.online;
   if (replay) return replay->online;
   if (options.headless) return false;
-  if (!options.record_path.empty()) return platform::DesktopDevice::interfaces_online();
+  if (!options.record_path.empty()) return platform::desktop::DesktopDevice::interfaces_online();
   return std::nullopt;
 }
 

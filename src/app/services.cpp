@@ -24,7 +24,7 @@ namespace {
 class SettingsAndPlatformPackages : public platform::PackageManager {
  public:
   SettingsAndPlatformPackages(const std::vector<std::string>& listed,
-                              platform::FreedesktopPackageManager platform)
+                              platform::desktop::FreedesktopPackageManager platform)
       : listed_(listed.begin(), listed.end()), platform_(std::move(platform)) {}
   bool has_launch_intent(const std::string& package_id) const override {
     return listed_.count(package_id) > 0 || platform_.has_launch_intent(package_id);
@@ -32,7 +32,7 @@ class SettingsAndPlatformPackages : public platform::PackageManager {
 
  private:
   std::set<std::string> listed_;
-  platform::FreedesktopPackageManager platform_;
+  platform::desktop::FreedesktopPackageManager platform_;
 };
 
 }  // namespace
@@ -41,17 +41,18 @@ struct Services::Parts {
   explicit Parts(const platform::Settings& s)
       : settings(s),
         remote_config(&http, s.remote_config_url),
-        packages(s.installed_packages, platform::FreedesktopPackageManager::from_environment()) {}
+        packages(s.installed_packages,
+                 platform::desktop::FreedesktopPackageManager::from_environment()) {}
 
   platform::Settings settings;
-  platform::CurlHttpClient http;
+  platform::desktop::CurlHttpClient http;
   platform::HttpRemoteConfig remote_config;
   SettingsAndPlatformPackages packages;
 #if MOSQUITO_HAS_DESKTOP
-  desktop::SdlImageDecoder decoder;
+  platform::desktop::SdlImageDecoder decoder;
 #endif
   // Last, so it stops before the parts its jobs use go.
-  platform::ThreadWork background;
+  platform::desktop::ThreadWork background;
   std::size_t poller = 0;
 };
 

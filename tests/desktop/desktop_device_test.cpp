@@ -5,8 +5,8 @@
 
 namespace {
 
-using platform::DesktopDevice;
 using platform::Reachability;
+using platform::desktop::DesktopDevice;
 
 struct UrlCase {
   const char* url;

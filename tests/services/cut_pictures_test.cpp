@@ -47,7 +47,7 @@ TEST(CutPictures, AreRefusedAtEveryCutAndWholeOnesDecode) {
   Bytes jpeg_and_trailer = jpeg;
   jpeg_and_trailer.insert(jpeg_and_trailer.end(), {0, 0, 0, 0});
 
-  desktop::SdlImageDecoder decoder;
+  platform::desktop::SdlImageDecoder decoder;
   const struct {
     const char* what;
     const Bytes& file;

@@ -232,7 +232,7 @@ TEST(BackgroundWork, WithoutABackgroundTheJobRunsOnceAtOnce) {
 }
 
 TEST(BackgroundWork, ThreadWorkRunsOffTheMainThreadAndAnswersOnlyInPoll) {
-  platform::ThreadWork work;
+  platform::desktop::ThreadWork work;
   const auto main_thread = std::this_thread::get_id();
   const auto pending = platform::run_in_background<bool>(
       &work, [main_thread] { return std::this_thread::get_id() != main_thread; });

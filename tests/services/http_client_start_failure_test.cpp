@@ -28,7 +28,7 @@ namespace {
 
 TEST(HttpClientWithoutCurl, EveryRequestIsAnsweredAsAFailureAtTheNextPoll) {
   refuse_multi_handles = true;
-  platform::CurlHttpClient http;
+  platform::desktop::CurlHttpClient http;
   refuse_multi_handles = false;
   const auto get = http.get("http://127.0.0.1:9/remote-config");
   const auto post = http.post_form("https://127.0.0.1:9/frontlink/api.php", {{"pkg_name", "a.b"}});

@@ -13,8 +13,8 @@
 
 namespace {
 
-using platform::CurlHttpClient;
 using platform::HttpResponse;
+using platform::desktop::CurlHttpClient;
 using standin::Endpoint;
 
 // Polls until the request completes or the time is up.

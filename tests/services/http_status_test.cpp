@@ -13,8 +13,8 @@
 
 namespace {
 
-using platform::CurlHttpClient;
 using platform::HttpResponse;
+using platform::desktop::CurlHttpClient;
 
 // A loopback server whose /status/<n> answers with status n and a page that names it.
 class StatusServer {

@@ -273,7 +273,7 @@ TEST(FreedesktopPackages, ADesktopEntryInAnyDataFolderCountsAsInstalled) {
   std::ofstream(root / "home/applications/com.a.desktop") << "[Desktop Entry]\n";
   std::ofstream(root / "flatpak/applications/com.b_c.desktop") << "[Desktop Entry]\n";
   std::ofstream(root / "secret.desktop") << "x";
-  const platform::FreedesktopPackageManager packages(
+  const platform::desktop::FreedesktopPackageManager packages(
       (root / "home").string(), "/nonexistent",
       "relative/dir:" + (root / "none").string() + ":" + (root / "flatpak").string());
   EXPECT_TRUE(packages.has_launch_intent("com.a"));
@@ -284,7 +284,7 @@ TEST(FreedesktopPackages, ADesktopEntryInAnyDataFolderCountsAsInstalled) {
        {"../secret", "../../flatpak/applications/com.a", "", ".hidden", "a/b", "com.a\n"})
     EXPECT_FALSE(packages.has_launch_intent(hostile)) << hostile;
   EXPECT_EQ(packages.data_dirs().size(), 3u) << "relative entries are ignored";
-  const platform::FreedesktopPackageManager defaults("", "/home/u", "");
+  const platform::desktop::FreedesktopPackageManager defaults("", "/home/u", "");
   EXPECT_EQ(defaults.data_dirs(),
             (std::vector<std::string>{"/home/u/.local/share", "/usr/local/share", "/usr/share"}));
   fs::remove_all(root);

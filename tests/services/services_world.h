@@ -29,11 +29,11 @@ struct ServicesWorld {
   platform::Settings settings;
   engine::World world;
   platform::HeadlessDevice device;
-  platform::CurlHttpClient http;
+  platform::desktop::CurlHttpClient http;
   std::unique_ptr<platform::HttpRemoteConfig> remote;
   platform::HeadlessPackageManager packages;
-  desktop::SdlImageDecoder decoder;
-  platform::ThreadWork background;
+  platform::desktop::SdlImageDecoder decoder;
+  platform::desktop::ThreadWork background;
   std::size_t poller = 0;
 
   // Settings that point at the stand-in servers, both test modes off.

@@ -4,7 +4,7 @@
 namespace render {
 
 platform::ImageDecoder& sprite_decoder() {
-  static desktop::SdlImageDecoder decoder;
+  static platform::desktop::SdlImageDecoder decoder;
   return decoder;
 }
 

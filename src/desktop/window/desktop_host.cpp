@@ -254,7 +254,7 @@ class WindowedRun {
   AudioMixer mixer_;
   WindowMemory memory_;
   Controllers controllers_;
-  platform::DesktopDevice device_;
+  platform::desktop::DesktopDevice device_;
   PointerInput pointer_;
   engine::Input unused_pointer_;
   engine::FrameStep step_;

@@ -19,7 +19,7 @@
 
 #include "platform/net/url.h"
 
-namespace platform {
+namespace platform::desktop {
 
 namespace {
 
@@ -315,4 +315,4 @@ void CurlHttpClient::poll() {
 
 std::size_t CurlHttpClient::running() const { return impl_->waiting.size(); }
 
-}  // namespace platform
+}  // namespace platform::desktop

@@ -6,7 +6,7 @@
 
 #include "platform/net/http_client.h"
 
-namespace platform {
+namespace platform::desktop {
 
 // HTTP on libcurl's multi interface, run on a network thread of its own so that no transfer,
 // decompression included, costs the main thread anything. poll() fulfils the requests that ended
@@ -38,4 +38,4 @@ class CurlHttpClient : public HttpClient {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace platform
+}  // namespace platform::desktop

@@ -10,7 +10,7 @@
 
 #include "engine/base/log.h"
 
-namespace platform {
+namespace platform::desktop {
 
 namespace {
 
@@ -113,4 +113,4 @@ bool DesktopDevice::open_url(const std::string& url) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::desktop

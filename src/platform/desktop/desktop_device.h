@@ -7,7 +7,7 @@
 
 #include "platform/device/device.h"
 
-namespace platform {
+namespace platform::desktop {
 
 // The device of the desktop build. The window host hands in what needs the windowing system (a
 // controller rumble, the system browser), so this class stays free of it and testable.
@@ -43,4 +43,4 @@ class DesktopDevice : public Device {
   mutable std::chrono::steady_clock::time_point cached_at_{};
 };
 
-}  // namespace platform
+}  // namespace platform::desktop

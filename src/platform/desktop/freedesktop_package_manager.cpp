@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace platform {
+namespace platform::desktop {
 
 namespace {
 
@@ -58,4 +58,4 @@ bool FreedesktopPackageManager::has_launch_intent(const std::string& package_id)
   return false;
 }
 
-}  // namespace platform
+}  // namespace platform::desktop

@@ -5,7 +5,7 @@
 
 #include "platform/device/package_manager.h"
 
-namespace platform {
+namespace platform::desktop {
 
 // The freedesktop answer to "is it installed": a desktop entry <id>.desktop in the applications
 // folder under $XDG_DATA_HOME (default ~/.local/share) or any of $XDG_DATA_DIRS (default
@@ -28,4 +28,4 @@ class FreedesktopPackageManager : public PackageManager {
   std::vector<std::string> dirs_;
 };
 
-}  // namespace platform
+}  // namespace platform::desktop

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace desktop {
+namespace platform::desktop {
 
 // SDL_image readies its PNG and JPEG loaders on first use; done here, that first use is never on
 // a worker racing the main thread.
@@ -56,4 +56,4 @@ std::optional<platform::DecodedImage> SdlImageDecoder::decode(std::span<const st
   return out;
 }
 
-}  // namespace desktop
+}  // namespace platform::desktop

@@ -2,7 +2,7 @@
 
 #include "platform/pictures/image_decoder.h"
 
-namespace desktop {
+namespace platform::desktop {
 
 // PNG and JPEG from memory through SDL2_image. The header is read first, so a picture beyond
 // kMaxSide is refused before any pixel is decoded. Needs no window or video subsystem. Made on
@@ -14,4 +14,4 @@ class SdlImageDecoder : public platform::ImageDecoder {
                                                std::string* error) override;
 };
 
-}  // namespace desktop
+}  // namespace platform::desktop

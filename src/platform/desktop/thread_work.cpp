@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace platform {
+namespace platform::desktop {
 
 ThreadWork::ThreadWork() : worker_([this] { run(); }) {}
 
@@ -54,4 +54,4 @@ void ThreadWork::run() {
   }
 }
 
-}  // namespace platform
+}  // namespace platform::desktop

@@ -9,7 +9,7 @@
 
 #include "platform/services/background_work.h"
 
-namespace platform {
+namespace platform::desktop {
 
 // Background work on one worker thread, in the order it was posted. Destroying it waits for the
 // job under way and drops the rest, whose `done` never runs.
@@ -34,4 +34,4 @@ class ThreadWork : public BackgroundWork {
   std::thread worker_;
 };
 
-}  // namespace platform
+}  // namespace platform::desktop

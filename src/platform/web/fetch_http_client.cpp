@@ -6,7 +6,7 @@
 
 #include "platform/net/url.h"
 
-namespace web {
+namespace platform::web {
 
 namespace {
 
@@ -130,4 +130,4 @@ void FetchHttpClient::poll() {
   }
 }
 
-}  // namespace web
+}  // namespace platform::web

@@ -11,7 +11,7 @@
 
 #include "platform/net/http_client.h"
 
-namespace web {
+namespace platform::web {
 
 class FetchHttpClient final : public platform::HttpClient {
  public:
@@ -42,4 +42,4 @@ class FetchHttpClient final : public platform::HttpClient {
   std::map<int, platform::HttpResponse> arrived_;
 };
 
-}  // namespace web
+}  // namespace platform::web

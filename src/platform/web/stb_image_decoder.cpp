@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace web {
+namespace platform::web {
 
 std::optional<platform::DecodedImage> StbImageDecoder::decode(std::span<const std::uint8_t> bytes,
                                                               std::string* error) {
@@ -44,4 +44,4 @@ std::optional<platform::DecodedImage> StbImageDecoder::decode(std::span<const st
   return image;
 }
 
-}  // namespace web
+}  // namespace platform::web

@@ -4,7 +4,7 @@
 
 #include "platform/pictures/image_decoder.h"
 
-namespace web {
+namespace platform::web {
 
 class StbImageDecoder final : public platform::ImageDecoder {
  public:
@@ -12,4 +12,4 @@ class StbImageDecoder final : public platform::ImageDecoder {
                                                std::string* error) override;
 };
 
-}  // namespace web
+}  // namespace platform::web

@@ -5,7 +5,7 @@
 #include "engine/base/log.h"
 #include "platform/net/url.h"
 
-namespace web {
+namespace platform::web {
 
 namespace {
 
@@ -78,4 +78,4 @@ bool WebDevice::open_url(const std::string& url) {
   return false;
 }
 
-}  // namespace web
+}  // namespace platform::web

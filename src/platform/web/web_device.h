@@ -8,7 +8,7 @@
 
 #include "platform/device/device.h"
 
-namespace web {
+namespace platform::web {
 
 class WebDevice final : public platform::Device {
  public:
@@ -26,4 +26,4 @@ class WebDevice final : public platform::Device {
   std::optional<bool> online_override_;
 };
 
-}  // namespace web
+}  // namespace platform::web

@@ -15,11 +15,11 @@ struct WebServices::Parts {
       : settings(s), remote_config(&http, s.remote_config_url) {}
 
   platform::Settings settings;
-  FetchHttpClient http;
+  platform::web::FetchHttpClient http;
   platform::HttpRemoteConfig remote_config;
   // Nothing is installed: a page cannot launch another app.
   platform::HeadlessPackageManager packages;
-  StbImageDecoder decoder;
+  platform::web::StbImageDecoder decoder;
   // No threads in the page: long work goes a job a frame.
   platform::SlicedWork background;
   std::size_t poller = 0;

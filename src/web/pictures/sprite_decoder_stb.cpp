@@ -4,7 +4,7 @@
 namespace render {
 
 platform::ImageDecoder& sprite_decoder() {
-  static web::StbImageDecoder decoder;
+  static platform::web::StbImageDecoder decoder;
   return decoder;
 }
 

@@ -32,7 +32,7 @@ struct Host {
   render::Renderer renderer;
   WebAudio audio;
   bool audio_open = false;
-  std::unique_ptr<WebDevice> device;
+  std::unique_ptr<platform::web::WebDevice> device;
   int width = 0;
   int height = 0;
   // Canvas pixels per CSS px.
@@ -254,7 +254,7 @@ bool start(engine::World& world, const HostOptions& options) {
   else
     engine::log_line(error + "; the game runs without sound");
 
-  h.device = std::make_unique<WebDevice>(options.package_id, options.online);
+  h.device = std::make_unique<platform::web::WebDevice>(options.package_id, options.online);
   world.provide<platform::Device>(h.device.get());
 
   world.set_draw_hook([](engine::World& w) {
