@@ -12,6 +12,9 @@ export const root = join(dirname(fileURLToPath(import.meta.url)), "../..");
 // the context, which is the page's window (and `self` for a service worker).
 export function load(scripts, globals = {}) {
   const context = vm.createContext({...globals});
+  // A mutation run (tools/stryker/run) names the fault it switched on in the environment, which a
+  // page has no process to read.
+  if (process.env.__STRYKER_ACTIVE_MUTANT__) context.__stryker__ = {activeMutant: process.env.__STRYKER_ACTIVE_MUTANT__};
   context.window = context;
   context.self = context.self || context;
   for (const path of [].concat(scripts))

@@ -8,9 +8,13 @@ const bound = {timeout: 5000};
 // A tab of the game: its cover, and whether its game has started.
 function tab(locks) {
   const document = fakeDocument(["elsewhere"]);
-  document.getElementById("elsewhere").hidden = true;
   const window = load("src/web/page/one-tab.js", {navigator: locks ? {locks} : {}, document});
-  const t = {cover: document.getElementById("elsewhere"), started: false};
+  const cover = document.getElementById("elsewhere");
+  // Every state the cover was in, the first included.
+  const shown = [];
+  let hidden = true;
+  Object.defineProperty(cover, "hidden", {get: () => hidden, set: (h) => shown.push(!(hidden = h))});
+  const t = {cover, shown, started: false};
   window.mosquitoOneTab().then(() => (t.started = true));
   return t;
 }
@@ -21,8 +25,12 @@ describe("one tab at a time", () => {
     const first = tab(locks);
     await drain();
     assert.equal(first.started, true);
-    assert.equal(first.cover.hidden, true);
+    assert.deepEqual(first.shown, [], "the cover never came up");
     assert.equal(locks.holds("mosquito-bite"), true, "and keeps the lock while it runs");
+    // Had it let go of the lock in between, a second tab would start too.
+    const second = tab(locks);
+    await drain();
+    assert.equal(second.started, false);
   });
 
   test("a second tab shows the cover and starts only once the first closes, a third after it", bound, async () => {
