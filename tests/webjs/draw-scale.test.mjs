@@ -1,19 +1,12 @@
 // The drawing scale (src/web/window/draw-scale.js) fed frame times by hand, without a browser.
 // tests/web/draw-scale.test.mjs plays it in the page.
 import assert from "node:assert/strict";
-import {readFileSync} from "node:fs";
-import {join} from "node:path";
 import {describe, test} from "node:test";
-import vm from "node:vm";
-import {root} from "./browser.mjs";
-
-const script = readFileSync(join(root, "src/web/window/draw-scale.js"), "utf8");
+import {load} from "./browser.mjs";
 
 function controller(options = {}) {
-  const context = {window: {}};
-  vm.runInNewContext(script, context);
   // No settling at the start, so each case counts from its first frame.
-  const c = context.window.mosquitoDrawScaleFor({startFrames: 0, ...options});
+  const c = load("src/web/window/draw-scale.js").mosquitoDrawScaleFor({startFrames: 0, ...options});
   let now = 0;
   c.frame(now, false);
   // Feeds frames `gap` ms apart; returns the last scale.

@@ -8,7 +8,9 @@ import {drain, fakeConsole, fakeDocument, fakeElement, load, until} from "./brow
 
 const bound = {timeout: 5000};
 const ids = ["canvas", "download", "download-fill", "problem", "turn", "elsewhere", "safe-area"];
-const cannotRun = /^This browser cannot run Mosquito Bite\. Open the game in a recent Chrome/;
+const cannotRunText = "This browser cannot run Mosquito Bite. Open the game in a recent Chrome, Firefox, Edge or " +
+    "Safari (on an iPhone, iOS 15.2 or later, with Lockdown Mode off for this site).";
+const cannotRun = new RegExp("^" + cannotRunText.replace(/[.()]/g, "\\$&"));
 // The smallest module there is: compiles anywhere.
 const wasm = new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]);
 const asWasm = {"Content-Type": "application/wasm"};
@@ -59,6 +61,10 @@ function page(options = {}) {
   const wa = "WebAssembly" in options ? options.WebAssembly : WebAssembly;
   const document = fakeDocument(ids);
   document.getElementById("problem").hidden = true;
+  // Every text the problem line showed, in order.
+  const told = [];
+  let text = "";
+  Object.defineProperty(document.getElementById("problem"), "textContent", {get: () => text, set: (t) => told.push((text = t))});
   document.fullscreenElement = fullscreen;
   const requests = [];
   document.documentElement.requestFullscreen = async (options) => void requests.push(options);
@@ -75,7 +81,7 @@ function page(options = {}) {
   });
   const el = (id) => document.getElementById(id);
   return {
-    window, document, out, net, store, requests, locked, el, win,
+    window, document, out, net, store, requests, locked, el, win, told,
     module: window.Module,
     problem: () => (el("problem").hidden ? null : el("problem").textContent),
     script: () => document.body.children.find((c) => c.tag === "script") || null,
@@ -94,7 +100,7 @@ describe("a browser that cannot run the game", () => {
       const p = page({WebAssembly: c.wa});
       await drain();
       assert.equal(p.window.mosquitoCanRun(), false, c.name);
-      assert.match(p.problem(), cannotRun, c.name);
+      assert.equal(p.problem(), cannotRunText, c.name);
       assert.ok(p.el("download").classList.contains("done"), c.name + ": the cover makes room");
       assert.deepEqual(p.net.asked, [], c.name);
       assert.equal(p.script(), null, c.name);
@@ -129,6 +135,7 @@ describe("the start", () => {
     await drain();
     assert.equal(p.store.opens, 1);
     assert.equal(p.script().src, "mosquito.js");
+    assert.equal(p.module.canvas, p.el("canvas"), "the game draws on the page's canvas");
     assert.equal(Buffer.from(p.module.getPreloadedPackage()).toString(), "the packed assets");
     assert.equal(p.module.settingsText, '{"online": false}');
     assert.equal(p.module.storeOpened, opened);
@@ -207,6 +214,7 @@ describe("the download bar", () => {
       {status: "Downloading data... (12/345)", width: "3.5%"},
       {status: "Downloading data... (345/345)", width: "100.0%"},
       {status: "Downloading data... (1.5/3)", width: "50.0%"},
+      {status: "Downloading data... (12.25/49)", width: "25.0%"},
       {status: "Downloading data... (3/0)", width: "300.0%"},
       {status: "Running...", width: undefined},
       {status: "", width: undefined},
@@ -250,14 +258,37 @@ describe("what goes wrong at the start is shown", () => {
   });
 
   test("code the browser cannot compile is the browser's fault, not the network's", bound, async () => {
-    for (const type of ["application/wasm", "application/octet-stream"]) {
-      const files = {...sound(), "mosquito.wasm": new Response(new Uint8Array([0, 0x61, 0x73, 0x6d, 9]), {headers: {"Content-Type": type}})};
-      const p = page({files});
+    const broken = new Uint8Array([0, 0x61, 0x73, 0x6d, 9]);
+    for (const [type, compiles] of [["application/wasm", 0], ["application/octet-stream", 1]]) {
+      const files = {...sound(), "mosquito.wasm": new Response(broken, {headers: {"Content-Type": type}})};
+      let compiled = 0;
+      const wa = {...WebAssembly, CompileError: WebAssembly.CompileError, validate: WebAssembly.validate,
+                  compileStreaming: WebAssembly.compileStreaming, instantiate: WebAssembly.instantiate,
+                  compile: (b) => (++compiled, WebAssembly.compile(b))};
+      const p = page({files, WebAssembly: wa});
       p.module.instantiateWasm({}, () => assert.fail("started"));
       await until(() => p.problem() !== null);
+      await drain();
       assert.match(p.problem(), cannotRun, type);
-      assert.match(p.problem(), /\(its code could not be compiled here: .+\)$/, type);
+      // The compiler's own words, not the error's name.
+      assert.match(p.problem(), /\(its code could not be compiled here: WebAssembly\.compile(Streaming)?\(\): [^)]+\)$/, type);
+      assert.equal(compiled, compiles, type + ": compiled from the bytes only when streaming was refused");
     }
+  });
+
+  test("code that stops arriving after streaming was refused is the network's fault", bound, async () => {
+    const dropped = () => new Response(new ReadableStream({
+      start(c) {
+        c.enqueue(wasm.slice(0, 4));
+        c.error(new TypeError("the connection dropped"));
+      },
+    }), {headers: {"Content-Type": "application/octet-stream"}});
+    const p = page({files: {...sound(), "mosquito.wasm": dropped}});
+    p.module.instantiateWasm({}, () => assert.fail("started"));
+    await until(() => p.problem() !== null);
+    await drain();
+    assert.equal(p.told.length, 1, p.told.join("\n"));
+    assert.match(p.told[0], /^The game could not start: the game's code did not arrive \(.+\)$/);
   });
 
   test("a code that compiles but cannot be started says so", bound, async () => {
@@ -373,6 +404,8 @@ describe("the first touches", () => {
       let prevented = false;
       p.document.dispatch(kind, {preventDefault: () => (prevented = true)});
       assert.equal(prevented, true, kind);
+      // A passive listener's preventDefault() is ignored: Safari would zoom.
+      assert.equal(p.document.listeners.find((l) => l.type === kind).options.passive, false, kind);
     }
   });
 });

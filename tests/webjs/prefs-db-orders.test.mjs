@@ -2,13 +2,9 @@
 // or refuses each transaction when told, so every order of saves and failures can be played out.
 // prefs-db.test.mjs plays it against a whole IndexedDB.
 import assert from "node:assert/strict";
-import {readFileSync} from "node:fs";
-import {join} from "node:path";
 import {describe, test} from "node:test";
-import vm from "node:vm";
-import {root} from "./browser.mjs";
+import {load} from "./browser.mjs";
 
-const script = readFileSync(join(root, "src/web/store/prefs-db.js"), "utf8");
 const tick = () => new Promise((r) => setImmediate(r));
 
 // A database whose readwrite transactions wait in `pending` until commit() or refuse() ends them.
@@ -76,9 +72,7 @@ function page(database, legacy = null, navigator = {}) {
   const lines = [];
   const timers = [];
   const local = new Map(legacy === null ? [] : [["mosquito-bite/prefs", legacy]]);
-  const window = {};
-  vm.runInNewContext(script, {
-    window,
+  const window = load("src/web/store/prefs-db.js", {
     indexedDB: database.indexedDB,
     localStorage: {getItem: (k) => (local.has(k) ? local.get(k) : null), removeItem: (k) => local.delete(k)},
     console: {warn: (t) => lines.push("warn: " + t), log: (t) => lines.push(t)},

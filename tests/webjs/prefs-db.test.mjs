@@ -10,20 +10,30 @@ const bound = {timeout: 10000};
 const name = "mosquito-bite";
 const legacyKey = "mosquito-bite/prefs";
 const entry = (value) => JSON.stringify({type: "int", value});
+// A line of the store's on the console, whole.
+const line = (text) => "Preference store indexedDB:mosquito-bite: " + text;
+const saveFailed = (reason) =>
+    line("save failed (" + reason + "); progress is kept in memory and saved once storage takes it again");
 // The store's replies are objects of the page's realm.
 const plain = (x) => JSON.parse(JSON.stringify(x));
+const named = (name, message) => Object.assign(new Error(message), {name});
 
 // While `refusing` names an error, every readwrite transaction aborts with it once the store has
-// made its requests, as a full disk or quota refuses a commit. Every transaction's options are kept.
+// made its requests, as a full disk or quota refuses a commit; `refusal` is the transaction's error
+// then (what the browser gives by default). Every transaction's options are kept.
 let refusing = null;
+let refusal = undefined;
 const transactions = [];
 const transaction = IDBDatabase.prototype.transaction;
 IDBDatabase.prototype.transaction = function(names, mode, options) {
   const tx = transaction.call(this, names, mode, options);
   transactions.push({mode, durability: options && options.durability});
   if (refusing && mode === "readwrite") {
-    const error = refusing;
-    queueMicrotask(() => tx._abort(error));
+    const [name, error] = [refusing, refusal];
+    queueMicrotask(() => {
+      tx._abort(name);
+      tx.error = error === undefined ? new DOMException(name === "QuotaExceededError" ? "the quota is full" : "", name) : error;
+    });
   }
   return tx;
 };
@@ -64,6 +74,7 @@ async function disk(factory) {
 // A page holding the store: `opens` stands between the store and the database's open().
 function page({legacy = null, storage = undefined, local = undefined} = {}) {
   refusing = null;
+  refusal = undefined;
   transactions.length = 0;
   const factory = new IDBFactory();
   const clock = fakeClock();
@@ -73,11 +84,21 @@ function page({legacy = null, storage = undefined, local = undefined} = {}) {
     getItem: (k) => (kept.has(k) ? kept.get(k) : null),
     removeItem: (k) => kept.delete(k),
   };
+  // opens.fail: {throws: value} makes open() throw it, {refuses: value} makes its request fail with it.
   const opens = {fail: null, count: 0};
   const indexedDB = {
     open(...args) {
       opens.count++;
-      if (opens.fail) throw Object.assign(new Error(opens.fail.message), {name: opens.fail.name});
+      if (opens.fail && "throws" in opens.fail) throw opens.fail.throws;
+      if (opens.fail && "refuses" in opens.fail) {
+        const r = {};
+        const error = opens.fail.refuses;
+        setImmediate(() => {
+          r.error = error;
+          r.onerror();
+        });
+        return r;
+      }
       return factory.open(...args);
     },
   };
@@ -94,6 +115,7 @@ describe("the page's IndexedDB store", () => {
   test("a first start makes the three stores and reads nothing", bound, async () => {
     const {store, factory} = page();
     assert.deepEqual(plain(await store.open()), {ok: true, rows: {}, legacy: false});
+    assert.equal(store.state.problem, "");
     assert.deepEqual(await disk(factory), {aside: {}, meta: {}, prefs: {}});
   });
 
@@ -129,7 +151,7 @@ describe("the page's IndexedDB store", () => {
 
   test("a database that cannot be opened says why, and the store then takes no saves", bound, async () => {
     const cases = [
-      {name: "open() throws", prepare: (p) => (p.opens.fail = {name: "SecurityError", message: "no storage here"}),
+      {name: "open() throws", prepare: (p) => (p.opens.fail = {throws: named("SecurityError", "no storage here")}),
        problem: /^SecurityError: no storage here$/},
       // A newer build of the game moved the database to a later version.
       {name: "a newer version", prepare: async (p) => (await request(p.factory.open(name, 2))).close(),
@@ -175,6 +197,10 @@ describe("the page's IndexedDB store", () => {
     assert.ok(transactions.filter((t) => t.mode === "readwrite").every((t) => t.durability === "strict"));
     assert.equal(store.state.saved, 2);
     assert.equal(store.state.failed, 0);
+    // Rows kept aside alone are a save too.
+    store.save([], [["broken 2", "{"]], false);
+    await drain();
+    assert.deepEqual((await disk(factory)).aside, {"broken": "{not json", "broken 2": "{"});
   });
 
   test("carrying over replaces every row, marks it done and only then clears localStorage", bound, async () => {
@@ -208,15 +234,14 @@ describe("the page's IndexedDB store", () => {
 
   test("a refused save leaves the disk as it was and is tried again after 2 s, not sooner", bound, async () => {
     const {store, factory, clock, out} = page();
-    await seed(factory, {prefs: {coins: entry(500)}});
+    await seed(factory, {prefs: {coins: entry(500), other: entry(1)}});
     await store.open();
     refusing = "QuotaExceededError";
     store.save([["coins", entry(480)], ["level", entry(2)]], [["broken", "x"]], false);
     await drain();
-    assert.deepEqual((await disk(factory)).prefs, {coins: entry(500)}, "rolled back");
+    assert.deepEqual((await disk(factory)).prefs, {coins: entry(500), other: entry(1)}, "rolled back");
     assert.equal(store.state.failed, 1);
-    assert.equal(out.texts("warn").length, 1);
-    assert.match(out.texts("warn")[0], /save failed \(QuotaExceededError/);
+    assert.deepEqual(out.texts("warn"), [saveFailed("QuotaExceededError: the quota is full")]);
     refusing = null;
     // A save made while the retry waits waits with it; the newer coins win.
     store.save([["coins", entry(460)]], [], false);
@@ -230,9 +255,10 @@ describe("the page's IndexedDB store", () => {
     assert.equal(writes(), 2);
     assert.equal(store.settled(), true);
     const rows = await disk(factory);
-    assert.deepEqual(rows.prefs, {coins: entry(460), level: entry(2)});
+    assert.deepEqual(rows.prefs, {coins: entry(460), level: entry(2), other: entry(1)}, "an ordinary save still");
     assert.deepEqual(rows.aside, {broken: "x"});
-    assert.match(out.texts("log").at(-1), /saving works again/);
+    assert.deepEqual(rows.meta, {});
+    assert.deepEqual(out.texts("log"), [line("saving works again")]);
     assert.equal(clock.pending(), 0, "no retry left behind");
   });
 
@@ -277,7 +303,7 @@ describe("the page's IndexedDB store", () => {
     };
     store.save([["coins", entry(1)]], [], false);
     await drain();
-    assert.match(out.texts("warn")[0], /save failed \(the transaction was aborted\)/);
+    assert.deepEqual(out.texts("warn"), [saveFailed("the transaction was aborted")]);
   });
 
   test("a save that cannot be asked of the database waits, and the store stays usable", bound, async () => {
@@ -336,7 +362,7 @@ describe("the page's IndexedDB store", () => {
       const first = store.connection();
       forceCloseDatabase(first);
       await drain();
-      assert.match(out.texts("warn").at(-1), /the browser closed the database; opening it again/);
+      assert.equal(out.texts("warn").at(-1), line("the browser closed the database; opening it again"));
       // Opened again at once, not at the next save.
       assert.notEqual(store.connection(), null);
       assert.notEqual(store.connection(), first);
@@ -347,20 +373,30 @@ describe("the page's IndexedDB store", () => {
       assert.deepEqual((await disk(factory)).prefs, {coins: entry(round)});
     }
     assert.equal(opens.count, 3, "opened once per close");
-    assert.ok(out.texts("log").some((l) => /the database is open again/.test(l)));
+    assert.deepEqual(out.texts("log"), [line("the database is open again"), line("the database is open again")]);
   });
 
-  test("saves made in the moment the database is closed are not lost", bound, async () => {
-    const {store, factory} = page();
-    await store.open();
+  test("saves made in the moment the database is closed are not lost, and it is opened again once", bound, async () => {
     // close() from elsewhere fires no close event: the store learns it from the refused transaction.
-    store.connection().close();
-    store.save([["coins", entry(1)]], [], false);
-    store.save([["level", entry(2)]], [], false);
-    await drain();
-    assert.equal(store.state.reopened, 1);
-    assert.equal(store.settled(), true);
-    assert.deepEqual((await disk(factory)).prefs, {coins: entry(1), level: entry(2)});
+    // The browser's own close fires its event too, after the store has opened the database again.
+    for (const how of ["quietly", "by the browser"]) {
+      const {store, factory, opens, out} = page();
+      await store.open();
+      const first = store.connection();
+      if (how === "quietly") first.close();
+      else forceCloseDatabase(first);
+      store.save([["coins", entry(1)]], [], false);
+      store.save([["level", entry(2)]], [], false);
+      await drain();
+      assert.equal(store.state.reopened, 1, how);
+      assert.equal(opens.count, 2, how);
+      assert.equal(store.settled(), true, how);
+      assert.deepEqual((await disk(factory)).prefs, {coins: entry(1), level: entry(2)}, how);
+      const warnings = out.texts("warn");
+      assert.match(warnings[0], /^Preference store indexedDB:mosquito-bite: save failed \(InvalidStateError: /, how);
+      assert.deepEqual(warnings.slice(1), [line("the database connection is closed; opening it again")],
+                       how + ": no second reopening");
+    }
   });
 
   test("a database deleted under the page is made again and the saves fill it", bound, async () => {
@@ -381,7 +417,7 @@ describe("the page's IndexedDB store", () => {
   test("a database that cannot be opened again keeps the saves and tries every 2 s", bound, async () => {
     const {store, factory, clock, opens} = page();
     await store.open();
-    opens.fail = {name: "UnknownError", message: "storage is gone"};
+    opens.fail = {throws: named("UnknownError", "storage is gone")};
     forceCloseDatabase(store.connection());
     store.save([["coins", entry(1)]], [], false);
     await drain();
@@ -399,6 +435,92 @@ describe("the page's IndexedDB store", () => {
     assert.deepEqual((await disk(factory)).prefs, {coins: entry(1)});
   });
 
+  test("an opening the browser refuses is tried again, and rows the saves did not touch stay", bound, async () => {
+    const {store, factory, clock, opens} = page();
+    await seed(factory, {prefs: {coins: entry(500), other: entry(1)}});
+    await store.open();
+    opens.fail = {refuses: new DOMException("the disk is busy", "UnknownError")};
+    forceCloseDatabase(store.connection());
+    store.save([["coins", entry(9)]], [], false);
+    await drain();
+    assert.equal(store.settled(), false);
+    opens.fail = null;
+    clock.advance(2000);
+    await drain();
+    assert.equal(store.settled(), true);
+    const rows = await disk(factory);
+    assert.deepEqual(rows.prefs, {coins: entry(9), other: entry(1)});
+    assert.deepEqual(rows.aside, {});
+    assert.deepEqual(rows.meta, {});
+  });
+
+  test("one retry waits at a time, however the failures come", bound, async () => {
+    const {store, clock, opens} = page();
+    await store.open();
+    refusing = "QuotaExceededError";
+    store.save([["coins", entry(1)]], [], false);
+    await drain();
+    assert.equal(clock.pending(), 1);
+    // While that retry waits, the browser closes the database and it cannot be opened again.
+    opens.fail = {throws: named("UnknownError", "gone")};
+    forceCloseDatabase(store.connection());
+    await drain();
+    assert.equal(store.state.failed, 2);
+    assert.equal(clock.pending(), 1);
+  });
+
+  test("every way a save fails names its cause the same way", bound, async () => {
+    const causes = [
+      {value: named("QuotaExceededError", "full"), reason: "QuotaExceededError: full"},
+      {value: {name: "UnknownError", message: "gone"}, reason: "UnknownError: gone", why: "not an Error"},
+      {value: "gone", reason: "gone", why: "a bare text"},
+    ];
+    const warned = (p) => {
+      const last = p.out.texts("warn").at(-1) || "";
+      const m = /save failed \((.*)\); progress is kept/.exec(last);
+      return m ? m[1] : last;
+    };
+    const sites = {
+      "opening at the start": async (p, value) => {
+        p.opens.fail = {throws: value};
+        return (await p.store.open()).problem;
+      },
+      "opening again, throwing": async (p, value) => {
+        await p.store.open();
+        p.opens.fail = {throws: value};
+        forceCloseDatabase(p.store.connection());
+        await drain();
+        return warned(p);
+      },
+      "opening again, refused": async (p, value) => {
+        await p.store.open();
+        p.opens.fail = {refuses: value};
+        forceCloseDatabase(p.store.connection());
+        await drain();
+        return warned(p);
+      },
+      "asking for a transaction": async (p, value) => {
+        await p.store.open();
+        p.store.connection().transaction = () => {
+          throw value;
+        };
+        p.store.save([["coins", entry(1)]], [], false);
+        await drain();
+        return warned(p);
+      },
+      "a transaction that aborts": async (p, value) => {
+        await p.store.open();
+        refusing = "UnknownError";
+        refusal = value;
+        p.store.save([["coins", entry(1)]], [], false);
+        await drain();
+        return warned(p);
+      },
+    };
+    for (const [site, run] of Object.entries(sites))
+      for (const c of causes) assert.equal(await run(page(), c.value), c.reason, `${site}: ${c.why || c.reason}`);
+  });
+
   test("another version of the game taking the database ends this tab's saving", bound, async () => {
     const {store, factory, clock, out} = page();
     await store.open();
@@ -409,7 +531,7 @@ describe("the page's IndexedDB store", () => {
     newer.onupgradeneeded = () => newer.result.createObjectStore("new-layout");
     const db = await request(newer);
     assert.equal(store.connection(), null);
-    assert.match(out.texts("warn")[0], /a newer version of the game took the database; this tab saves no more/);
+    assert.equal(out.texts("warn")[0], line("a newer version of the game took the database; this tab saves no more"));
     store.save([["coins", entry(2)]], [], false);
     await drain();
     clock.advance(2000);
@@ -425,9 +547,11 @@ describe("the page's IndexedDB store", () => {
 describe("persistent storage", () => {
   test("is asked for once, and each answer is logged", bound, async () => {
     const cases = [
-      {name: "granted", persist: async () => true, persisted: true, line: /storage is persistent$/},
-      {name: "refused", persist: async () => false, persisted: false, line: /storage is not persistent: the browser may clear it/},
-      {name: "failing", persist: async () => { throw new Error("no"); }, persisted: null, line: /cannot ask for persistent storage \(Error: no\)/},
+      {name: "granted", persist: async () => true, persisted: true, line: {kind: "log", text: line("storage is persistent")}},
+      {name: "refused", persist: async () => false, persisted: false,
+       line: {kind: "log", text: line("storage is not persistent: the browser may clear it")}},
+      {name: "failing", persist: async () => { throw new Error("no"); }, persisted: null,
+       line: {kind: "warn", text: line("cannot ask for persistent storage (Error: no)")}},
     ];
     for (const c of cases) {
       let asked = 0;
@@ -437,7 +561,7 @@ describe("persistent storage", () => {
       await drain();
       assert.equal(asked, 1, c.name);
       assert.equal(store.state.persisted, c.persisted, c.name);
-      assert.match(out.lines.at(-1).text, c.line, c.name);
+      assert.deepEqual(out.lines, [c.line], c.name);
     }
   });
 
