@@ -181,7 +181,8 @@ describe("the page's IndexedDB store", () => {
   });
 
   test("saves, deletions and rows kept aside reach the disk in strict transactions", bound, async () => {
-    const {store, factory} = page();
+    // localStorage still holding an older build's progress, which only a carry-over removes.
+    const {store, factory, kept} = page({legacy: "{}"});
     await seed(factory, {prefs: {coins: entry(500), gone: entry(1)}});
     await store.open();
     assert.equal(store.save([["coins", entry(515)], ["gone", null]], [["broken", "{not json"]], false), true);
@@ -201,6 +202,7 @@ describe("the page's IndexedDB store", () => {
     store.save([], [["broken 2", "{"]], false);
     await drain();
     assert.deepEqual((await disk(factory)).aside, {"broken": "{not json", "broken 2": "{"});
+    assert.equal(kept.get(legacyKey), "{}", "ordinary saves leave localStorage alone");
   });
 
   test("carrying over replaces every row, marks it done and only then clears localStorage", bound, async () => {
