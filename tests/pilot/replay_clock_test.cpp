@@ -21,6 +21,7 @@ struct Played {
   std::string lines;
   std::vector<std::string> store;
   pilot::Recording recording;
+  long frames = 0;
 };
 
 // A clock that runs unevenly around 60 Hz, the same on every run.
@@ -40,7 +41,8 @@ Played record_on_a_clock(int hz) {
   const engine::HostView view{{1280.0f, 720.0f}};
   while (!step.finished() && step.frames() < 20000) step.frame(view, uneven_elapsed(step.frames()));
   EXPECT_TRUE(pilot.finished());
-  return {out.str(), content_test::store_dump(g.world.prefs()), recorder.recording()};
+  return {out.str(), content_test::store_dump(g.world.prefs()), recorder.recording(),
+          step.frames()};
 }
 
 Played replay(const pilot::Recording& recording) {
@@ -55,7 +57,7 @@ Played replay(const pilot::Recording& recording) {
   settings.frame_dt = [&] { return replayer.next_frame_dt(); };
   engine::FrameStep step(g.world, settings);
   while (!step.finished() && step.frames() < 20000) step.frame(std::nullopt, std::nullopt);
-  return {out.str(), content_test::store_dump(g.world.prefs()), {}};
+  return {out.str(), content_test::store_dump(g.world.prefs()), {}, step.frames()};
 }
 
 TEST(ReplayOfAClock, UnevenFramesAndTheUnrecordedFirstFrameReplayExactly) {
@@ -69,6 +71,8 @@ TEST(ReplayOfAClock, UnevenFramesAndTheUnrecordedFirstFrameReplayExactly) {
     const Played again = replay(recorded.recording);
     EXPECT_EQ(again.lines, recorded.lines);
     EXPECT_EQ(again.store, recorded.store);
+    // Ended by the pilot and by the recording's last frame: not a frame more or less.
+    EXPECT_EQ(again.frames, recorded.frames);
   }
 }
 
