@@ -11,8 +11,8 @@
 
 #include "engine/base/format.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
 #include "figures.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ fs::path fresh(const std::string& name) {
 
 void PrefsSaveAfterOneFloat(benchmark::State& state) {
   std::string error;
-  auto store = engine::open_sqlite_store(fresh("bite.sqlite3").string(), &error);
+  auto store = platform::desktop::open_sqlite_store(fresh("bite.sqlite3").string(), &error);
   if (!store) {
     state.SkipWithError(error.c_str());
     return;
@@ -93,7 +93,7 @@ BENCHMARK(PrefsSaveAfterOneFloat)->UseRealTime()->MinTime(1.0);
 
 void PrefsSaveWithNothingChanged(benchmark::State& state) {
   std::string error;
-  auto store = engine::open_sqlite_store(fresh("unchanged.sqlite3").string(), &error);
+  auto store = platform::desktop::open_sqlite_store(fresh("unchanged.sqlite3").string(), &error);
   store->set_float(kBiteKey, 1.0f);
   store->save();
   for (auto _ : state) {
