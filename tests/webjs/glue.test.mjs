@@ -173,6 +173,13 @@ describe("the saves the game hands over", () => {
     assert.deepEqual(heap.get(none), {t: "", n: 1}, "no reply: empty text");
   });
 
+  test("the game learns whether the browser refuses its saves", bound, () => {
+    const refusing = (globals) => emJs("src/web/store/indexed_db_backend.cpp", "js_db_refusing", globals)();
+    assert.equal(refusing({mosquitoStore: {state: {refusing: true}}}), 1);
+    assert.equal(refusing({mosquitoStore: {state: {refusing: false}}}), 0);
+    assert.equal(refusing({}), 0, "no store on the page");
+  });
+
   test("going out of sight flushes the store where there is one", bound, () => {
     let flushed = 0;
     emJs("src/web/window/web_host.cpp", "js_store_flush", {mosquitoStore: {flush: () => flushed++}})();
