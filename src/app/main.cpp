@@ -10,7 +10,6 @@
 
 #include "app/game_run.h"
 #include "app/options.h"
-#include "app/store_lock.h"
 #include "content/rooms/room_file.h"
 #include "engine/base/log.h"
 #include "engine/store/prefs.h"
@@ -18,6 +17,7 @@
 #include "pilot/pilot.h"
 #include "platform/adsim/ad_simulation.h"
 #include "platform/desktop/store/sqlite_backend.h"
+#include "platform/desktop/store/store_lock.h"
 #include "platform/services/settings.h"
 
 namespace {
@@ -31,7 +31,7 @@ int usage_error(const std::string& line) {
 
 // The store and the lock that keeps a second copy of the game off it while this one runs.
 struct OpenedStore {
-  std::unique_ptr<app::StoreLock> lock;
+  std::unique_ptr<platform::desktop::StoreLock> lock;
   std::unique_ptr<engine::PrefStore> store;
 };
 
@@ -48,20 +48,20 @@ OpenedStore open_store(const app::Options& options, std::string* problem) {
       return {};
     }
   }
-  // Checked before the lock file is made beside it, which must not appear in /dev or a folder
-  // that is not there.
+  // Checked before the lock opens (and may make) the store file, which must not appear in /dev or
+  // a folder that is not there.
   if (std::string reason = platform::desktop::SqlitePrefBackend::unusable_reason(path);
       !reason.empty()) {
     *problem = "mosquito: cannot use the preference store " + path + ": " + reason;
     return {};
   }
   OpenedStore opened;
-  opened.lock = app::StoreLock::take(path, problem);
+  opened.lock = platform::desktop::StoreLock::take(path, problem);
   if (!opened.lock) {
     *problem = "mosquito: " + *problem;
     return {};
   }
-  opened.store = platform::desktop::open_sqlite_store(path, problem);
+  opened.store = platform::desktop::open_sqlite_store(path, problem, opened.lock.get());
   if (!opened.store) {
     *problem = "mosquito: cannot use the preference store " + *problem;
     return {};
