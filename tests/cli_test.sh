@@ -110,8 +110,14 @@ left=$(find "$work" -maxdepth 1 -name 'pipe.sqlite3?*')
 shared="$work/shared.sqlite3"
 HOME="$work" "$game" --headless --frames 100000000 --prefs "$shared" >/dev/null 2>&1 &
 first=$!
-for _ in $(seq 100); do [[ -s "$shared" ]] && break; sleep 0.1; done
-[[ -s "$shared" ]] || fail "the first copy made no store"
+# Ready once it has made the store and holds it locked (read from the kernel's list: taking the
+# lock to see would refuse the first copy); stopped meanwhile, so only the second could change it.
+first_holds() {
+  [[ -s "$1" ]] && grep -Eq "FLOCK +ADVISORY +WRITE +$2 +[0-9a-f:]+:$(stat -c %i "$1") " /proc/locks
+}
+for _ in $(seq 600); do first_holds "$shared" "$first" && break; sleep 0.05; done
+first_holds "$shared" "$first" || fail "the first copy made no store or holds no lock on it"
+kill -STOP "$first"
 before=$(cksum <"$shared")
 run_game --headless --frames 1 --prefs "$shared"
 lines=$(printf '%s' "$err" | grep -c '')
@@ -151,11 +157,9 @@ for case in "${lock_cases[@]}"; do
   removed=${case#*|}
   HOME="$work" "$game" --headless --frames 100000000 --prefs "$held" >/dev/null 2>&1 &
   first=$!
-  # Ready once the store file itself is locked (read from the kernel's list: taking the lock to
-  # see would refuse the first copy).
-  held_lock="FLOCK +ADVISORY +WRITE +$first +[0-9a-f:]+:$(stat -c %i "$held") "
-  for _ in $(seq 600); do grep -Eq "$held_lock" /proc/locks && break; sleep 0.05; done
-  grep -Eq "$held_lock" /proc/locks || fail "lock table: the first copy does not lock $held"
+  for _ in $(seq 600); do first_holds "$held" "$first" && break; sleep 0.05; done
+  first_holds "$held" "$first" || fail "lock table: the first copy does not lock $held"
+  kill -STOP "$first"
   [[ "$removed" == *.lock ]] && rm -f "$removed"
   before=$(cksum <"$held")
   (cd "$locks" && "$game" --headless --frames 1 --prefs "$second" >"$work/out" 2>"$work/err")
@@ -195,6 +199,44 @@ run_game --headless --frames 1 --prefs "$damaged"
 [[ "$(read_progress "$damaged")" == "$before" ]] ||
   fail "damaged store: level and coins '$before' became '$(read_progress "$damaged")'"
 [[ "$before" == *" "* ]] || fail "damaged store: the first run stored no level and coins: '$before'"
+
+# A nearly full disk at start-up (under 32 KB free, less than the store's shared-memory index
+# takes): one line saying the disk is full and where, and status 3, for a store yet to be made
+# and for one already there. The small disk is a tmpfs in a user namespace of its own; without
+# one (no unprivileged namespaces) the case is skipped.
+small="$work/small-disk"
+mkdir -p "$small"
+if unshare -rm true 2>/dev/null; then
+  # shellcheck disable=SC2016
+  full_report=$(unshare -rm bash -c '
+    set -u
+    game=$1 small=$2
+    mount -t tmpfs -o size=256k none "$small" || exit 99
+    HOME="$small" "$game" --headless --frames 1 --prefs "$small/made.sqlite3" >/dev/null 2>&1 || exit 98
+    avail=$(df --output=avail -B1 "$small" | tail -n 1)
+    head -c $((avail - 16 * 1024)) /dev/zero >"$small/filler"
+    for store in made.sqlite3 fresh.sqlite3; do
+      HOME="$small" "$game" --headless --frames 1 --prefs "$small/$store" >/dev/null 2>"$small/err.txt"
+      echo "$store|$?|$(grep -c "" "$small/err.txt")|$(cat "$small/err.txt")"
+    done
+    ls "$small"
+  ' full "$game" "$small" 2>&1)
+  case_status=$?
+  if [[ $case_status -ne 0 ]]; then
+    fail "small disk: the namespace could not be set up (status $case_status): $full_report"
+  fi
+  for store in made.sqlite3 fresh.sqlite3; do
+    line=$(grep "^$store|" <<<"$full_report")
+    IFS='|' read -r _ status lines message <<<"$line"
+    [[ "$status" == 3 ]] || fail "small disk, $store: exit status $status, expected 3: $full_report"
+    [[ "$lines" == 1 ]] || fail "small disk, $store: $lines lines, expected 1: $full_report"
+    [[ "$message" == "mosquito: the disk is full: there is no room to keep your progress in $small ("*" KB free); free some space and start the game again" ]] ||
+      fail "small disk, $store: not in the player's words: $message"
+  done
+  grep -qx "fresh.sqlite3" <<<"$full_report" && fail "small disk: a store that never began left its file"
+else
+  echo "small disk: skipped (no user namespaces here)"
+fi
 
 # A headless run with a chosen store.
 store="$work/chosen.sqlite3"

@@ -45,6 +45,7 @@ enum class Failure { None, NotAStore, Unusable };
 struct OpenResult {
   Failure failure = Failure::None;
   std::string reason;
+  int code = SQLITE_OK;  // SQLite's, when it failed
 };
 
 // The place was checked before the file was opened, so only a busy, full or failing disk (or
@@ -70,7 +71,21 @@ bool is_not_a_store(int code) {
 
 OpenResult sqlite_failure(sqlite3* db, int code, const std::string& what) {
   std::string reason = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
-  return {is_not_a_store(code) ? Failure::NotAStore : Failure::Unusable, std::move(reason)};
+  return {is_not_a_store(code) ? Failure::NotAStore : Failure::Unusable, std::move(reason), code};
+}
+
+// Room a store needs beyond its size to open: the shared-memory index (32 KB) and a journal of a
+// few pages. An I/O error with less than this free is the disk being full.
+constexpr std::uintmax_t kRoomToOpen = 128 * 1024;
+
+// Whether a store failed to open for lack of room on its disk.
+bool lacks_room(int code, const std::string& path) {
+  if ((code & 0xff) == SQLITE_FULL) return true;
+  if ((code & 0xff) != SQLITE_IOERR && (code & 0xff) != SQLITE_CANTOPEN) return false;
+  std::error_code ec;
+  fs::path dir = fs::path(path).parent_path();
+  const fs::space_info space = fs::space(dir.empty() ? fs::path(".") : dir, ec);
+  return !ec && space.available < kRoomToOpen;
 }
 
 // Runs one statement that yields no rows we need.
@@ -473,7 +488,8 @@ SqlitePrefBackend::~SqlitePrefBackend() {
 }
 
 std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& path,
-                                                           std::string* error, StoreLock* lock) {
+                                                           std::string* error, StoreLock* lock,
+                                                           bool* disk_full) {
   std::string ignored;
   if (!error) error = &ignored;
 
@@ -487,7 +503,8 @@ std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& pa
   PrefValues salvaged;
   std::error_code ec;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const std::vector<std::string> absent_before = absent_files_of(path);
+    std::vector<std::string> absent_before = absent_files_of(path);
+    if (lock && lock->made_the_file()) absent_before.push_back(path);
     auto backend = std::unique_ptr<SqlitePrefBackend>(new SqlitePrefBackend());
     backend->path_ = path;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -499,7 +516,7 @@ std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& pa
       // A second copy of the game holding the file briefly should not count as a broken store.
       sqlite3_busy_timeout(backend->db_, 250);
       bool not_a_store = false;
-      if (!backend->attach(&result.reason, &not_a_store))
+      if (!backend->attach(&result.reason, &not_a_store, &result.code))
         result.failure = not_a_store ? Failure::NotAStore : Failure::Unusable;
     }
     if (result.failure == Failure::None) {
@@ -523,6 +540,10 @@ std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& pa
       // A store that could not be made leaves nothing behind: no empty file, no journal.
       for (const std::string& made : absent_before) fs::remove(made, ec);
       *error = path + ": " + result.reason;
+      if (disk_full) *disk_full = lacks_room(result.code, path);
+      if (moved_to)
+        log_line("Preference store " + path + " is not readable (" + why_moved + "); moved it to " +
+                 *moved_to + ", where its rows stay, and no fresh store could be made");
       return nullptr;
     }
     moved_to = move_aside(path, error);
@@ -534,7 +555,7 @@ std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& pa
   return nullptr;
 }
 
-bool SqlitePrefBackend::attach(std::string* reason, bool* not_a_store) {
+bool SqlitePrefBackend::attach(std::string* reason, bool* not_a_store, int* code) {
   bool has_table = false;
   PrefRows rows;
   OpenResult result = inspect_schema(db_, &has_table);
@@ -549,6 +570,7 @@ bool SqlitePrefBackend::attach(std::string* reason, bool* not_a_store) {
   if (result.failure == Failure::None) result = probe_write(db_, *statements_);
   *reason = result.reason;
   *not_a_store = result.failure == Failure::NotAStore;
+  *code = result.code;
   if (result.failure != Failure::None) return false;
   first_load_ = std::move(rows);
   return true;
@@ -622,8 +644,8 @@ int SqlitePrefBackend::write_once(const std::vector<PrefChange>& changes) {
 }
 
 std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path, std::string* error,
-                                             StoreLock* lock) {
-  auto backend = SqlitePrefBackend::open(path, error, lock);
+                                             StoreLock* lock, bool* disk_full) {
+  auto backend = SqlitePrefBackend::open(path, error, lock, disk_full);
   if (!backend) return nullptr;
   std::optional<std::string> moved = backend->moved_aside_to();
   PrefValues salvaged = backend->take_salvaged();

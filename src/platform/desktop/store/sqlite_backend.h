@@ -26,10 +26,12 @@ class SqlitePrefBackend final : public engine::PrefBackend {
  public:
   // Opens (or creates) the file at path. Returns nullptr and sets error when the path cannot be
   // used at all (no such directory, no permission); a file that is not a store is moved aside.
-  // With a lock, the fresh file that replaces one set aside is locked too.
+  // With a lock, the fresh file that replaces one set aside is locked too. disk_full: whether an
+  // open that failed did so for lack of room on the disk.
   static std::unique_ptr<SqlitePrefBackend> open(const std::string& path,
                                                  std::string* error = nullptr,
-                                                 StoreLock* lock = nullptr);
+                                                 StoreLock* lock = nullptr,
+                                                 bool* disk_full = nullptr);
   // Why path cannot hold a store at all (no such directory, not a regular file, no permission),
   // found without opening or creating anything; empty when it can.
   static std::string unusable_reason(const std::string& path);
@@ -52,7 +54,7 @@ class SqlitePrefBackend final : public engine::PrefBackend {
   SqlitePrefBackend();
   // Judges the opened file, reading only, then readies it for writing. On failure: the reason,
   // and whether the file is no store at all (to be moved aside) rather than unusable.
-  bool attach(std::string* reason, bool* not_a_store);
+  bool attach(std::string* reason, bool* not_a_store, int* code);
   // One try at writing the changes in a transaction: SQLITE_DONE, or the failure (rolled back,
   // its message in last_error_).
   int write_once(const std::vector<engine::PrefChange>& changes);
@@ -72,6 +74,7 @@ class SqlitePrefBackend final : public engine::PrefBackend {
 // moved aside, and the rows of it that still read are carried into the fresh store.
 std::unique_ptr<engine::PrefStore> open_sqlite_store(const std::string& path,
                                                      std::string* error = nullptr,
-                                                     StoreLock* lock = nullptr);
+                                                     StoreLock* lock = nullptr,
+                                                     bool* disk_full = nullptr);
 
 }  // namespace platform::desktop

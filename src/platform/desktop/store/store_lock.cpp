@@ -42,15 +42,16 @@ bool same_file(int fd, const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<StoreLock> StoreLock::take(const std::string& store_path, std::string* problem) {
+std::unique_ptr<StoreLock> StoreLock::take(const std::string& store_path, std::string* problem,
+                                           bool* disk_full) {
   auto taken = std::unique_ptr<StoreLock>(new StoreLock(store_path));
-  if (!taken->lock(problem)) return nullptr;
+  if (!taken->lock(problem, disk_full)) return nullptr;
   return taken;
 }
 
 bool StoreLock::follow(std::string* problem) { return lock(problem); }
 
-bool StoreLock::lock(std::string* problem) {
+bool StoreLock::lock(std::string* problem, bool* disk_full) {
   // Another copy may move the file aside or make it between the open and the lock; then the file
   // this copy locked is no longer the store, and it tries the one that is.
   for (int attempt = 0; attempt < 8; ++attempt) {
@@ -58,6 +59,7 @@ bool StoreLock::lock(std::string* problem) {
     const int fd = open_store_file(path_, &made);
     if (fd < 0) {
       if (errno == EEXIST) continue;
+      if (disk_full) *disk_full = errno == ENOSPC || errno == EDQUOT;
       *problem = "cannot open the preference store " + path_ + ": " + std::strerror(errno);
       return false;
     }

@@ -16,10 +16,14 @@ class StoreLock {
  public:
   // The lock of the store file at store_path (made, empty, when there is none yet), or nullptr
   // with a one-line problem: another copy holds it, or the file cannot be opened.
-  static std::unique_ptr<StoreLock> take(const std::string& store_path, std::string* problem);
+  // disk_full: whether the file could not be made for lack of room.
+  static std::unique_ptr<StoreLock> take(const std::string& store_path, std::string* problem,
+                                         bool* disk_full = nullptr);
   // Also locks the file now at the store's path, after the one this lock holds was moved aside
   // and a fresh one begins there. False with the problem when another copy got it first.
   bool follow(std::string* problem);
+  // Whether the store file this lock holds now was made by it: no store was there before.
+  bool made_the_file() const { return !held_.empty() && held_.back().made; }
   // Closing a descriptor of the store file drops the SQLite locks this process holds on it, so a
   // lock ends only after the store is closed. A file it made that is still empty goes with it.
   ~StoreLock();
@@ -32,7 +36,7 @@ class StoreLock {
     int fd;
     bool made;  // this lock created the file
   };
-  bool lock(std::string* problem);
+  bool lock(std::string* problem, bool* disk_full = nullptr);
 
   std::string path_;
   std::vector<Held> held_;
