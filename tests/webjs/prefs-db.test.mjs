@@ -116,6 +116,7 @@ describe("the page's IndexedDB store", () => {
     const {store, factory} = page();
     assert.deepEqual(plain(await store.open()), {ok: true, rows: {}, legacy: false});
     assert.equal(store.state.problem, "");
+    assert.equal(store.state.refusing, false, "no notice of refused saves before any save");
     assert.deepEqual(await disk(factory), {aside: {}, meta: {}, prefs: {}});
   });
 
