@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <optional>
 
 #include "app/headless_host.h"
@@ -26,6 +28,20 @@ class DeviceProbe : public engine::Component {
   }
 };
 
+// Puts an event in the window's queue during the game's second frame.
+class EventInSecondFrame : public engine::Component {
+ public:
+  SDL_Event event{};
+
+ protected:
+  void update() override {
+    if (++updates_ == 2) SDL_PushEvent(&event);
+  }
+
+ private:
+  int updates_ = 0;
+};
+
 TEST(WindowHost, ItsFirstFrameLastsOneFrameOfTheRunsRate) {
   const std::string why = offscreen_gl::unavailable_reason();
   if (!why.empty()) GTEST_SKIP() << why;
@@ -40,9 +56,47 @@ TEST(WindowHost, ItsFirstFrameLastsOneFrameOfTheRunsRate) {
     options.online = false;
     options.hz = hz;
     ASSERT_EQ(desktop::run(world, options), 0);
+    EXPECT_EQ(world.time().frame_count(), 1) << "as many frames as asked, not one more";
     EXPECT_FLOAT_EQ(world.time().unscaled_delta(), 1.0f / static_cast<float>(hz));
     EXPECT_EQ(world.screen_size(), (engine::Vec2{320.0f, 240.0f}));
     EXPECT_FLOAT_EQ(world.input().axis_scale(), 3.0f);
+  }
+}
+
+TEST(WindowHost, EscapeOrClosingTheWindowEndsTheRunAtOnceAndAHeldKeyDoesNot) {
+  const std::string why = offscreen_gl::unavailable_reason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  auto key = [](SDL_Keycode sym, Uint8 repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    return e;
+  };
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  const struct {
+    const char* what;
+    SDL_Event event;
+    int frames;
+  } cases[] = {
+      {"the window closed", quit, 2},
+      {"Escape", key(SDLK_ESCAPE, 0), 2},
+      {"Escape held down (a repeat)", key(SDLK_ESCAPE, 1), 4},
+      {"another key", key(SDLK_SPACE, 0), 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::World world;
+    engine::LogCapture quiet;
+    world.create_node("events").add_component<EventInSecondFrame>().event = c.event;
+    desktop::Options options;
+    options.frames = 4;
+    options.width = 320;
+    options.height = 240;
+    options.online = false;
+    ASSERT_EQ(desktop::run(world, options), 0);
+    EXPECT_EQ(world.time().frame_count(), c.frames);
   }
 }
 
