@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +138,17 @@ TEST_F(Mixer, ALoopEndsWithItsSourceEvenWithoutAStop) {
   world.run_frames(1);
   mixer.update();
   EXPECT_EQ(mixer.active_channels(), 0);
+}
+
+TEST_F(Mixer, PausingHoldsEveryPlayingSoundAndResumingGoesOn) {
+  source("buzz", true).play();
+  source("whack", true).play();
+  ASSERT_EQ(Mix_Playing(-1), 2);
+  mixer.pause(true);
+  EXPECT_EQ(Mix_Paused(-1), 2);
+  mixer.pause(false);
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_EQ(Mix_Playing(-1), 2);
 }
 
 TEST_F(Mixer, AnUnknownClipIsLoggedOnceAndSilent) {

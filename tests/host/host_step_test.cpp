@@ -4,11 +4,17 @@
 
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "app/headless_host.h"
 #include "desktop/offscreen_gl.h"
 #include "desktop/window/desktop_host.h"
+#include "desktop/window/window_memory.h"
 #include "engine/base/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
@@ -98,6 +104,97 @@ TEST(WindowHost, EscapeOrClosingTheWindowEndsTheRunAtOnceAndAHeldKeyDoesNot) {
     ASSERT_EQ(desktop::run(world, options), 0);
     EXPECT_EQ(world.time().frame_count(), c.frames);
   }
+}
+
+TEST(WindowHost, F11OrAltEnterTogglesFullScreenAndTheNextRunOpensSo) {
+  const std::string why = offscreen_gl::unavailable_reason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  auto key = [](SDL_Keycode sym, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+  };
+  const struct {
+    const char* what;
+    SDL_Event event;
+    bool fullscreen;
+  } cases[] = {
+      {"F11", key(SDLK_F11, KMOD_NONE), true},
+      {"Alt+Enter", key(SDLK_RETURN, KMOD_LALT), true},
+      {"Alt+Enter on the keypad", key(SDLK_KP_ENTER, KMOD_RALT), true},
+      {"Enter alone", key(SDLK_RETURN, KMOD_NONE), false},
+      {"Alt+Space", key(SDLK_SPACE, KMOD_LALT), false},
+  };
+  const std::string memory =
+      (std::filesystem::temp_directory_path() / ("mosquito-window-" + std::to_string(::getpid())))
+          .string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(memory);
+    engine::World world;
+    engine::LogCapture quiet;
+    world.create_node("events").add_component<EventInSecondFrame>().event = c.event;
+    desktop::Options options;
+    options.frames = 4;
+    options.width = 320;
+    options.height = 240;
+    options.online = false;
+    options.window_memory = memory;
+    ASSERT_EQ(desktop::run(world, options), 0);
+    std::string problem;
+    const auto kept = desktop::read_window_placement(memory, &problem);
+    EXPECT_EQ(kept.has_value() && kept->fullscreen, c.fullscreen) << problem;
+  }
+  std::filesystem::remove(memory);
+}
+
+// Minimises the window in the game's second frame; a timer brings it back a little later.
+class MinimiseInSecondFrame : public engine::Component {
+ public:
+  std::vector<float> deltas;
+
+ protected:
+  void update() override {
+    deltas.push_back(world().time().unscaled_delta());
+    if (deltas.size() != 2) return;
+    push(SDL_WINDOWEVENT_MINIMIZED);
+    SDL_AddTimer(
+        300,
+        [](Uint32, void*) -> Uint32 {
+          push(SDL_WINDOWEVENT_RESTORED);
+          return 0;
+        },
+        nullptr);
+  }
+
+ private:
+  static void push(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  }
+};
+
+TEST(WindowHost, AMinimisedWindowRunsNoFramesAndTheTimeAwayIsNoGameTime) {
+  const std::string why = offscreen_gl::unavailable_reason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  engine::World world;
+  engine::LogCapture quiet;
+  auto& probe = world.create_node("events").add_component<MinimiseInSecondFrame>();
+  desktop::Options options;
+  options.frames = 4;
+  options.width = 320;
+  options.height = 240;
+  options.online = false;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(desktop::run(world, options), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300))
+      << "frames ran while the window was minimised";
+  ASSERT_EQ(probe.deltas.size(), 4u);
+  EXPECT_LT(probe.deltas[2], 0.05f) << "the frame after coming back counted the time away";
 }
 
 TEST(HeadlessHost, PlaysOnItsScreenAtItsRateWithTheReachabilityItIsGiven) {
