@@ -6,7 +6,6 @@
 
 #include <SDL2/SDL.h>
 
-
 namespace {
 
 struct Pad {
