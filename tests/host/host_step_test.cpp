@@ -150,6 +150,33 @@ TEST(WindowHost, F11OrAltEnterTogglesFullScreenAndTheNextRunOpensSo) {
   std::filesystem::remove(memory);
 }
 
+TEST(WindowHost, TheRememberedPlacementOpensUnlessTheCommandLineChoseTheSize) {
+  const std::string why = offscreen_gl::unavailable_reason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string memory =
+      (std::filesystem::temp_directory_path() / ("mosquito-placed-" + std::to_string(::getpid())))
+          .string();
+  std::string error;
+  ASSERT_TRUE(desktop::write_window_placement(
+      memory, desktop::WindowPlacement{480, 300, std::nullopt, std::nullopt, false, false}, &error))
+      << error;
+  for (const bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "size on the command line" : "size as remembered");
+    engine::World world;
+    engine::LogCapture quiet;
+    desktop::Options options;
+    options.frames = 1;
+    options.width = 320;
+    options.height = 240;
+    options.online = false;
+    options.window_memory = memory;
+    if (chosen) options.placement_from_command_line = true;
+    ASSERT_EQ(desktop::run(world, options), 0);
+    EXPECT_EQ(world.screen_size(), chosen ? engine::Vec2(320, 240) : engine::Vec2(480, 300));
+  }
+  std::filesystem::remove(memory);
+}
+
 // Minimises the window in the game's second frame; a timer brings it back a little later.
 class MinimiseInSecondFrame : public engine::Component {
  public:
