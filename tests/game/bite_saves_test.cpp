@@ -76,6 +76,9 @@ class BiteSaves : public ::testing::Test {
   }
   void TearDown() override {
     if (scene) scene->world.set_prefs(nullptr);
+    scene.reset();
+    // A bite left going sets statics that outlive the test.
+    BiteScene::ResetStatics();
   }
 
   float InMemory() const { return store->get_float(kSucked); }
