@@ -1,5 +1,6 @@
-// The services the game's run wires together: a package counts as installed when the settings
-// list it or the desktop has an entry for it.
+// The services the game's run wires together: every frame completes their replies and their work
+// away from the frame, and a package counts as installed when the settings list it or the desktop
+// has an entry for it.
 
 #include "app/services.h"
 
@@ -14,7 +15,10 @@
 
 #include "engine/scene/world.h"
 #include "platform/device/package_manager.h"
+#include "platform/net/remote_config.h"
+#include "platform/services/background_work.h"
 #include "platform/services/settings.h"
+#include "stand_in_server.h"
 
 namespace {
 
@@ -59,6 +63,35 @@ TEST(AppServices, APackageIsInstalledWhenListedOrWhenTheDesktopHasItsEntry) {
   }
   EXPECT_EQ(world.service<platform::PackageManager>(), nullptr) << "withdrawn with the services";
   fs::remove_all(root);
+}
+
+// A reply, the remote configuration's fetch and a job on the worker thread each finish in a frame,
+// with nothing but the world's frames to drive them.
+TEST(AppServices, EachFrameCompletesTheRepliesAndTheWorkInFlight) {
+  standin::StandInServer server;
+  ASSERT_TRUE(server.listening());
+  engine::World world;
+  platform::Settings settings;
+  settings.remote_config_url = server.base() + "/remote-config";
+  const app::Services services(world, settings);
+  auto* remote = world.service<platform::RemoteConfig>();
+  auto* background = world.service<platform::BackgroundWork>();
+  ASSERT_NE(remote, nullptr);
+  ASSERT_NE(background, nullptr);
+
+  const engine::Pending<platform::FetchTask> fetched =
+      remote->default_instance().fetch(std::chrono::seconds(0));
+  const engine::Pending<int> worked =
+      platform::run_in_background<int>(background, [] { return 6 * 7; });
+  for (int frame = 0; frame < 1000 && !(fetched.ready() && worked.ready()); ++frame) {
+    world.run_frames(1);
+    if (!(fetched.ready() && worked.ready())) ::usleep(5000);
+  }
+  ASSERT_TRUE(fetched.ready()) << "the fetch never completed";
+  EXPECT_TRUE(fetched.result().completed);
+  EXPECT_EQ(remote->last_fetch_status(), platform::LastFetchStatus::Success);
+  ASSERT_TRUE(worked.ready()) << "the job's result never came back";
+  EXPECT_EQ(worked.result(), 42);
 }
 
 }  // namespace
