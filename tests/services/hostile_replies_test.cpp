@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "game/services/PromoRetriveData.h"
 #include "platform/adsim/ad_stage.h"
 #include "platform/adsim/simulated_main_network.h"
+#include "platform/desktop/thread_work.h"
 #include "platform/services/background_work.h"
 #include "services_world.h"
 
@@ -244,6 +246,62 @@ TEST(BackgroundWork, ThreadWorkRunsOffTheMainThreadAndAnswersOnlyInPoll) {
   }
   ASSERT_TRUE(pending.ready());
   EXPECT_TRUE(pending.result()) << "the job ran on the worker";
+}
+
+// A job that runs on (a decode that never ends) keeps neither the program's exit waiting nor the
+// jobs queued behind it running.
+TEST(BackgroundWork, ThreadWorkEndsWithoutWaitingForAJobStillRunning) {
+  struct Flags {
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};
+    std::atomic<bool> queued_ran{false};
+  };
+  const auto flags = std::make_shared<Flags>();
+  auto work = std::make_unique<platform::desktop::ThreadWork>();
+  work->post(
+      [flags] {
+        flags->started = true;
+        // Bounded, so a fault cannot hold the test for good.
+        for (int i = 0; i < 20000 && !flags->release; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        flags->finished = true;
+      },
+      [] {});
+  work->post([flags] { flags->queued_ran = true; }, [] {});
+  for (int i = 0; i < 5000 && !flags->started; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(flags->started);
+  const auto start = std::chrono::steady_clock::now();
+  work.reset();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, platform::desktop::ThreadWork::kExitWait * 5) << "the end waited for the job";
+  EXPECT_FALSE(flags->finished);
+  flags->release = true;
+  for (int i = 0; i < 5000 && !flags->finished; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(flags->finished) << "the job left behind still ends";
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(flags->queued_ran) << "a job queued behind it never starts";
+}
+
+// A job that ends within the moment is waited for, so its worker is gone with the object.
+TEST(BackgroundWork, ThreadWorkWaitsForAShortJob) {
+  const auto finished = std::make_shared<std::atomic<bool>>(false);
+  const auto started = std::make_shared<std::atomic<bool>>(false);
+  {
+    platform::desktop::ThreadWork work;
+    work.post(
+        [finished, started] {
+          *started = true;
+          std::this_thread::sleep_for(platform::desktop::ThreadWork::kExitWait / 4);
+          *finished = true;
+        },
+        [] {});
+    for (int i = 0; i < 5000 && !*started; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(*finished);
 }
 
 }  // namespace
