@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -121,6 +122,20 @@ Window& window() {
   return w;
 }
 
+double peak_resident_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      double kb = 0.0;
+      status >> kb;
+      return kb / 1024.0;
+    }
+    status.ignore(4096, '\n');
+  }
+  return 0.0;
+}
+
 // The worst frames of one run, in milliseconds.
 struct Worst {
   double frame = 0.0;  // the main thread's frame: the game's step and the renderer's work for it
@@ -208,9 +223,13 @@ void FramesAgainstAHostileServer(benchmark::State& state) {
   engine::log_to_stderr(false);
   // A first run readies what the software rasteriser builds on first use, which no reply causes.
   state.counters["warm_up_ms"] = WorstFramesAgainst({}, 2.0).frame;
+  const double before_mb = peak_resident_mb();
   for (auto _ : state) {
     const Worst pictures = WorstFramesAgainst(
         {{Endpoint::PromoList, "thirty"}, {Endpoint::PromoDetail, "bigimage"}}, 6.0);
+    // The most memory the program held, reached while thirty big pictures arrive.
+    bench::record("services_big_pictures_peak_rss_mb", peak_resident_mb(), "MB");
+    state.counters["peak_rss_before_pictures_mb"] = before_mb;
     const Worst list = WorstFramesAgainst({{Endpoint::PromoList, "huge"}}, 4.0);
     const Worst bomb = WorstFramesAgainst({{Endpoint::AdId, "gzipbomb"},
                                            {Endpoint::RemoteConfig, "normal"},

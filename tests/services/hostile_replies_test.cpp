@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -302,6 +304,51 @@ TEST(BackgroundWork, ThreadWorkWaitsForAShortJob) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(*finished);
+}
+
+// Twelve big banners in flight: a few replies are held at once and one picture is decoded at a
+// time, however slow the frames that take the pictures in, and every banner still arrives.
+TEST(BannerMemory, TwelveBigBannersAreHeldAFewAtATime) {
+  struct CountingDecoder : platform::ImageDecoder {
+    platform::ImageDecoder* inner = nullptr;
+    std::atomic<int> decoded{0};
+    std::atomic<int> taken{0};  // pictures the game has taken in, as the main thread last saw
+    std::atomic<int> most_waiting{0};
+    std::optional<platform::DecodedImage> decode(std::span<const std::uint8_t> bytes,
+                                                 std::string* error) override {
+      auto image = inner->decode(bytes, error);
+      const int waiting = ++decoded - taken;
+      int most = most_waiting;
+      while (waiting > most && !most_waiting.compare_exchange_weak(most, waiting)) {
+      }
+      return image;
+    }
+  };
+  ServicesWorld s;
+  CountingDecoder decoder;
+  decoder.inner = &s.decoder;
+  s.world.provide<platform::ImageDecoder>(&decoder);
+  s.server.set_mode(Endpoint::PromoList, "thirty");
+  s.server.set_mode(Endpoint::PromoDetail, "bigimage");
+  s.load_cross_promotion();
+  const std::size_t banners = 3 * PromoRetriveData::kMaxListObjects;
+  std::size_t most_requests = 0;
+  int most_under_way = 0;
+  // Frames slower than a decode, so finished pictures would pile up if nothing held them back.
+  for (int frame = 0; frame < 2000 && PromoRetriveData::Banner_Img.size() < banners; ++frame) {
+    s.world.frame(engine::World::kHeadlessFrame);
+    if (s.server.requests(Endpoint::PromoList) > 0)
+      most_requests = std::max(most_requests, s.http.running());
+    most_under_way = std::max(most_under_way, PromoRetriveData::banners_under_way());
+    decoder.taken = static_cast<int>(PromoRetriveData::Banner_Img.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  }
+  EXPECT_EQ(PromoRetriveData::Banner_Img.size(), banners) << "every banner arrives";
+  EXPECT_LE(most_requests, static_cast<std::size_t>(PromoRetriveData::kBannersAtOnce));
+  EXPECT_LE(most_under_way, PromoRetriveData::kBannersAtOnce);
+  EXPECT_LE(decoder.most_waiting, 1) << "pictures decoded and not yet taken in";
+  EXPECT_EQ(PromoRetriveData::banners_under_way(), 0);
+  EXPECT_FALSE(PromoRetriveData::decoding());
 }
 
 }  // namespace

@@ -135,8 +135,8 @@ TEST(PictureDecoders, DrawTheSameJpegsAndRefuseTheSameOnes) {
 }
 
 // Grey PNGs whose tRNS chunk names the see-through grey (as PngSuite's tbbn0g04 and tbwn0g16 do)
-// are drawn grey, clear where the named grey is; a PNG whose data holds fewer rows than its header
-// says is refused.
+// are drawn grey, clear where the named grey is, as RGB and palette PNGs with and without a clear
+// colour are; a PNG whose data holds fewer rows than its header says is refused.
 TEST(PictureDecoders, DrawGreyPngsWithTransparencyAndRefuseShortOnes) {
   constexpr int kSide = 16;
   // Grey level of a pixel, as a fraction of the largest; the left quarter is the clear grey.
@@ -154,6 +154,10 @@ TEST(PictureDecoders, DrawGreyPngsWithTransparencyAndRefuseShortOnes) {
             line.back() |= static_cast<std::uint8_t>(v);
         } else if (depth == 8) {
           line.push_back(static_cast<std::uint8_t>(v * 17));
+        } else if (depth == 24) {  // RGB, 8 bits a channel
+          line.insert(line.end(), 3, static_cast<std::uint8_t>(v * 17));
+        } else if (depth == 'P') {  // palette: the index is the level
+          line.push_back(static_cast<std::uint8_t>(v));
         } else {
           line.push_back(static_cast<std::uint8_t>(v * 17));
           line.push_back(static_cast<std::uint8_t>(v * 17));
@@ -164,11 +168,19 @@ TEST(PictureDecoders, DrawGreyPngsWithTransparencyAndRefuseShortOnes) {
     return out;
   };
   const Bytes clear_grey = {0, 0};  // tRNS of a grey PNG: the grey level, two bytes
+  Bytes greys;                      // a palette of the sixteen levels
+  for (int v = 0; v < 16; ++v) greys.insert(greys.end(), 3, static_cast<std::uint8_t>(v * 17));
   const struct {
     const char* what;
     Bytes file;
     bool drawn;
+    bool clear = true;  // the level-0 pixels are see-through
   } cases[] = {
+      {"RGB, opaque", picture_files::png(kSide, kSide, 2, 8, rows(24, kSide)), true, false},
+      {"RGB with a clear colour",
+       picture_files::png(kSide, kSide, 2, 8, rows(24, kSide), {0, 0, 0, 0, 0, 0}), true},
+      {"palette with a clear entry",
+       picture_files::png(kSide, kSide, 3, 8, rows('P', kSide), {0}, greys), true},
       {"4-bit grey with a clear grey",
        picture_files::png(kSide, kSide, 0, 4, rows(4, kSide), clear_grey), true},
       {"8-bit grey with a clear grey",
@@ -177,6 +189,7 @@ TEST(PictureDecoders, DrawGreyPngsWithTransparencyAndRefuseShortOnes) {
        picture_files::png(kSide, kSide, 0, 16, rows(16, kSide), clear_grey), true},
       {"8-bit grey holding a quarter of its rows",
        picture_files::png(kSide, kSide, 0, 8, rows(8, kSide / 4)), false},
+      {"8-bit grey, opaque", picture_files::png(kSide, kSide, 0, 8, rows(8, kSide)), true, false},
   };
   platform::desktop::SdlImageDecoder sdl;
   platform::web::StbImageDecoder stb;
@@ -196,8 +209,9 @@ TEST(PictureDecoders, DrawGreyPngsWithTransparencyAndRefuseShortOnes) {
           const std::uint8_t* px = &image->rgba[static_cast<std::size_t>(y * kSide + x) * 4];
           const int v = level(x, y);
           const int grey = v * 17;
-          const bool right =
-              v == 0 ? px[3] == 0 : px[0] == grey && px[1] == grey && px[2] == grey && px[3] == 255;
+          const bool right = v == 0 && c.clear
+                                 ? px[3] == 0
+                                 : px[0] == grey && px[1] == grey && px[2] == grey && px[3] == 255;
           wrong += right ? 0 : 1;
         }
       EXPECT_EQ(wrong, 0) << c.what << " (" << name << "): pixels drawn wrong";

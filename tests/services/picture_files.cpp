@@ -55,7 +55,7 @@ void chunk(Bytes& out, const char* type, const Bytes& data) {
 }  // namespace
 
 Bytes png(int width, int height, int colour_type, int bit_depth,
-          const std::vector<Bytes>& scanlines, const Bytes& transparency) {
+          const std::vector<Bytes>& scanlines, const Bytes& transparency, const Bytes& palette) {
   Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   Bytes header;
   put_u32(header, static_cast<std::uint32_t>(width));
@@ -63,6 +63,7 @@ Bytes png(int width, int height, int colour_type, int bit_depth,
   header.insert(header.end(), {static_cast<std::uint8_t>(bit_depth),
                                static_cast<std::uint8_t>(colour_type), 0, 0, 0});
   chunk(out, "IHDR", header);
+  if (!palette.empty()) chunk(out, "PLTE", palette);
   if (!transparency.empty()) chunk(out, "tRNS", transparency);
   Bytes raw;
   for (const Bytes& line : scanlines) {

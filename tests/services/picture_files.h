@@ -21,9 +21,10 @@ struct JpegOptions {
 Bytes jpeg(int width, int height, const Bytes& pixels, const JpegOptions& options = {});
 
 // A PNG of raw scanlines (each without its filter byte) of the given colour type and bit depth,
-// with a tRNS chunk when `transparency` is not empty.
+// with a tRNS chunk when `transparency` is not empty and a PLTE chunk when `palette` is not.
 Bytes png(int width, int height, int colour_type, int bit_depth,
-          const std::vector<Bytes>& scanlines, const Bytes& transparency = {});
+          const std::vector<Bytes>& scanlines, const Bytes& transparency = {},
+          const Bytes& palette = {});
 
 // The offsets of a JPEG's start-of-scan markers.
 std::vector<std::size_t> scan_starts(const Bytes& jpeg);

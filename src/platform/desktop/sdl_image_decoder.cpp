@@ -76,18 +76,17 @@ std::optional<platform::DecodedImage> SdlImageDecoder::decode(std::span<const st
     SDL_FreeSurface(loaded);
     return out;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  // Copied straight into the result (a converted surface would be one more picture's worth of
+  // memory): colours as they are, alpha where the picture has it, opaque where it has none, and
+  // pixels of a colour key left clear.
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.rgba.data(), out.width, out.height, 32,
+                                                       out.width * 4, SDL_PIXELFORMAT_ABGR8888);
+  const bool copied = to && SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE) == 0 &&
+                      SDL_BlitSurface(loaded, nullptr, to, nullptr) == 0;
+  const std::string why = copied ? "" : SDL_GetError();
+  if (to) SDL_FreeSurface(to);
   SDL_FreeSurface(loaded);
-  if (!rgba) return fail(std::string("the picture cannot be converted: ") + SDL_GetError());
-  SDL_LockSurface(rgba);
-  const std::size_t row_bytes = static_cast<std::size_t>(rgba->w) * 4;
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) +
-                      static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-    std::copy_n(row, row_bytes, out.rgba.data() + static_cast<std::size_t>(y) * row_bytes);
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  if (!copied) return fail("the picture cannot be converted: " + why);
   return out;
 }
 
