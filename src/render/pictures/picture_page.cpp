@@ -201,14 +201,6 @@ void PicturePage::upload() {
   if (send(shown_, budget, band_)) std::vector<std::uint8_t>().swap(band_);
 }
 
-bool PicturePage::busy() const {
-  for (const Layout* layout : {&shown_, static_cast<const Layout*>(next_.get())})
-    if (layout)
-      for (const auto& [name, slot] : layout->slots)
-        if (!slot.ready) return true;
-  return false;
-}
-
 const SpriteInfo* PicturePage::find(const std::string& name) const {
   const auto it = shown_.slots.find(name);
   return it == shown_.slots.end() || !it->second.ready ? nullptr : &it->second.info;

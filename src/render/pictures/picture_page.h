@@ -52,8 +52,6 @@ class PicturePage {
   const SpriteInfo* placed(const std::string& name) const;
   // 1 when the pictures are laid out at full size, 2 at half size, and so on (newest layout).
   int divisor() const { return newest().divisor; }
-  // True while pixels wait to be sent.
-  bool busy() const;
 
  private:
   using PictureRef = std::shared_ptr<const engine::RuntimePictures::Picture>;
