@@ -95,11 +95,14 @@ void build_start_screen(SceneBuild& s) {
   auto& input = start.add_component<game::UIInputScript>();
   s.input = &input;
 
-  // Under everything else: a tap anywhere but on another control starts the level.
+  // Under everything else: a tap anywhere but on another control starts the level; a pull or a
+  // long press does not.
   engine::Node& tap = fill(w, start, names::kTap);
   tap.get_component<engine::UiRect>()->frame = engine::UiFrame::Canvas;
   tap.add_component<engine::Image>().color = colour::kClear;
-  bind(tap.add_component<engine::Button>(), input, &game::UIInputScript::Tap);
+  auto& tap_button = tap.add_component<engine::Button>();
+  tap_button.tap_only = true;
+  bind(tap_button, input, &game::UIInputScript::Tap);
 
   image(w, start, "TitleShade", "glow", Vec4{0.05f, 0.02f, 0.12f, 0.45f}, kTop, {0.0f, -40.0f},
         {1100.0f, 330.0f});

@@ -110,6 +110,18 @@ class PuppeteerTab extends Tab {
     await this.page.touchscreen.touchEnd();
   }
 
+  // A finger down at from, slid to to in a few steps, lifted held ms after it came down.
+  async press(from, to, held) {
+    const steps = 4;
+    await this.page.touchscreen.touchStart(from.x, from.y);
+    for (let i = 1; i <= steps; ++i) {
+      await pause(held / (steps + 1));
+      await this.page.touchscreen.touchMove(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    }
+    await pause(held / (steps + 1));
+    await this.page.touchscreen.touchEnd();
+  }
+
   async resize(width, height, density = 2) {
     await this.page.setViewport({width, height, deviceScaleFactor: density, isMobile: true, hasTouch: true,
                                  isLandscape: width > height});
@@ -245,6 +257,17 @@ class WebDriverTab extends Tab {
                   y: Math.round(from.y + (to.y - from.y) * i / steps)});
     }
     moves.push({type: "pause", duration: 40}, {type: "pointerUp", button: 0});
+    await this.actions(moves);
+  }
+
+  async press(from, to, held) {
+    const steps = 4;
+    const moves = [{type: "pointerMove", x: Math.round(from.x), y: Math.round(from.y)}, {type: "pointerDown", button: 0}];
+    for (let i = 1; i <= steps; ++i) {
+      moves.push({type: "pointerMove", duration: Math.round(held / (steps + 1)),
+                  x: Math.round(from.x + (to.x - from.x) * i / steps), y: Math.round(from.y + (to.y - from.y) * i / steps)});
+    }
+    moves.push({type: "pause", duration: Math.round(held / (steps + 1))}, {type: "pointerUp", button: 0});
     await this.actions(moves);
   }
 

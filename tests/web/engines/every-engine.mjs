@@ -96,6 +96,34 @@ describe(`${engineName}: a person on a phone`, () => {
     }
   });
 
+  test(`${engineName}: on the start screen a pull or a long press is no tap; a short press with little travel is`,
+       {timeout: 180000}, async () => {
+    const profile = await engine.profile();
+    try {
+      const tab = await profile.open(server.url + "?seed=1");
+      await tab.firstFrame();
+      await toStartScreen(tab);
+      const at = await tab.centreOf("btnTap");
+      // Travel in CSS px on a page at density 2, how long the finger stays down in ms: each on
+      // either side of its threshold (10 CSS px, 500 ms) with room for a busy machine's timing.
+      const presses = [
+        {what: "a pull down", travel: [0, 60], held: 250, starts: false},
+        {what: "a sideways pull just past the slop", travel: [16, 0], held: 150, starts: false},
+        {what: "a long press", travel: [0, 0], held: 1500, starts: false},
+        {what: "a tap that wobbles within the slop", travel: [6, 0], held: 120, starts: true},
+      ];
+      for (const p of presses) {
+        await tab.press(at, {x: at.x + p.travel[0], y: at.y + p.travel[1]}, p.held);
+        await pause(800);
+        const started = !(await tab.probe("btnTap")).shown;
+        assert.equal(started, p.starts, `${p.what} (${p.travel} CSS px, ${p.held} ms) ${p.starts ? "starts" : "does not start"} the level`);
+      }
+      assert.deepEqual(pageErrors(await tab.lines()), []);
+    } finally {
+      await profile.close();
+    }
+  });
+
   test(`${engineName}: the start screen at every size looked at`, {timeout: 180000}, async () => {
     const profile = await engine.profile();
     try {
