@@ -16,13 +16,13 @@
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
 #include "engine/ui/input.h"
 #include "engine/ui/ui_rect.h"
 #include "figures.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
+#include "platform/desktop/store/sqlite_backend.h"
 #include "platform/headless/headless_device.h"
 #include "support/game_statics.h"
 
@@ -54,7 +54,7 @@ struct Level {
   Level() {
     engine::log_to_stderr(false);
     remove_store();
-    store = engine::open_sqlite_store(store_path);
+    store = platform::desktop::open_sqlite_store(store_path);
     if (store) world.set_prefs(store.get());
     world.provide<platform::Device>(&device);
     content::register_scenes(world);

@@ -13,8 +13,8 @@
 
 #include "engine/base/format.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
 #include "figures.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ fs::path fresh(const std::string& name) {
 
 void PrefsSaveAfterOneFloat(benchmark::State& state) {
   std::string error;
-  auto store = engine::open_sqlite_store(fresh("bite.sqlite3").string(), &error);
+  auto store = platform::desktop::open_sqlite_store(fresh("bite.sqlite3").string(), &error);
   if (!store) {
     state.SkipWithError(error.c_str());
     return;
@@ -95,7 +95,7 @@ BENCHMARK(PrefsSaveAfterOneFloat)->UseRealTime()->MinTime(1.0);
 
 void PrefsSaveWithNothingChanged(benchmark::State& state) {
   std::string error;
-  auto store = engine::open_sqlite_store(fresh("unchanged.sqlite3").string(), &error);
+  auto store = platform::desktop::open_sqlite_store(fresh("unchanged.sqlite3").string(), &error);
   store->set_float(kBiteKey, 1.0f);
   store->save();
   for (auto _ : state) {
@@ -125,7 +125,7 @@ void PrefsBiteMinuteWrites(benchmark::State& state) {
   for (auto _ : state) {
     const fs::path path = fresh("bite_minute.sqlite3");
     std::string error;
-    auto store = engine::open_sqlite_store(path.string(), &error);
+    auto store = platform::desktop::open_sqlite_store(path.string(), &error);
     if (!store) {
       state.SkipWithError(error.c_str());
       return;

@@ -10,10 +10,10 @@
 #include "content/scenes/room_builder.h"
 #include "engine/physics/collider.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
 #include "engine/ui/input.h"
 #include "game/humans/HumanBloodCapacity.h"
 #include "pilot/try_watcher.h"
+#include "platform/desktop/store/sqlite_backend.h"
 #include "support/content_world.h"
 
 namespace {
@@ -91,7 +91,7 @@ TEST(BiteWrites, EveryBitingFrameSavesTheSuckedTotalToTheFile) {
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
   {
     engine::LogCapture quiet;
-    auto store = engine::open_sqlite_store(path);
+    auto store = platform::desktop::open_sqlite_store(path);
     ASSERT_TRUE(store);
     GameWorld g(3);
     g.world.set_prefs(store.get());
@@ -107,7 +107,7 @@ TEST(BiteWrites, EveryBitingFrameSavesTheSuckedTotalToTheFile) {
       g.world.run_frames(1);
       if (!game::GameOver::isBiting) continue;
       // What another process (or the next start, after a kill) reads from the file now.
-      auto reader = engine::open_sqlite_store(path);
+      auto reader = platform::desktop::open_sqlite_store(path);
       ASSERT_TRUE(reader);
       EXPECT_FLOAT_EQ(reader->get_float(key), store->get_float(key)) << "frame " << frame;
     }
@@ -123,13 +123,13 @@ TEST(SteeringWrites, TheFirstFlightSavesTheFirstSensitivityToTheFile) {
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
   {
     engine::LogCapture quiet;
-    auto store = engine::open_sqlite_store(path);
+    auto store = platform::desktop::open_sqlite_store(path);
     ASSERT_TRUE(store);
     GameWorld g(3);
     g.world.set_prefs(store.get());
     start_level(g, 2);
     // What the next start (or another process) reads from the file now.
-    auto reader = engine::open_sqlite_store(path);
+    auto reader = platform::desktop::open_sqlite_store(path);
     ASSERT_TRUE(reader);
     EXPECT_FLOAT_EQ(reader->get_float(game::PPS::SpeedUpSensitivity), 10.0f);
   }

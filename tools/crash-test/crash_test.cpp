@@ -28,7 +28,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ std::optional<std::string> check_store(const Config& c, Progress& stored) {
   if (verdict != "ok") return "integrity_check: " + verdict;
   engine::LogCapture log;
   std::string error;
-  auto store = engine::open_sqlite_store(c.store, &error);
+  auto store = platform::desktop::open_sqlite_store(c.store, &error);
   if (!store) return "does not open: " + error;
   if (store->moved_aside_to()) return "was moved aside to " + *store->moved_aside_to();
   if (!log.lines().empty()) return "opens with a complaint: " + log.lines().front();
