@@ -323,6 +323,23 @@ TEST_P(UiTaps, ATapOnlyButtonClicksOnAShortPressWithLittleTravel) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UiTaps, ::testing::ValuesIn(kTapCases));
 
+// Each press is judged on its own: a pull or a long press before it does not spoil a tap.
+TEST_F(UiPointer, APullOrALongPressDoesNotSpoilTheTapAfterIt) {
+  play->tap_only = true;
+  pointer_frame(world, kPlayCentre, true);
+  pointer_frame(world, kPlayCentre + Vec2{0.0f, 40.0f}, true);
+  pointer_frame(world, kPlayCentre, false);
+  EXPECT_EQ(play_clicks, 0);
+  ui_pointer::tap(world, kPlayCentre);
+  EXPECT_EQ(play_clicks, 1) << "a tap after a pull";
+  pointer_frame(world, kPlayCentre, true);
+  world.run_frames(60);
+  pointer_frame(world, kPlayCentre, false);
+  EXPECT_EQ(play_clicks, 1);
+  ui_pointer::tap(world, kPlayCentre);
+  EXPECT_EQ(play_clicks, 2) << "a tap after a long press";
+}
+
 TEST(UiButton, ClickRunsListenersInOrderOnlyWhenInteractableAndLive) {
   World world;
   Node& n = world.create_node("Button");
