@@ -63,6 +63,21 @@ TEST(LoadingScene, TheBarFillsForAboutSevenSecondsThenOpensTheGameScene) {
   EXPECT_EQ(g.world.scene_name(), content::kGameScene);
 }
 
+// The result screen shows and hides its parts by these fields: each is bound to its own node.
+TEST(GameScene, EveryFieldOfTheResultScreenIsBoundToItsNode) {
+  GameWorld g;
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  const auto screens = g.world.components_of_type<game::UIGameover>();
+  ASSERT_EQ(screens.size(), 1u);
+  const game::UIGameover& r = *screens[0];
+  EXPECT_TRUE(r.txt_result && r.txt_level && r.RewardgetUI && r.fillUnlock && r.failImg &&
+              r.txt_unlock && r.UnlockSkin && r.img_world && r.img_skin && r.img_result &&
+              r.img_mos);
+  ASSERT_TRUE(r.btn_next && r.btn_retry);
+  EXPECT_EQ(r.btn_next->name(), names::kNext);
+  EXPECT_EQ(r.btn_retry->name(), names::kRetry);
+}
+
 TEST(GameScene, EveryFieldOfTheHubIsBound) {
   GameWorld g;
   ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
