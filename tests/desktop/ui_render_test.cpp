@@ -179,6 +179,10 @@ TEST_F(UiRender, AnEmptySlidersTrackShadesWhatIsBehindIt) {
   const auto p = draw();
   EXPECT_NEAR(p.at(160, 90)[1], 255 * 0.65, 6) << "the track, a third black";
   EXPECT_GT(p.at(160, 130)[1], 250) << "outside the bar";
+  // Its ends are rounded to its height: a few pixels in from the corner, half shaded.
+  EXPECT_GT(p.at(60, 75)[1], 250) << "the very corner is cut off";
+  EXPECT_GT(p.at(64, 79)[1], 175);
+  EXPECT_LT(p.at(64, 79)[1], 215);
 }
 
 TEST_F(UiRender, LabelsAreRenderedOncePerStringAndSizeAndShrinkToFitTheirRect) {
