@@ -186,7 +186,7 @@ TEST(MixerSoundFolder, ItsSoundsJoinTheSynthesisedOnesAndABrokenOneIsLogged) {
   for (const char* name : {"whack.wav", "chirp.wav", "chirp.txt.notes"})
     std::ofstream(folder / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-  std::ofstream(folder / "broken.ogg") << "not a sound";
+  fs::create_symlink(folder / "gone", folder / "broken.wav");  // a sound that cannot be opened
   engine::LogCapture log;
   {
     desktop::AudioMixer mixer;
@@ -198,7 +198,7 @@ TEST(MixerSoundFolder, ItsSoundsJoinTheSynthesisedOnesAndABrokenOneIsLogged) {
     EXPECT_FALSE(mixer.has_clip("chirp.txt")) << "only .wav and .ogg files are sounds";
     EXPECT_FALSE(mixer.has_clip("broken"));
   }
-  EXPECT_TRUE(log.contains("broken.ogg cannot be read"));
+  EXPECT_TRUE(log.contains("broken.wav cannot be read"));
   fs::remove_all(folder);
 }
 
