@@ -2,7 +2,7 @@
 
 // The real level as the benchmarks play it: "GameScene" in the largest room with 8 humans, the
 // play screen shown and the mosquito flying, on a headless world whose store is a file on disk,
-// as the game's is (the bite saves it every frame).
+// as the game's is.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,16 +13,17 @@
 #include "content/scenes/room_builder.h"
 #include "content/scenes/scenes.h"
 #include "engine/base/log.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
 #include "engine/ui/input.h"
 #include "engine/ui/ui_rect.h"
 #include "figures.h"
 #include "game/core/AllObjectInstance.h"
 #include "game/core/GameOver.h"
 #include "game/core/PPS.h"
+#include "platform/desktop/store/sqlite_backend.h"
 #include "platform/headless/headless_device.h"
 #include "support/game_statics.h"
 
@@ -50,11 +51,13 @@ struct Level {
   platform::HeadlessDevice device;
   engine::Node* room = nullptr;
   std::uint64_t seed = 0;
+  // The blood bar's multiplier the level is built with; 0 leaves the game's first-run one.
+  int bar_multiplier = 0;
 
   Level() {
     engine::log_to_stderr(false);
     remove_store();
-    store = engine::open_sqlite_store(store_path);
+    store = platform::desktop::open_sqlite_store(store_path);
     if (store) world.set_prefs(store.get());
     world.provide<platform::Device>(&device);
     content::register_scenes(world);
@@ -96,20 +99,26 @@ struct Level {
       prefs.set_int(PPS::LevelNumber, kLevel);
       prefs.set_int(PPS::LevelCounter, kLevel);
       prefs.set_int(PPS::EnvironmentNumber, kLargestRoom);
+      if (bar_multiplier > 0) prefs.set_int(PPS::BloodBarX, bar_multiplier);
       world.load_scene_now(content::kGameScene);
       world.run_frames(2);
       engine::Node* env = world.find_active(names::kEnvParent);
       room = env ? env->child(kLargestRoom) : nullptr;
       if (!room || !room->active_in_hierarchy()) return false;
       if (shown_children(room->find_child(content::kHumansNode)) != kHumans) continue;
-      if (!tap(names::kTap)) return false;
-      for (int i = 0; i < 10 && !world.find_active(names::kGamePanel); ++i) world.run_frames(1);
-      if (world.find_active(names::kTargetInstruction)) tap(names::kTargetOk);
-      // Past the first frames of flight: starts ran, the camera caught up.
-      world.run_frames(30);
-      return in_flight();
+      return take_off();
     }
     return false;
+  }
+
+  // From the start screen of a level just built: the tap that starts it, into steady flight.
+  bool take_off() {
+    if (!tap(names::kTap)) return false;
+    for (int i = 0; i < 10 && !world.find_active(names::kGamePanel); ++i) world.run_frames(1);
+    if (world.find_active(names::kTargetInstruction)) tap(names::kTargetOk);
+    // Past the first frames of flight: starts ran, the camera caught up.
+    world.run_frames(30);
+    return in_flight();
   }
 
   bool in_flight() const {
@@ -125,7 +134,12 @@ struct Level {
       const engine::Node* skin =
           human->active_in_hierarchy() ? human->find_child("SkinCollider") : nullptr;
       if (!skin) continue;
-      game::AllObjectInstance::instance->player->set_position(skin->position());
+      // The middle of the skin's volume: a lying human's is well away from its node.
+      engine::Vec3 at = skin->position();
+      float radius = 0.0f;
+      if (const auto* volume = skin->get_component<engine::Collider>())
+        volume->bounding_sphere(at, radius);
+      game::AllObjectInstance::instance->player->set_position(at);
       world.run_frames(3);
       if (game::GameOver::isBiting) return true;
     }

@@ -5,16 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <variant>
 
 #include "engine/base/format.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
 #include "figures.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 namespace {
 
@@ -68,7 +66,7 @@ fs::path fresh(const std::string& name) {
 
 void PrefsSaveAfterOneFloat(benchmark::State& state) {
   std::string error;
-  auto store = engine::open_sqlite_store(fresh("bite.sqlite3").string(), &error);
+  auto store = platform::desktop::open_sqlite_store(fresh("bite.sqlite3").string(), &error);
   if (!store) {
     state.SkipWithError(error.c_str());
     return;
@@ -95,7 +93,7 @@ BENCHMARK(PrefsSaveAfterOneFloat)->UseRealTime()->MinTime(1.0);
 
 void PrefsSaveWithNothingChanged(benchmark::State& state) {
   std::string error;
-  auto store = engine::open_sqlite_store(fresh("unchanged.sqlite3").string(), &error);
+  auto store = platform::desktop::open_sqlite_store(fresh("unchanged.sqlite3").string(), &error);
   store->set_float(kBiteKey, 1.0f);
   store->save();
   for (auto _ : state) {
@@ -104,61 +102,6 @@ void PrefsSaveWithNothingChanged(benchmark::State& state) {
   }
 }
 BENCHMARK(PrefsSaveWithNothingChanged);
-
-// Bytes this process has handed to write calls so far (the "wchar" line of /proc/self/io).
-std::uint64_t bytes_written() {
-  std::ifstream io("/proc/self/io");
-  std::string name;
-  std::uint64_t value = 0;
-  while (io >> name >> value)
-    if (name == "wchar:") return value;
-  return 0;
-}
-
-// What a minute of biting writes to the disk: 60 frames a second each save the sucked total of the
-// human being bitten (a new human every two seconds, as a drained one falls), and a level won
-// every ten seconds saves its pay and unlocks. The journal folding back into the store and the
-// close at the end are counted too.
-void PrefsBiteMinuteWrites(benchmark::State& state) {
-  double kb = 0.0;
-  std::uintmax_t journal_peak = 0;
-  for (auto _ : state) {
-    const fs::path path = fresh("bite_minute.sqlite3");
-    std::string error;
-    auto store = engine::open_sqlite_store(path.string(), &error);
-    if (!store) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    for (const auto& [key, value] : game_keys()) {
-      if (const auto* i = std::get_if<std::int32_t>(&value)) store->set_int(key, *i);
-      if (const auto* f = std::get_if<float>(&value)) store->set_float(key, *f);
-      if (const auto* t = std::get_if<std::string>(&value)) store->set_string(key, *t);
-    }
-    store->save();
-    const std::uint64_t before = bytes_written();
-    float sucked = 0.0f;
-    for (int frame = 1; frame <= 60 * 60; ++frame) {
-      if (frame % 120 == 0) sucked = 0.0f;
-      sucked += 0.02f * (3.0f / 128.0f) * 100.0f;
-      store->set_float("human.number.count.mosquito" + std::to_string(1 + frame / 120 % 4), sucked);
-      if (frame % 600 == 0) {
-        store->set_int("mosquito.total.coin.reward", 605 + frame / 40);
-        store->set_int("mosquito.vendri.level.complete.number", 7 + frame / 600);
-        store->set_int("mosquito.level.counter", 1 + frame / 600 % 4);
-        store->set_float("fillImage", 0.2f * static_cast<float>(frame / 600));
-      }
-      if (!store->save()) state.SkipWithError("save failed");
-      std::error_code ec;
-      journal_peak = std::max(journal_peak, fs::file_size(path.string() + "-wal", ec));
-    }
-    store.reset();
-    kb = static_cast<double>(bytes_written() - before) / 1024.0;
-  }
-  bench::record("store_kb_per_bite_minute", kb, "KB");
-  bench::record("store_journal_peak_kb", static_cast<double>(journal_peak) / 1024.0, "KB");
-}
-BENCHMARK(PrefsBiteMinuteWrites)->UseRealTime()->Iterations(2);
 
 std::string xml_escape(const std::string& text) {
   std::string out;

@@ -14,10 +14,10 @@
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
 #include "figures.h"
 #include "game/core/GameOver.h"
 #include "pilot/pilot.h"
+#include "platform/desktop/store/sqlite_backend.h"
 #include "platform/headless/headless_device.h"
 
 namespace {
@@ -59,7 +59,7 @@ void PilotTwelveTries(benchmark::State& state) {
     engine::log_to_stderr(false);
     remove_store();
     std::string problem;
-    std::unique_ptr<engine::PrefStore> store = engine::open_sqlite_store(path, &problem);
+    std::unique_ptr<engine::PrefStore> store = platform::desktop::open_sqlite_store(path, &problem);
     if (!store) {
       state.SkipWithError(problem.c_str());
       return;

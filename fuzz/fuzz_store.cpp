@@ -11,7 +11,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     engine::LogCapture quiet;
     std::string error;
-    auto store = engine::open_sqlite_store(path, &error);
+    auto store = platform::desktop::open_sqlite_store(path, &error);
     if (!store) std::abort();  // the directory is usable: a bad file is moved aside, never refused
     store->get_int("mosquito.vendri.level.complete.number");
     store->get_float("mosquito.vendri.sensitivity");

@@ -52,8 +52,7 @@ LIBRARIES = [
     ("SDL", re.compile(r"^SDL2?(/|\.h$|_)"), DESKTOP),
     ("GL", re.compile(r"^(epoxy|GL|GLES\d*|EGL|KHR)/"), DESKTOP | WEB | {"render/gl"}),
     ("curl", re.compile(r"^curl/"), {"platform/desktop"}),
-    # The SQLite backend is the desktop's store; it still sits in the engine's store folder.
-    ("SQLite", re.compile(r"^sqlite3\.h$"), DESKTOP | {"engine/store"}),
+    ("SQLite", re.compile(r"^sqlite3\.h$"), {"platform/desktop"}),
     ("emscripten", re.compile(r"^emscripten(\.h$|/)"), WEB),
 ]
 LOOPS_ALLOWED_IN_SOURCES = {"engine", "game"}

@@ -14,10 +14,10 @@
 #include "content/rooms/room_file.h"
 #include "engine/base/log.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
 #include "game/services/IDValueStorage.h"
 #include "pilot/pilot.h"
 #include "platform/adsim/ad_simulation.h"
+#include "platform/desktop/store/sqlite_backend.h"
 #include "platform/services/settings.h"
 
 namespace {
@@ -50,7 +50,8 @@ OpenedStore open_store(const app::Options& options, std::string* problem) {
   }
   // Checked before the lock file is made beside it, which must not appear in /dev or a folder
   // that is not there.
-  if (std::string reason = engine::SqlitePrefBackend::unusable_reason(path); !reason.empty()) {
+  if (std::string reason = platform::desktop::SqlitePrefBackend::unusable_reason(path);
+      !reason.empty()) {
     *problem = "mosquito: cannot use the preference store " + path + ": " + reason;
     return {};
   }
@@ -60,7 +61,7 @@ OpenedStore open_store(const app::Options& options, std::string* problem) {
     *problem = "mosquito: " + *problem;
     return {};
   }
-  opened.store = engine::open_sqlite_store(path, problem);
+  opened.store = platform::desktop::open_sqlite_store(path, problem);
   if (!opened.store) {
     *problem = "mosquito: cannot use the preference store " + *problem;
     return {};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/kit/banner_strip.h"
 #include "content/kit/ui_kit.h"
 #include "content/scenes/ad_nodes.h"
 #include "content/scenes/service_nodes.h"
@@ -331,6 +332,80 @@ TEST_P(ScreenLayout, TheSplashOverTheScreensKeepsItsPicturesAndTitleClearToo) {
           GetParam().density);
   EXPECT_TRUE(inside(frame, safe_css) && inside(safe_css, frame))
       << text_of(frame) << " is not the safe area " << text_of(safe_css);
+}
+
+// The notice that progress is not being saved, as each screen shows it: inside the safe area,
+// clear of the banner, over no control and in text a phone can read.
+TEST_P(ScreenLayout, TheSaveNoticeOfEveryScreenKeepsClearOfTheBannerAndEveryControl) {
+  const ScreenSize& s = GetParam();
+  struct Screen {
+    const char* name;
+    std::function<engine::Node*()> show;
+  };
+  const std::vector<Screen> screens = {
+      {"start", [&] { return hub().start_screen.get(); }},
+      {"play",
+       [&] {
+         EXPECT_TRUE(g.tap(names::kTap));
+         hub().target_instru->set_active(true);
+         g.world.run_frames(1);
+         return hub().game_screen.get();
+       }},
+      {"result, win with the skin offer",
+       [&] {
+         g.world.prefs().set_int(game::PPS::LevelCounter, 4);
+         game::UIGameover::Gameover_result = "Good job !";
+         game::GameOver::isLevelFinish = true;
+         show(hub().gameover_screen->name());
+         return hub().gameover_screen.get();
+       }},
+      {"result, loss",
+       [&] {
+         game::GameOver::isLevelFinish = false;
+         game::GameOver::isGameOver = true;
+         game::UIGameover::Gameover_result = "Level failed !!";
+         show(hub().start_screen->name());
+         show(hub().gameover_screen->name());
+         return hub().gameover_screen.get();
+       }},
+      {"skin",
+       [&] {
+         show(hub().skin_screen->name());
+         return hub().skin_screen.get();
+       }},
+      {"info",
+       [&] {
+         show(hub().info_screen->name());
+         return hub().info_screen.get();
+       }},
+  };
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(std::string(s.name) + ", " + screen.name);
+    engine::Node* panel = screen.show();
+    ASSERT_NE(panel, nullptr);
+    engine::Node* notice = panel->find_descendant(names::kSaveNoticePill);
+    ASSERT_NE(notice, nullptr);
+    // Shown as a refused save shows it; the next frame hides it again, this store being sound.
+    notice->set_active(true);
+    check(screen.name);
+    const Rect drawn = css(drawn_extent(*notice), s.density);
+    for (const engine::Node* n : g.world.ui().draw_order()) {
+      if (within(*n, *banner) || !is_control(*n)) continue;
+      if (covers_screen(n->get_component<engine::UiRect>()->screen_rect(), screen_px)) continue;
+      const Rect control = css(drawn_extent(*n), s.density);
+      EXPECT_FALSE(overlaps(drawn, control)) << "the notice at " << text_of(drawn) << " covers "
+                                             << path_of(*n) << " at " << text_of(control);
+    }
+    std::function<void(const engine::Node&)> readable = [&](const engine::Node& n) {
+      if (const auto* text = n.get_component<engine::Text>(); text && !text->text.empty()) {
+        EXPECT_GE(text->font_size / content::canvas_of(n)->units_per_css_px(), 12.0f - kSlack)
+            << n.name();
+      }
+      for (const engine::Node* c : n.children()) readable(*c);
+    };
+    readable(*notice);
+    notice->set_active(false);
+  }
 }
 
 // The arrows to targets off screen keep inside a frame that leaves out the HUD and the banner.

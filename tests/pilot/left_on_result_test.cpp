@@ -9,9 +9,9 @@
 
 #include "content/scenes/room_builder.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
 #include "game/screens/WonLevel.h"
 #include "pilot/try_watcher.h"
+#include "platform/desktop/store/sqlite_backend.h"
 #include "support/content_world.h"
 
 namespace {
@@ -51,7 +51,7 @@ class LeftOnResultScreen : public testing::TestWithParam<LeftCase> {
   }
   std::unique_ptr<engine::PrefStore> open() {
     std::string error;
-    auto store = engine::open_sqlite_store(path_, &error);
+    auto store = platform::desktop::open_sqlite_store(path_, &error);
     EXPECT_TRUE(store) << error;
     return store;
   }

@@ -2,18 +2,21 @@
 // alone, and a bare tap on it is not the drag that moves level 1's instructions on.
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "content/scenes/room_builder.h"
 #include "engine/physics/collider.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
 #include "engine/ui/input.h"
 #include "game/humans/HumanBloodCapacity.h"
 #include "pilot/try_watcher.h"
+#include "platform/desktop/store/sqlite_backend.h"
 #include "support/content_world.h"
 
 namespace {
@@ -84,17 +87,22 @@ TEST(SteeringFinger, AFingerHeldStillOnTheSteeringAreaLetsTheBiteDrainTheHuman) 
   EXPECT_FALSE(game::GameOver::isBiting);
 }
 
-TEST(BiteWrites, EveryBitingFrameSavesTheSuckedTotalToTheFile) {
+// The sucked total changes every biting frame and reaches the file every three seconds of biting:
+// what another process (or the next start, after a kill) reads is the total of some frame of the
+// last three seconds, never older.
+TEST(BiteWrites, TheFileHoldsTheSuckedTotalOfAtMostThreeSecondsAgo) {
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("mosquito-bite-" + std::to_string(::getpid()) + ".sqlite3"))
                                .string();
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
   {
     engine::LogCapture quiet;
-    auto store = engine::open_sqlite_store(path);
+    auto store = platform::desktop::open_sqlite_store(path);
     ASSERT_TRUE(store);
     GameWorld g(3);
     g.world.set_prefs(store.get());
+    // A bar of 24, so each of the two humans holds more than four seconds of biting.
+    store->set_int(game::PPS::BloodBarX, 3);
     start_level(g, 2);
     engine::BoxCollider* skin = first_skin(g.world);
     ASSERT_NE(skin, nullptr);
@@ -103,15 +111,26 @@ TEST(BiteWrites, EveryBitingFrameSavesTheSuckedTotalToTheFile) {
     engine::Vec3 centre, half, axes[3];
     skin->world_box(centre, half, axes);
     game::AllObjectInstance::instance->player->set_position(centre);
-    for (int frame = 0; frame < 20; ++frame) {
+    constexpr int kThreeSeconds = 3 * 60;
+    // The totals of the biting frames so far, the first a 0 for the time before any bite.
+    std::vector<float> totals{0.0f};
+    float last_read = 0.0f;
+    for (int frame = 0; frame < 240; ++frame) {
       g.world.run_frames(1);
       if (!game::GameOver::isBiting) continue;
-      // What another process (or the next start, after a kill) reads from the file now.
-      auto reader = engine::open_sqlite_store(path);
+      totals.push_back(store->get_float(key));
+      auto reader = platform::desktop::open_sqlite_store(path);
       ASSERT_TRUE(reader);
-      EXPECT_FLOAT_EQ(reader->get_float(key), store->get_float(key)) << "frame " << frame;
+      last_read = reader->get_float(key);
+      const std::size_t oldest =
+          totals.size() > kThreeSeconds + 2 ? totals.size() - kThreeSeconds - 2 : 0;
+      EXPECT_NE(
+          std::find(totals.begin() + static_cast<std::ptrdiff_t>(oldest), totals.end(), last_read),
+          totals.end())
+          << "frame " << frame << ": the file holds " << last_read << ", memory " << totals.back();
     }
-    EXPECT_GT(store->get_float(key), 0.0f);
+    EXPECT_GT(totals.size(), static_cast<std::size_t>(kThreeSeconds + 10)) << "too short a bite";
+    EXPECT_GT(last_read, 0.0f) << "the file never took the total";
   }
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
 }
@@ -123,13 +142,13 @@ TEST(SteeringWrites, TheFirstFlightSavesTheFirstSensitivityToTheFile) {
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
   {
     engine::LogCapture quiet;
-    auto store = engine::open_sqlite_store(path);
+    auto store = platform::desktop::open_sqlite_store(path);
     ASSERT_TRUE(store);
     GameWorld g(3);
     g.world.set_prefs(store.get());
     start_level(g, 2);
     // What the next start (or another process) reads from the file now.
-    auto reader = engine::open_sqlite_store(path);
+    auto reader = platform::desktop::open_sqlite_store(path);
     ASSERT_TRUE(reader);
     EXPECT_FLOAT_EQ(reader->get_float(game::PPS::SpeedUpSensitivity), 10.0f);
   }

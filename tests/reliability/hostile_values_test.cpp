@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "content/kit/tuning.h"
-#include "engine/store/sqlite_backend.h"
 #include "pilot/pilot.h"
+#include "platform/desktop/store/sqlite_backend.h"
 #include "support/content_world.h"
 
 namespace {
@@ -345,7 +345,7 @@ TEST(HostileStoreFile, RowsOfTheWrongKindCostOnlyTheirOwnKeys) {
   }
   {
     engine::LogCapture log;
-    auto store = engine::open_sqlite_store(path);
+    auto store = platform::desktop::open_sqlite_store(path);
     ASSERT_NE(store, nullptr);
     EXPECT_FALSE(store->moved_aside_to());
     EXPECT_EQ(log.lines().size(), 2u);
@@ -363,7 +363,7 @@ TEST(HostileStoreFile, RowsOfTheWrongKindCostOnlyTheirOwnKeys) {
     ASSERT_TRUE(store->save());
   }
   engine::LogCapture log;
-  auto store = engine::open_sqlite_store(path);
+  auto store = platform::desktop::open_sqlite_store(path);
   ASSERT_NE(store, nullptr);
   EXPECT_TRUE(log.lines().empty()) << "the next writes replaced both rows";
   EXPECT_EQ(store->get_int(PPS::TotalRewardCoin), 715);

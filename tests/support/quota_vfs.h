@@ -5,6 +5,7 @@
 // write or truncation that would make the files it has seen hold more than the quota in all.
 // Writes inside a file's present size take no new room, as on a real disk. The shared-memory
 // index beside a WAL store is not counted: SQLite sizes it itself, and it lives in memory pages.
+// It also counts what reaches the files, as the benchmarks measure it: bytes written and syncs.
 
 #include <sqlite3.h>
 
@@ -62,6 +63,9 @@ class QuotaVfs {
     return sum;
   }
   int refusals() const { return refusals_; }
+  // Bytes handed to writes that went through, and syncs asked for (fsync or fdatasync each).
+  sqlite3_int64 bytes_written() const { return bytes_written_; }
+  long syncs() const { return syncs_; }
 
  private:
   struct File {
@@ -122,6 +126,7 @@ class QuotaVfs {
           const int rc = q->real()->pMethods->xWrite(q->real(), in, n, at);
           sqlite3_int64& size = active()->sizes_[q->name];
           if (rc == SQLITE_OK && at + n > size) size = at + n;
+          if (rc == SQLITE_OK) active()->bytes_written_ += n;
           return rc;
         },
         [](sqlite3_file* f, sqlite3_int64 to) {
@@ -132,6 +137,7 @@ class QuotaVfs {
           return rc;
         },
         [](sqlite3_file* f, int flags) {
+          ++active()->syncs_;
           return file(f)->real()->pMethods->xSync(file(f)->real(), flags);
         },
         [](sqlite3_file* f, sqlite3_int64* out) {
@@ -175,6 +181,8 @@ class QuotaVfs {
 
   sqlite3_int64 quota_;
   int refusals_ = 0;
+  sqlite3_int64 bytes_written_ = 0;
+  long syncs_ = 0;
   sqlite3_vfs* real_ = nullptr;
   sqlite3_vfs vfs_{};
   std::map<std::string, sqlite3_int64> sizes_;

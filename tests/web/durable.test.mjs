@@ -5,7 +5,7 @@ import {mkdtempSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
-import {centreOf, launch, open, pause, prefInt, serve, settled, storedRows, toStartScreen} from "./harness.mjs";
+import {centreOf, launch, open, pause, prefInt, serve, settled, storedRows, toStartScreen, until} from "./harness.mjs";
 
 const coinsKey = "mosquito.total.coin.reward";
 const speedKey = "mosquito.speed.up.level";
@@ -95,6 +95,8 @@ describe("saves", () => {
       assert.equal(warnings(), 1, lines.join("\n"));
       assert.match(lines.find((l) => /save failed/.test(l)), /QuotaExceededError/);
       assert.deepEqual(await storedRows(page), saved, "what was saved is as it was");
+      // The player is told, on the screen.
+      await until(page, "SaveNoticePill", (r) => r.shown, 5000);
 
       await cdp.send("Storage.overrideQuotaForOrigin", {origin});
       await settled(page, 15000);
@@ -102,6 +104,7 @@ describe("saves", () => {
       assert.deepEqual(rows[speedKey], {type: "int", value: 3});
       assert.equal(rows[coinsKey].value, await prefInt(page, coinsKey));
       assert.ok(lines.some((l) => /saving works again/.test(l)));
+      await until(page, "SaveNoticePill", (r) => !r.shown, 5000);
       assert.equal(warnings(), 1);
     } finally {
       await browser.close();

@@ -1,7 +1,14 @@
 // Kills headless pilot runs that share one store at random moments (SIGKILL), and after each kill
 // checks the store as the next run would find it: it opens as it is (nothing moved aside, no row
-// unreadable), passes SQLite's integrity check, and its level number and coins have not gone back
-// past the last win a run printed, nor past what the store held after the kill before.
+// unreadable), passes SQLite's integrity check, holds every win a run printed (a level past it,
+// or that level marked as won, so it is neither lost nor paid twice; the coins printed with the
+// last one, unless a speed-up has been bought since; a blood bar no smaller than the one it was
+// won with), and its level, bar and (with no speed-up bought since) coins have not gone back past
+// what the store held after the kill before.
+//
+// The delays are drawn up to --max-delay-ms, or up to twice the time the last run took to print
+// its first win when that is longer: levels grow, and a run killed before it can win one would
+// test only the start.
 //
 //   crash_test --game build/release/mosquito [--kills 1000] [--store FILE] [--max-delay-ms 1000]
 //
@@ -14,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +36,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 namespace {
 
@@ -38,6 +46,9 @@ using Clock = std::chrono::steady_clock;
 // The keys of the progress that must never go back (the game's own names).
 constexpr const char* kLevelKey = "mosquito.vendri.level.complete.number";
 constexpr const char* kCoinsKey = "mosquito.total.coin.reward";
+constexpr const char* kWonKey = "mosquito.level.won";
+constexpr const char* kBarKey = "mosquito.blood.capecity.X";
+constexpr const char* kSpeedKey = "mosquito.speed.up.level";
 constexpr const char* kWin = "Good job !";
 
 struct Config {
@@ -51,13 +62,20 @@ struct Config {
 struct Progress {
   long long level = 0;
   long long coins = 0;
+  long long won = 0;    // the level marked as won and not yet left (0: none)
+  long long bar = 0;    // the blood bar's multiplier
+  long long speed = 0;  // speed-ups bought, which cost coins
 };
 
 struct Run {
   bool killed = false;
   int exit_status = 0;
-  std::vector<std::string> lines;  // the complete lines it printed
+  std::vector<std::string> lines;         // the complete lines it printed
+  std::optional<long long> first_win_ms;  // when its first win was printed
 };
+
+// Longest delays are never drawn past this, however long levels grow.
+constexpr int kLongestDelayMs = 60000;
 
 [[noreturn]] void usage(const std::string& problem) {
   std::cerr << "crash_test: " << problem
@@ -117,7 +135,8 @@ Run play_and_kill(const Config& c, std::uint64_t run_seed, std::chrono::millisec
 
   Run run;
   std::string pending;
-  const auto deadline = Clock::now() + delay;
+  const auto began = Clock::now();
+  const auto deadline = began + delay;
   bool eof = false;
   char buffer[4096];
   auto read_some = [&](int timeout_ms) {
@@ -129,6 +148,9 @@ Run play_and_kill(const Config& c, std::uint64_t run_seed, std::chrono::millisec
       return;
     }
     pending.append(buffer, static_cast<std::size_t>(n));
+    if (!run.first_win_ms && pending.find(kWin) != std::string::npos)
+      run.first_win_ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
   };
   while (!eof) {
     const auto left =
@@ -186,12 +208,33 @@ std::optional<std::string> check_store(const Config& c, Progress& stored) {
   if (verdict != "ok") return "integrity_check: " + verdict;
   engine::LogCapture log;
   std::string error;
-  auto store = engine::open_sqlite_store(c.store, &error);
+  auto store = platform::desktop::open_sqlite_store(c.store, &error);
   if (!store) return "does not open: " + error;
   if (store->moved_aside_to()) return "was moved aside to " + *store->moved_aside_to();
   if (!log.lines().empty()) return "opens with a complaint: " + log.lines().front();
   stored.level = store->get_int(kLevelKey);
   stored.coins = store->get_int(kCoinsKey);
+  stored.won = store->get_int(kWonKey);
+  stored.bar = store->get_int(kBarKey);
+  stored.speed = store->get_int(kSpeedKey);
+  return std::nullopt;
+}
+
+// What the store lacks of the wins printed so far (the highest level and the largest bar any win
+// showed, the coins and speed level of the last one), or nothing.
+std::optional<std::string> missing_win(const Progress& stored, const Progress& printed) {
+  if (stored.level < printed.level)
+    return "level " + std::to_string(stored.level) + " is below the won level " +
+           std::to_string(printed.level);
+  if (stored.level == printed.level && stored.won != printed.level)
+    return "level " + std::to_string(printed.level) +
+           " was printed as won but the store does not mark it won";
+  if (stored.speed == printed.speed && stored.coins < printed.coins)
+    return "coins " + std::to_string(stored.coins) + " are below the " +
+           std::to_string(printed.coins) + " printed with a win";
+  if (stored.bar < printed.bar)
+    return "the bar's multiplier " + std::to_string(stored.bar) + " is below the " +
+           std::to_string(printed.bar) + " a level was won with";
   return std::nullopt;
 }
 
@@ -209,7 +252,8 @@ int main(int argc, char** argv) {
   }
   engine::log_to_stderr(false);
   std::mt19937_64 rng(c.seed);
-  std::uniform_int_distribution<int> delay_ms(1, c.max_delay_ms);
+  int longest_delay_ms = c.max_delay_ms;
+  int runs_without_win = 0;
 
   Progress last_win;     // the highest level and balance any run printed with a win
   Progress last_stored;  // what the store held after the previous kill
@@ -217,13 +261,25 @@ int main(int argc, char** argv) {
   long long wins = 0;
   const auto started = Clock::now();
   while (kills < c.kills) {
+    std::uniform_int_distribution<int> delay_ms(1, longest_delay_ms);
     const Run run = play_and_kill(c, rng(), std::chrono::milliseconds(delay_ms(rng)));
     for (const std::string& line : run.lines) {
       const auto j = nlohmann::json::parse(line, nullptr, false);
       if (!j.is_object() || j.value("result", "") != kWin) continue;
       ++wins;
       last_win.level = std::max<long long>(last_win.level, j.value("level", 0LL));
-      last_win.coins = std::max<long long>(last_win.coins, j.value("coins", 0LL));
+      last_win.coins = j.value("coins", 0LL);
+      last_win.speed = j.value("speed_level", 0LL);
+      last_win.bar = std::max<long long>(last_win.bar, j.value("capacity", 0LL) / 8);
+    }
+    if (run.first_win_ms) {
+      runs_without_win = 0;
+      longest_delay_ms = static_cast<int>(std::clamp<long long>(
+          2 * *run.first_win_ms, c.max_delay_ms, std::max(c.max_delay_ms, kLongestDelayMs)));
+    } else if (++runs_without_win >= 20 && longest_delay_ms < kLongestDelayMs) {
+      // Twenty runs in a row that won nothing: levels have outgrown the delays.
+      runs_without_win = 0;
+      longest_delay_ms = std::min(kLongestDelayMs, longest_delay_ms * 2);
     }
     if (!run.killed) {
       ++ended_alone;
@@ -235,30 +291,31 @@ int main(int argc, char** argv) {
     }
     Progress stored = last_stored;
     std::optional<std::string> problem = check_store(c, stored);
-    if (!problem && stored.level < last_win.level)
-      problem = "level " + std::to_string(stored.level) + " is below the won level " +
-                std::to_string(last_win.level);
-    if (!problem && stored.coins < last_win.coins)
-      problem = "coins " + std::to_string(stored.coins) + " are below the " +
-                std::to_string(last_win.coins) + " printed with a win";
-    if (!problem && (stored.level < last_stored.level || stored.coins < last_stored.coins))
+    if (!problem) problem = missing_win(stored, last_win);
+    const bool spent = stored.speed != last_stored.speed;
+    if (!problem && (stored.level < last_stored.level || stored.bar < last_stored.bar ||
+                     (!spent && stored.coins < last_stored.coins)))
       problem = "progress went back from level " + std::to_string(last_stored.level) + ", coins " +
-                std::to_string(last_stored.coins);
+                std::to_string(last_stored.coins) + ", bar " + std::to_string(last_stored.bar);
     if (problem) {
-      std::cerr << "kill " << kills << ": " << *problem << '\n';
+      std::cerr << "kill " << kills << ": " << *problem << " (the store: level " << stored.level
+                << ", won " << stored.won << ", coins " << stored.coins << ", bar " << stored.bar
+                << ", speed level " << stored.speed << ")\n";
       // Go on from what the store now holds, so one fault is counted once.
       last_win = stored;
+      if (stored.won != stored.level) last_win.level = stored.level - 1;
     } else if (run.killed) {
       ++survived;
     }
     last_stored = stored;
     if (run.killed && kills % 100 == 0)
       std::cerr << "crash_test: " << kills << " kills, " << survived << " survived, level "
-                << stored.level << ", coins " << stored.coins << ", " << wins << " wins printed\n";
+                << stored.level << ", coins " << stored.coins << ", " << wins
+                << " wins printed, delays up to " << longest_delay_ms << " ms\n";
   }
   const auto seconds = std::chrono::duration<double>(Clock::now() - started).count();
   std::cerr << "crash_test: " << ended_alone << " runs ended by themselves; " << wins
-            << " wins printed; " << seconds << " s\n";
+            << " wins printed; level " << last_stored.level << " reached; " << seconds << " s\n";
   if (!scratch.empty()) fs::remove_all(scratch);
   std::cout << "figure crash_kills_survived " << survived << " of " << c.kills << '\n';
   return survived == c.kills ? 0 : 1;

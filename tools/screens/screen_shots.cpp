@@ -1,7 +1,8 @@
 // Shows one screen of GameScene, with a test banner at the bottom, in a window of the given size
 // and safe area, and writes it as PNG:
 //   screen_shots WxH SCREEN OUT.png [LEFT,TOP,RIGHT,BOTTOM]
-// SCREEN: start, settings, play, target, win, loss, skin, info, promo.
+// SCREEN: start, settings, play, target, win, loss, skin, info, promo; with "-unsaved" after it
+// (play-unsaved), on a store that refuses every save as a full disk does.
 
 #include <cstdio>
 #include <functional>
@@ -9,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "content/kit/scene_names.h"
 #include "content/scenes/scenes.h"
@@ -16,6 +19,7 @@
 #include "desktop/window/desktop_host.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/store/pref_backend.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -35,6 +39,21 @@ void click(engine::World& w, const char* name) {
 }
 
 game::AllObjectInstance& hub() { return *game::AllObjectInstance::instance; }
+
+class FullDisk : public engine::PrefBackend {
+ public:
+  engine::PrefRows load() override { return {}; }
+  bool write(const std::vector<engine::PrefChange>&, std::string* error) override {
+    *error = "database or disk is full";
+    return false;
+  }
+  const std::string& location() const override { return name_; }
+
+ private:
+  std::string name_ = "a full disk";
+};
+
+constexpr std::string_view kUnsaved = "-unsaved";
 
 const std::map<std::string, std::function<void(engine::World&)>> kScreens = {
     {"start", [](engine::World&) {}},
@@ -75,7 +94,10 @@ const std::map<std::string, std::function<void(engine::World&)>> kScreens = {
 
 int main(int argc, char** argv) {
   int width = 0, height = 0;
-  if (argc < 4 || std::sscanf(argv[1], "%dx%d", &width, &height) != 2 || !kScreens.count(argv[2])) {
+  std::string screen = argc > 2 ? argv[2] : "";
+  const bool unsaved = screen.ends_with(kUnsaved);
+  if (unsaved) screen.resize(screen.size() - kUnsaved.size());
+  if (argc < 4 || std::sscanf(argv[1], "%dx%d", &width, &height) != 2 || !kScreens.count(screen)) {
     std::cerr << "usage: screen_shots WxH SCREEN OUT.png [LEFT,TOP,RIGHT,BOTTOM]\n";
     return 2;
   }
@@ -85,8 +107,9 @@ int main(int argc, char** argv) {
     std::cerr << "the safe area is LEFT,TOP,RIGHT,BOTTOM in window pixels\n";
     return 2;
   }
-  const std::string screen = argv[2];
   engine::World world;
+  engine::PrefStore full_disk(std::make_unique<FullDisk>());
+  if (unsaved) world.set_prefs(&full_disk);
   world.random().seed(1);
   content::register_scenes(world);
   world.set_safe_area(safe);
@@ -109,5 +132,7 @@ int main(int argc, char** argv) {
         checker->Banner_UI->set_active(true);
     return false;
   };
-  return desktop::run(world, options);
+  const int status = desktop::run(world, options);
+  world.set_prefs(nullptr);
+  return status;
 }

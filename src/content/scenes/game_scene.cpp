@@ -252,6 +252,7 @@ void build_hub(SceneBuild& s, engine::Node& hub_node) {
   build_result_screen(s);
   build_skin_screen(s);
   build_info_screen(s);
+  build_save_notice(s);
 }
 
 }  // namespace

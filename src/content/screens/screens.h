@@ -51,6 +51,8 @@ void build_play_screen(SceneBuild& s);
 void build_result_screen(SceneBuild& s);
 void build_skin_screen(SceneBuild& s);
 void build_info_screen(SceneBuild& s);
+// Over every panel: the notice that progress is not being saved, while the store refuses saves.
+void build_save_notice(SceneBuild& s);
 
 // Sprites of the rooms and skins on the result screen.
 std::string skin_sprite(std::size_t skin);

@@ -13,6 +13,7 @@
 #include "desktop/window/window_memory.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "engine/store/prefs.h"
 #include "engine/ui/input.h"
 #include "platform/desktop/desktop_device.h"
 #include "render/renderer.h"
@@ -188,6 +189,7 @@ class WindowedRun {
         minimised_ = true;
         pointer_.release(pointer_target());
         mixer_.pause(true);
+        save_waiting();
         break;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_SHOWN:
@@ -201,10 +203,17 @@ class WindowedRun {
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         pointer_.release(pointer_target());
+        save_waiting();
         break;
       default:
         break;
     }
+  }
+
+  // What the game keeps in memory for a while (a bite's sucked totals) goes out when the player
+  // turns away: the window may not come back.
+  void save_waiting() {
+    if (world_.prefs().has_unsaved_changes()) world_.prefs().save();
   }
 
   // One game frame at the window's current size, shown.

@@ -43,6 +43,9 @@ class PrefBackend {
   virtual bool write(const std::vector<PrefChange>& changes, std::string* error) = 0;
   // Names the place for log lines (a file path, a storage name).
   virtual const std::string& location() const = 0;
+  // True while writes it took are being refused by the device and kept to be tried again by the
+  // backend itself (the browser's database works on after write() has returned).
+  virtual bool refusing() const { return false; }
 };
 
 }  // namespace engine

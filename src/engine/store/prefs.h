@@ -48,6 +48,8 @@ class PrefStore {
   bool save();
 
   bool has_unsaved_changes() const { return !dirty_.empty(); }
+  // True from a save the store did not take (a full disk) until one goes through.
+  bool save_failing() const { return failed_saves_ > 0 || (backend_ && backend_->refusing()); }
   std::size_t size() const { return values_.size(); }
   // The backend's place (the file path), empty for an in-memory store.
   const std::string& path() const;

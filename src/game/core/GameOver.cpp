@@ -35,6 +35,10 @@ namespace {
 // strengths still give exact amounts there.
 constexpr float kDrainFrame = 1.0f / 60.0f;
 constexpr float kFullBarSlack = 1e-4f;
+// The sucked totals change every biting frame, and a killed game loses nothing that matters by
+// missing their last seconds (the next level clears them): they go to the disk this often while
+// biting, and when the level ends or the game pauses, rather than every frame.
+constexpr float kBiteSaveSeconds = 3.0f;
 
 const std::string kSkinTag = "skin";
 const std::string kObstacleTag = "Obstacls";
@@ -71,6 +75,14 @@ void GameOver::on_enable() {
   hub.BloodBar->max = static_cast<float>(world().prefs().get_int(PPS::BloodBarCapecity));
   hub.BloodBar->min = 0.0f;
   hub.txt_smeshWarrning->node().set_active(false);
+}
+
+// A level left for another (a reload, the restart button) takes its last bite with it.
+void GameOver::on_disable() { SaveBite(); }
+
+void GameOver::SaveBite() {
+  unsaved_bite_seconds_ = 0.0f;
+  world().prefs().save();
 }
 
 void GameOver::on_trigger_enter(engine::Collider& other) {
@@ -134,6 +146,9 @@ void GameOver::update() {
   auto& movement = Movement(hub);
   auto& property = *hub.mosquito_property;
   auto& prefs = world().prefs();
+  const bool paused = world().time().paused();
+  if (paused && !was_paused_) SaveBite();
+  was_paused_ = paused;
 
   if (!isBiting || isSmesh) {
     hub.GO_HumanBloodBar->set_active(false);
@@ -155,7 +170,8 @@ void GameOver::update() {
     const float before = StoredFiniteFloat(prefs, key);
     const float sucked = before + blood_val;
     prefs.set_float(key, sucked);
-    prefs.save();
+    unsaved_bite_seconds_ += world().time().unscaled_delta();
+    if (unsaved_bite_seconds_ >= kBiteSaveSeconds) SaveBite();
 
     hub.GO_HumanBloodBar->set_active(true);
     hub.HumanBloodBar->set_fill_amount(1.0f - sucked / total_blood);
@@ -190,10 +206,12 @@ void GameOver::update() {
     if (property.ani_MosquitoModel) property.ani_MosquitoModel->set_enabled(false);
     isBiting = false;
     isSmesh = false;
+    SaveBite();
   }
 }
 
 void GameOver::BeginDying() {
+  SaveBite();
   isDown = true;
   Movement(*AllObjectInstance::instance).ForwardSpeed = 0;
   isBiting = false;

@@ -46,9 +46,14 @@ class GameOver : public engine::Component {
   // The sucked-total key of blood_number, made once per human rather than every biting frame.
   std::string sucked_key_;
   int sucked_key_of_ = -1;
+  // Seconds of biting since the sucked totals last went to the disk, and whether the game was
+  // paused last frame.
+  float unsaved_bite_seconds_ = 0.0f;
+  bool was_paused_ = false;
 
  protected:
   void on_enable() override;
+  void on_disable() override;
   void update() override;
   void on_trigger_enter(engine::Collider& other) override;
   void on_trigger_stay(engine::Collider& other) override;
@@ -60,6 +65,8 @@ class GameOver : public engine::Component {
   // First step of both end routines.
   void BeginDying();
   void DieAndStop();
+  // Writes what waits in the store (the sucked totals) now.
+  void SaveBite();
 };
 
 }  // namespace game

@@ -26,6 +26,7 @@ inline constexpr const char* kSteering = "DragArea";
 inline constexpr const char* kTargetInstruction = "TargetInstruction";
 inline constexpr const char* kTargetOk = "btnTargetOk";
 inline constexpr const char* kControlInstruction = "ControlInstruction";
+inline constexpr const char* kSaveNoticePill = "SaveNoticePill";
 inline constexpr const char* kResultText = "txtResult";
 inline constexpr const char* kNext = "btnNext";
 inline constexpr const char* kRetry = "btnRetry";

@@ -32,6 +32,9 @@ EM_JS(int, js_db_save, (const char* changes, const char* aside, int carried), {
   return mosquitoStore.save(JSON.parse(UTF8ToString(changes)), JSON.parse(UTF8ToString(aside)),
                             !!carried) ? 1 : 0;
 });
+EM_JS(int, js_db_refusing, (), {
+  return window.mosquitoStore && mosquitoStore.state.refusing ? 1 : 0;
+});
 // clang-format on
 
 std::string dump(const json& value) {
@@ -116,6 +119,8 @@ engine::PrefRows IndexedDbBackend::load() {
   if (!removed.empty()) send(removed, aside, false);
   return rows;
 }
+
+bool IndexedDbBackend::refusing() const { return js_db_refusing() != 0; }
 
 bool IndexedDbBackend::write(const std::vector<engine::PrefChange>& changes, std::string* error) {
   json batch = json::array();

@@ -33,6 +33,7 @@ class IndexedDbBackend final : public engine::PrefBackend {
   engine::PrefRows load() override;
   bool write(const std::vector<engine::PrefChange>& changes, std::string* error) override;
   const std::string& location() const override { return location_; }
+  bool refusing() const override;
 
  private:
   OpenedDatabase opened_;

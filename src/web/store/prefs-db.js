@@ -24,7 +24,9 @@ window.mosquitoStore = (function() {
   let next = {rows: new Map(), aside: [], carried: false};
   let failing = null;
   let retry = null;
-  const state = {saved: 0, failed: 0, warnings: 0, reopened: 0, problem: '', persisted: null};
+  // refusing: a save the browser refused is waiting to be tried again (the game shows a notice).
+  const state = {saved: 0, failed: 0, warnings: 0, reopened: 0, problem: '', persisted: null,
+                 refusing: false};
   let opened = false;
   let reopening = false;
 
@@ -120,6 +122,7 @@ window.mosquitoStore = (function() {
   function failed(batch, reason) {
     inflight = null;
     state.failed++;
+    state.refusing = true;
     batch = batch || {rows: new Map(), aside: [], carried: false};
     for (const [k, v] of next.rows) {
       batch.rows.delete(k);
@@ -178,6 +181,7 @@ window.mosquitoStore = (function() {
     tx.oncomplete = () => {
       inflight = null;
       state.saved++;
+      state.refusing = false;
       if (failing !== null) {
         failing = null;
         console.log('Preference store indexedDB:' + name + ': saving works again');

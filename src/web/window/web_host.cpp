@@ -139,13 +139,17 @@ void fit_canvas(Host& h, double scale) {
 }
 
 // A save the browser refused (storage full or disabled) keeps its changes pending; the next try
-// waits a couple of seconds rather than failing, and logging, every frame.
+// waits a couple of seconds rather than failing, and logging, every frame. Changes the game keeps
+// in memory on purpose (a bite's sucked totals) wait for its own next save, or for the page
+// going out of sight.
 constexpr long kSaveRetryFrames = 120;
 long next_save_frame = 0;
 
 void save_progress(engine::World& world, long frame, bool now = false) {
-  if (!world.prefs().has_unsaved_changes() || (!now && frame < next_save_frame)) return;
-  next_save_frame = world.prefs().save() ? 0 : frame + kSaveRetryFrames;
+  engine::PrefStore& prefs = world.prefs();
+  if (!prefs.has_unsaved_changes() || (!now && (!prefs.save_failing() || frame < next_save_frame)))
+    return;
+  next_save_frame = prefs.save() ? 0 : frame + kSaveRetryFrames;
 }
 
 void frame() {

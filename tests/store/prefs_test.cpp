@@ -12,7 +12,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ class PrefStoreFile : public ::testing::Test {
 
   std::unique_ptr<PrefStore> open() {
     std::string error;
-    auto store = engine::open_sqlite_store(path_, &error);
+    auto store = platform::desktop::open_sqlite_store(path_, &error);
     EXPECT_NE(store, nullptr) << error;
     return store;
   }
@@ -318,14 +318,14 @@ TEST_F(PrefStoreFile, NanIsSavedAsZeroAndLaterSavesStillWork) {
 TEST_F(PrefStoreFile, PathInMissingDirectoryIsAnErrorAndCreatesNothing) {
   std::string error;
   const std::string path = (dir_ / "missing" / "prefs.sqlite3").string();
-  EXPECT_EQ(engine::open_sqlite_store(path, &error), nullptr);
+  EXPECT_EQ(platform::desktop::open_sqlite_store(path, &error), nullptr);
   EXPECT_NE(error.find("no such directory"), std::string::npos) << error;
   EXPECT_TRUE(files().empty());
 }
 
 TEST_F(PrefStoreFile, DirectoryAsPathIsAnErrorAndMovesNothing) {
   std::string error;
-  EXPECT_EQ(engine::open_sqlite_store(dir_.string(), &error), nullptr);
+  EXPECT_EQ(platform::desktop::open_sqlite_store(dir_.string(), &error), nullptr);
   EXPECT_NE(error.find("directory"), std::string::npos) << error;
   EXPECT_TRUE(files().empty());
 }

@@ -1,4 +1,4 @@
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -12,11 +12,17 @@
 #include "engine/base/log.h"
 #include "engine/store/aside_stamp.h"
 
-namespace engine {
+namespace platform::desktop {
 
 namespace {
 
 namespace fs = std::filesystem;
+using engine::aside_stamp;
+using engine::log_line;
+using engine::PrefChange;
+using engine::PrefRows;
+using engine::PrefStore;
+using engine::PrefValue;
 
 constexpr const char* kSchema =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL "
@@ -497,4 +503,4 @@ std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path, std::strin
   return std::make_unique<PrefStore>(std::move(backend), std::move(moved));
 }
 
-}  // namespace engine
+}  // namespace platform::desktop

@@ -16,9 +16,9 @@
 
 struct sqlite3;
 
-namespace engine {
+namespace platform::desktop {
 
-class SqlitePrefBackend final : public PrefBackend {
+class SqlitePrefBackend final : public engine::PrefBackend {
  public:
   // Opens (or creates) the file at path. Returns nullptr and sets error when the path cannot be
   // used at all (no such directory, no permission); a file that is not a store is moved aside.
@@ -31,8 +31,8 @@ class SqlitePrefBackend final : public PrefBackend {
   SqlitePrefBackend(const SqlitePrefBackend&) = delete;
   SqlitePrefBackend& operator=(const SqlitePrefBackend&) = delete;
 
-  PrefRows load() override;
-  bool write(const std::vector<PrefChange>& changes, std::string* error) override;
+  engine::PrefRows load() override;
+  bool write(const std::vector<engine::PrefChange>& changes, std::string* error) override;
   const std::string& location() const override { return path_; }
 
   // Where a damaged file was moved to at open, if it was.
@@ -47,20 +47,21 @@ class SqlitePrefBackend final : public PrefBackend {
   bool attach(std::string* reason, bool* not_a_store);
   // One try at writing the changes in a transaction: SQLITE_DONE, or the failure (rolled back,
   // its message in last_error_).
-  int write_once(const std::vector<PrefChange>& changes);
+  int write_once(const std::vector<engine::PrefChange>& changes);
 
   std::string path_;
   sqlite3* db_ = nullptr;
   std::unique_ptr<Statements> statements_;
   std::optional<std::string> moved_aside_to_;
   // The rows read while judging the file, handed over by the first load().
-  std::optional<PrefRows> first_load_;
+  std::optional<engine::PrefRows> first_load_;
   std::string last_error_;
 };
 
 // The native hosts' store: opens (or creates) the SQLite store at path. Returns nullptr and sets
 // error when the path cannot be used at all (no such directory, no permission); a corrupt file is
 // moved aside.
-std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path, std::string* error = nullptr);
+std::unique_ptr<engine::PrefStore> open_sqlite_store(const std::string& path,
+                                                     std::string* error = nullptr);
 
-}  // namespace engine
+}  // namespace platform::desktop

@@ -14,7 +14,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class StoreFile : public ::testing::Test {
 
 TEST_F(StoreFile, ASaveThatFailsPartWayHoldsNoTransactionAndTheNextSaveWritesEverything) {
   engine::LogCapture log;
-  auto store = engine::open_sqlite_store(path_);
+  auto store = platform::desktop::open_sqlite_store(path_);
   ASSERT_TRUE(store);
   sqlite3* other = raw();
   // The second of the keys cannot be written while the trigger is there.
@@ -68,7 +68,7 @@ TEST_F(StoreFile, ASaveThatFailsPartWayHoldsNoTransactionAndTheNextSaveWritesEve
   sqlite3_close(other);
   store.reset();
 
-  auto again = engine::open_sqlite_store(path_);
+  auto again = platform::desktop::open_sqlite_store(path_);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->get_int("a"), 1);
   EXPECT_EQ(again->get_int("b"), 2);
@@ -76,7 +76,7 @@ TEST_F(StoreFile, ASaveThatFailsPartWayHoldsNoTransactionAndTheNextSaveWritesEve
 }
 
 TEST_F(StoreFile, ASaveWaitsOutALockAnotherProcessHoldsForAMoment) {
-  auto store = engine::open_sqlite_store(path_);
+  auto store = platform::desktop::open_sqlite_store(path_);
   ASSERT_TRUE(store);
   sqlite3* other = raw();
   ASSERT_EQ(exec(other, "BEGIN IMMEDIATE"), SQLITE_OK);
@@ -90,7 +90,7 @@ TEST_F(StoreFile, ASaveWaitsOutALockAnotherProcessHoldsForAMoment) {
   sqlite3_close(other);
   EXPECT_TRUE(saved) << "a lock held for 60 ms must not fail the save";
   store.reset();
-  auto again = engine::open_sqlite_store(path_);
+  auto again = platform::desktop::open_sqlite_store(path_);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->get_int("coins"), 515);
 }

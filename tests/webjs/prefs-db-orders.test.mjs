@@ -1,14 +1,10 @@
 // The page's IndexedDB store (src/web/store/prefs-db.js) against a database of our own that commits
-// or refuses each transaction when told, so every order of saves and failures can be played out
-// without a browser.
+// or refuses each transaction when told, so every order of saves and failures can be played out.
+// prefs-db.test.mjs plays it against a whole IndexedDB.
 import assert from "node:assert/strict";
-import {readFileSync} from "node:fs";
-import {join} from "node:path";
 import {describe, test} from "node:test";
-import vm from "node:vm";
-import {root} from "./harness.mjs";
+import {load} from "./browser.mjs";
 
-const script = readFileSync(join(root, "src/web/store/prefs-db.js"), "utf8");
 const tick = () => new Promise((r) => setImmediate(r));
 
 // A database whose readwrite transactions wait in `pending` until commit() or refuse() ends them.
@@ -76,9 +72,7 @@ function page(database, legacy = null, navigator = {}) {
   const lines = [];
   const timers = [];
   const local = new Map(legacy === null ? [] : [["mosquito-bite/prefs", legacy]]);
-  const window = {};
-  vm.runInNewContext(script, {
-    window,
+  const window = load("src/web/store/prefs-db.js", {
     indexedDB: database.indexedDB,
     localStorage: {getItem: (k) => (local.has(k) ? local.get(k) : null), removeItem: (k) => local.delete(k)},
     console: {warn: (t) => lines.push("warn: " + t), log: (t) => lines.push(t)},
@@ -92,7 +86,7 @@ function page(database, legacy = null, navigator = {}) {
 
 const entry = (value) => JSON.stringify({type: "int", value});
 
-describe("the page's IndexedDB store", () => {
+describe("the page's IndexedDB store, transaction by transaction", () => {
   test("reads every row, and each save is one strict transaction; saves made meanwhile go out together next",
        async () => {
     const db = fakeDatabase({prefs: {coins: entry(500)}, carried: true});

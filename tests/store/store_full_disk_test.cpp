@@ -18,7 +18,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
 #include "support/quota_vfs.h"
 
 namespace {
@@ -43,7 +43,7 @@ class SmallDisk : public ::testing::Test {
 
   std::unique_ptr<PrefStore> open() {
     std::string error;
-    auto store = engine::open_sqlite_store(path_, &error);
+    auto store = platform::desktop::open_sqlite_store(path_, &error);
     EXPECT_NE(store, nullptr) << error;
     return store;
   }
@@ -213,7 +213,7 @@ TEST_F(SmallDisk, AStoreThatCannotBeCreatedOnAFullDiskLeavesNoFileBehind) {
     test_support::QuotaVfs disk(0);
     engine::LogCapture quiet;
     std::string error;
-    EXPECT_EQ(engine::open_sqlite_store(path_, &error), nullptr);
+    EXPECT_EQ(platform::desktop::open_sqlite_store(path_, &error), nullptr);
     EXPECT_NE(error.find("full"), std::string::npos) << error;
   }
   EXPECT_TRUE(fs::is_empty(dir_)) << fs::begin(fs::directory_iterator(dir_))->path();
@@ -226,7 +226,7 @@ TEST_F(SmallDisk, AFailedOpenKeepsTheFileThatWasThereBefore) {
   {
     test_support::QuotaVfs disk(0);
     engine::LogCapture quiet;
-    EXPECT_EQ(engine::open_sqlite_store(path_), nullptr);
+    EXPECT_EQ(platform::desktop::open_sqlite_store(path_), nullptr);
   }
   EXPECT_TRUE(fs::exists(path_));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);

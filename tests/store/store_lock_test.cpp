@@ -13,7 +13,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/prefs.h"
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class LockedStore : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = (dir_ / "prefs.sqlite3").string();
-    auto store = engine::open_sqlite_store(path_);
+    auto store = platform::desktop::open_sqlite_store(path_);
     ASSERT_TRUE(store);
     store->set_int("mosquito.level.counter", 42);
     ASSERT_TRUE(store->save());
@@ -69,12 +69,12 @@ TEST_F(LockedStore, ALockHeldPastTheWaitFailsTheOpenAndMovesNothingAside) {
   hold_exclusively();
   engine::LogCapture log;
   std::string error;
-  EXPECT_FALSE(engine::open_sqlite_store(path_, &error));
+  EXPECT_FALSE(platform::desktop::open_sqlite_store(path_, &error));
   EXPECT_NE(error.find("locked"), std::string::npos) << error;
   EXPECT_EQ(aside_files(), 0) << "a busy store is no damaged store";
   let_go();
 
-  auto store = engine::open_sqlite_store(path_);
+  auto store = platform::desktop::open_sqlite_store(path_);
   ASSERT_TRUE(store);
   EXPECT_FALSE(store->moved_aside_to());
   EXPECT_EQ(store->get_int("mosquito.level.counter"), 42);
@@ -88,7 +88,7 @@ TEST_F(LockedStore, ALockLetGoWithinTheWaitIsWaitedOut) {
   });
   engine::LogCapture log;
   std::string error;
-  auto store = engine::open_sqlite_store(path_, &error);
+  auto store = platform::desktop::open_sqlite_store(path_, &error);
   release.join();
   ASSERT_TRUE(store) << error;
   EXPECT_FALSE(store->moved_aside_to());
