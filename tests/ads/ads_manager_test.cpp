@@ -151,6 +151,12 @@ TEST(AdsManager, HideBannerAdsActsOnlyWhileBannerShowReadsOne) {
   EXPECT_FALSE(t.shown(kBannerNode));
   EXPECT_EQ(manager.bannerView, nullptr);
   EXPECT_EQ(t.world.prefs().get_int("bannerShow"), 1);
+  // Destroyed, not only hidden: the network holds no banner for it any more.
+  const engine::Node* stage = t.world.find_active("TestAds");
+  int banners = 0;
+  if (stage)
+    for (const engine::Node* n : stage->children()) banners += n->name() == kBannerNode;
+  EXPECT_EQ(banners, 0);
 }
 
 TEST(AdsManager, ASecondManagerRemovesOnlyItselfAndBothSurviveLoads) {
