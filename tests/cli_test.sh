@@ -110,8 +110,14 @@ left=$(find "$work" -maxdepth 1 -name 'pipe.sqlite3?*')
 shared="$work/shared.sqlite3"
 HOME="$work" "$game" --headless --frames 100000000 --prefs "$shared" >/dev/null 2>&1 &
 first=$!
-for _ in $(seq 100); do [[ -s "$shared" ]] && break; sleep 0.1; done
-[[ -s "$shared" ]] || fail "the first copy made no store"
+# Ready once it has made the store and holds it locked (read from the kernel's list: taking the
+# lock to see would refuse the first copy); stopped meanwhile, so only the second could change it.
+first_holds() {
+  [[ -s "$1" ]] && grep -Eq "FLOCK +ADVISORY +WRITE +$2 +[0-9a-f:]+:$(stat -c %i "$1") " /proc/locks
+}
+for _ in $(seq 600); do first_holds "$shared" "$first" && break; sleep 0.05; done
+first_holds "$shared" "$first" || fail "the first copy made no store or holds no lock on it"
+kill -STOP "$first"
 before=$(cksum <"$shared")
 run_game --headless --frames 1 --prefs "$shared"
 lines=$(printf '%s' "$err" | grep -c '')
@@ -129,6 +135,109 @@ run_game --headless --frames 1 --prefs "$shared"
 run_game --headless --frames 1 --prefs "$shared" <&-
 [[ $status -eq 0 ]] || fail "a copy with standard input closed: exit status $status: $err"
 
+# The lock follows the store file, however the second copy names it: another spelling of the
+# path, a relative path, a symlink, a hard link, or with an older version's lock file removed.
+locks="$work/locks"
+mkdir -p "$locks/sub"
+held="$locks/store.sqlite3"
+run_game --headless --frames 1 --prefs "$held"
+[[ $status -eq 0 ]] || fail "lock table: making the store: exit status $status: $err"
+ln -s ../store.sqlite3 "$locks/sub/via-symlink.sqlite3"
+ln "$held" "$locks/hard-link.sqlite3"
+lock_cases=(
+  "$held|$held"
+  "$locks/sub/../././store.sqlite3|$held"
+  "store.sqlite3|$held"
+  "$locks/sub/via-symlink.sqlite3|$held"
+  "$locks/hard-link.sqlite3|$held"
+  "$held|$held.lock"
+)
+for case in "${lock_cases[@]}"; do
+  second=${case%%|*}
+  removed=${case#*|}
+  HOME="$work" "$game" --headless --frames 100000000 --prefs "$held" >/dev/null 2>&1 &
+  first=$!
+  for _ in $(seq 600); do first_holds "$held" "$first" && break; sleep 0.05; done
+  first_holds "$held" "$first" || fail "lock table: the first copy does not lock $held"
+  kill -STOP "$first"
+  [[ "$removed" == *.lock ]] && rm -f "$removed"
+  before=$(cksum <"$held")
+  (cd "$locks" && "$game" --headless --frames 1 --prefs "$second" >"$work/out" 2>"$work/err")
+  status=$?
+  err=$(cat "$work/err")
+  lines=$(printf '%s' "$err" | grep -c '')
+  [[ $status -eq 2 ]] || fail "lock table, second copy on $second: exit status $status, expected 2"
+  [[ $lines -eq 1 && "$err" == *"in use by another copy"* ]] ||
+    fail "lock table, second copy on $second: not one clear line: $err"
+  [[ "$(cksum <"$held")" == "$before" ]] || fail "lock table: the second copy on $second changed the store"
+  kill -9 "$first"
+  wait "$first" 2>/dev/null
+done
+
+# A store whose key index is damaged is set aside, and the game goes on from the level and coins
+# that still read in it.
+damaged="$work/damaged.sqlite3"
+run_game --headless --autoplay 2 --seed 3 --prefs "$damaged"
+[[ $status -eq 0 ]] || fail "damaged store: the first run: exit status $status: $err"
+progress_sql="SELECT group_concat(value, ' ') FROM (SELECT value FROM prefs WHERE key IN ('mosquito.vendri.level.complete.number', 'mosquito.total.coin.reward') ORDER BY key)"
+read_progress() { python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchone()[0])' "$1" "$progress_sql"; }
+before=$(read_progress "$damaged")
+python3 - "$damaged" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+page = db.execute("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'").fetchone()[0]
+size = db.execute("PRAGMA page_size").fetchone()[0]
+db.close()
+with open(sys.argv[1], "r+b") as f:
+    f.seek((page - 1) * size)
+    f.write(b"\x0d" + b"\xff" * (size - 1))
+PY
+run_game --headless --frames 1 --prefs "$damaged"
+[[ $status -eq 0 ]] || fail "damaged store: exit status $status: $err"
+[[ "$err" == *"moved it to $damaged.corrupt-"*"rows of it that still read"* ]] ||
+  fail "damaged store: not set aside with its rows: $err"
+[[ "$(read_progress "$damaged")" == "$before" ]] ||
+  fail "damaged store: level and coins '$before' became '$(read_progress "$damaged")'"
+[[ "$before" == *" "* ]] || fail "damaged store: the first run stored no level and coins: '$before'"
+
+# A nearly full disk at start-up (under 32 KB free, less than the store's shared-memory index
+# takes): one line saying the disk is full and where, and status 3, for a store yet to be made
+# and for one already there. The small disk is a tmpfs in a user namespace of its own; without
+# one (no unprivileged namespaces) the case is skipped.
+small="$work/small-disk"
+mkdir -p "$small"
+if unshare -rm true 2>/dev/null; then
+  # shellcheck disable=SC2016
+  full_report=$(unshare -rm bash -c '
+    set -u
+    game=$1 small=$2
+    mount -t tmpfs -o size=256k none "$small" || exit 99
+    HOME="$small" "$game" --headless --frames 1 --prefs "$small/made.sqlite3" >/dev/null 2>&1 || exit 98
+    avail=$(df --output=avail -B1 "$small" | tail -n 1)
+    head -c $((avail - 16 * 1024)) /dev/zero >"$small/filler"
+    for store in made.sqlite3 fresh.sqlite3; do
+      HOME="$small" "$game" --headless --frames 1 --prefs "$small/$store" >/dev/null 2>"$small/err.txt"
+      echo "$store|$?|$(grep -c "" "$small/err.txt")|$(cat "$small/err.txt")"
+    done
+    ls "$small"
+  ' full "$game" "$small" 2>&1)
+  case_status=$?
+  if [[ $case_status -ne 0 ]]; then
+    fail "small disk: the namespace could not be set up (status $case_status): $full_report"
+  fi
+  for store in made.sqlite3 fresh.sqlite3; do
+    line=$(grep "^$store|" <<<"$full_report")
+    IFS='|' read -r _ status lines message <<<"$line"
+    [[ "$status" == 3 ]] || fail "small disk, $store: exit status $status, expected 3: $full_report"
+    [[ "$lines" == 1 ]] || fail "small disk, $store: $lines lines, expected 1: $full_report"
+    [[ "$message" == "mosquito: the disk is full: there is no room to keep your progress in $small ("*" KB free); free some space and start the game again" ]] ||
+      fail "small disk, $store: not in the player's words: $message"
+  done
+  grep -qx "fresh.sqlite3" <<<"$full_report" && fail "small disk: a store that never began left its file"
+else
+  echo "small disk: skipped (no user namespaces here)"
+fi
+
 # A headless run with a chosen store.
 store="$work/chosen.sqlite3"
 run_game --headless --frames 120 --seed 3 --prefs "$store"
@@ -140,9 +249,9 @@ run_game --headless --frames 120 --seed 3 --prefs "$store"
 # A store that refuses every write: the pilot's run (which mutes the log) still shows one line for
 # the run of failed saves, and the exit says the last save was lost, with status 1.
 refusing="$work/refusing.sqlite3"
-refuse_sql="CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','float','string')), value NOT NULL);
-CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;
-CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+# (A trigger would be set aside as something the game did not make; a check that no row passes
+# is not, and refuses each write.)
+refuse_sql="CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('none')), value NOT NULL);"
 if command -v sqlite3 >/dev/null; then
   sqlite3 "$refusing" "$refuse_sql"
 else

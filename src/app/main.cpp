@@ -1,7 +1,6 @@
 // The game executable: parses the command line, reads the settings, opens the preference store and
 // runs the game (app/game_run.h) headless or in the desktop window.
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -10,63 +9,22 @@
 
 #include "app/game_run.h"
 #include "app/options.h"
-#include "app/store_lock.h"
+#include "app/store_open.h"
 #include "content/rooms/room_file.h"
 #include "engine/base/log.h"
 #include "engine/store/prefs.h"
 #include "game/services/IDValueStorage.h"
 #include "pilot/pilot.h"
 #include "platform/adsim/ad_simulation.h"
-#include "platform/desktop/store/sqlite_backend.h"
 #include "platform/services/settings.h"
 
 namespace {
 
-constexpr int kUsageError = 2;
+using app::kUsageError;
 
 int usage_error(const std::string& line) {
   std::cerr << line << '\n';
   return kUsageError;
-}
-
-// The store and the lock that keeps a second copy of the game off it while this one runs.
-struct OpenedStore {
-  std::unique_ptr<app::StoreLock> lock;
-  std::unique_ptr<engine::PrefStore> store;
-};
-
-OpenedStore open_store(const app::Options& options, std::string* problem) {
-  const std::string& path = options.prefs_path;
-  if (options.default_prefs_path) {
-    // Only the default place is ours to create; a chosen path must already have its directory.
-    std::error_code ec;
-    const auto dir = std::filesystem::path(path).parent_path();
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-      *problem = "mosquito: cannot use the preference store " + dir.string() +
-                 ": cannot create the directory (" + ec.message() + ")";
-      return {};
-    }
-  }
-  // Checked before the lock file is made beside it, which must not appear in /dev or a folder
-  // that is not there.
-  if (std::string reason = platform::desktop::SqlitePrefBackend::unusable_reason(path);
-      !reason.empty()) {
-    *problem = "mosquito: cannot use the preference store " + path + ": " + reason;
-    return {};
-  }
-  OpenedStore opened;
-  opened.lock = app::StoreLock::take(path, problem);
-  if (!opened.lock) {
-    *problem = "mosquito: " + *problem;
-    return {};
-  }
-  opened.store = platform::desktop::open_sqlite_store(path, problem);
-  if (!opened.store) {
-    *problem = "mosquito: cannot use the preference store " + *problem;
-    return {};
-  }
-  return opened;
 }
 
 }  // namespace
@@ -105,8 +63,11 @@ int main(int argc, char** argv) {
     if (!replay) return usage_error("mosquito: --replay: " + problem);
   }
   // Held until the process ends, after the final save.
-  OpenedStore opened = open_store(options, &problem);
-  if (!opened.store) return usage_error(problem);
+  app::OpenedStore opened = app::open_store(options);
+  if (!opened.store) {
+    std::cerr << opened.problem << '\n';
+    return opened.exit_status;
+  }
   const std::unique_ptr<engine::PrefStore>& store = opened.store;
 
   int status = 0;

@@ -18,6 +18,7 @@
 #include "pilot/pilot.h"
 #include "platform/desktop/store/sqlite_backend.h"
 #include "support/content_world.h"
+#include "support/store_edits.h"
 
 namespace {
 
@@ -373,5 +374,39 @@ TEST(HostileStoreFile, RowsOfTheWrongKindCostOnlyTheirOwnKeys) {
   store.reset();
   std::filesystem::remove_all(dir);
 }
+
+// Store files edited by someone else (a column of another type, a slow trigger, a view, another
+// table or index): each is set aside, and the game goes on from the level and coins it held.
+class HostileStoreEdit : public testing::TestWithParam<test_support::StoreEdit> {};
+
+TEST_P(HostileStoreEdit, TheGameGoesOnFromTheStoredLevelAndCoins) {
+  std::string dir = (std::filesystem::temp_directory_path() / "mosquito-edit-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string path = dir + "/prefs.sqlite3";
+  ASSERT_EQ(test_support::make_edited_store(path, GetParam()), "");
+  {
+    engine::LogCapture log;
+    auto store = platform::desktop::open_sqlite_store(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->moved_aside_to());
+    GameWorld g(7);
+    g.world.set_prefs(store.get());
+    ASSERT_TRUE(g.world.load_scene_now(content::first_scene()));
+    std::ostringstream out;
+    pilot::Pilot pilot(g.world, 1, out);
+    pilot.set_try_frame_budget(kTryBudget);
+    for (long f = 0; f < kTryBudget + 600 && !pilot.finished(); ++f) g.world.run_frames(1);
+    ASSERT_EQ(pilot.reports().size(), 1u) << out.str();
+    EXPECT_EQ(pilot.reports()[0].level, test_support::kEditedLevel);
+    EXPECT_GE(store->get_int(PPS::TotalRewardCoin), test_support::kEditedCoins);
+    EXPECT_EQ(store->get_int(PPS::MosquitoON1), 1);
+    g.world.set_prefs(nullptr);
+    EXPECT_TRUE(store->save());
+  }
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, HostileStoreEdit, testing::ValuesIn(test_support::kStoreEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -330,10 +330,12 @@ TEST_F(PrefStoreFile, DirectoryAsPathIsAnErrorAndMovesNothing) {
   EXPECT_TRUE(files().empty());
 }
 
-// A file that is not a readable store, made by a function of the path.
+// A file that is not a readable store, made by a function of the path, and how many of its rows
+// (start = 1, then the coins at 515) still read and are carried into the fresh store.
 struct Unreadable {
   const char* name;
   void (*make)(const std::string& path);
+  std::size_t kept = 0;
 };
 
 void make_with_sql(const std::string& path, const char* sql) {
@@ -410,16 +412,17 @@ void make_with_header_bytes(const std::string& path, std::size_t offset, std::st
 }
 
 const Unreadable kUnreadable[] = {
-    {"DamagedIndex", make_with_damaged_index},
-    {"IndexOutOfStepWithTheRows", make_with_index_out_of_step},
+    {"DamagedIndex", make_with_damaged_index, 2},
+    {"IndexOutOfStepWithTheRows", make_with_index_out_of_step, 1},
     // SQLite refuses to read a schema format newer than it knows ("unsupported file format").
     {"NewerSchemaFormat",
      [](const std::string& p) { make_with_header_bytes(p, 44, std::string("\0\0\0\x09", 4)); }},
     // A write version above 2 opens read-only: every save would fail.
-    {"ReadOnlyWriteVersion", [](const std::string& p) { make_with_header_bytes(p, 18, "\x03"); }},
+    {"ReadOnlyWriteVersion", [](const std::string& p) { make_with_header_bytes(p, 18, "\x03"); },
+     1},
     // The same in a file already in WAL mode, where only a write finds it out.
     {"ReadOnlyWriteVersionInWalMode",
-     [](const std::string& p) { make_with_header_bytes(p, 18, "\x03\x02"); }},
+     [](const std::string& p) { make_with_header_bytes(p, 18, "\x03\x02"); }, 1},
     {"GarbageBytes",
      [](const std::string& p) {
        std::ofstream(p, std::ios::binary) << std::string(5000, '\x5a') << "not sqlite";
@@ -457,14 +460,23 @@ TEST_P(PrefStoreUnreadableFile, IsMovedAsideLoggedAndAFreshStoreBegins) {
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_TRUE(log.contains(path_));
   EXPECT_TRUE(log.contains(aside));
+  const std::size_t kept = GetParam().kept;
+  EXPECT_TRUE(log.contains(kept == 0   ? "no row of it still reads"
+                           : kept == 1 ? "with the 1 row of it that still read"
+                                       : "with the 2 rows of it that still read"))
+      << log.lines()[0];
 
-  EXPECT_EQ(store->size(), 0u);
-  store->set_int("start", 1);
+  EXPECT_EQ(store->size(), kept);
+  EXPECT_FALSE(store->has_unsaved_changes()) << "what still read is in the fresh file already";
+  store->set_int("level", 4);
   ASSERT_TRUE(store->save());
   store.reset();
 
   auto reopened = open();
-  EXPECT_EQ(reopened->get_int("start"), 1);
+  EXPECT_EQ(reopened->get_int("level"), 4);
+  EXPECT_EQ(reopened->size(), kept + 1);
+  EXPECT_EQ(reopened->get_int("start"), kept >= 1 ? 1 : 0);
+  EXPECT_EQ(reopened->get_int("mosquito.total.coin.reward"), kept >= 2 ? 515 : 0);
   EXPECT_FALSE(reopened->moved_aside_to());
   RawDb raw(path_);
   EXPECT_EQ(raw.text("SELECT sql FROM sqlite_master WHERE name = 'prefs'"), kSchema);

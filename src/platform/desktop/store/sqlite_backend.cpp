@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -11,6 +13,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/aside_stamp.h"
+#include "platform/desktop/store/store_lock.h"
 
 namespace platform::desktop {
 
@@ -23,6 +26,7 @@ using engine::PrefChange;
 using engine::PrefRows;
 using engine::PrefStore;
 using engine::PrefValue;
+using engine::PrefValues;
 
 constexpr const char* kSchema =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL "
@@ -41,6 +45,7 @@ enum class Failure { None, NotAStore, Unusable };
 struct OpenResult {
   Failure failure = Failure::None;
   std::string reason;
+  int code = SQLITE_OK;  // SQLite's, when it failed
 };
 
 // The place was checked before the file was opened, so only a busy, full or failing disk (or
@@ -66,7 +71,21 @@ bool is_not_a_store(int code) {
 
 OpenResult sqlite_failure(sqlite3* db, int code, const std::string& what) {
   std::string reason = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
-  return {is_not_a_store(code) ? Failure::NotAStore : Failure::Unusable, std::move(reason)};
+  return {is_not_a_store(code) ? Failure::NotAStore : Failure::Unusable, std::move(reason), code};
+}
+
+// Room a store needs beyond its size to open: the shared-memory index (32 KB) and a journal of a
+// few pages. An I/O error with less than this free is the disk being full.
+constexpr std::uintmax_t kRoomToOpen = 128 * 1024;
+
+// Whether a store failed to open for lack of room on its disk.
+bool lacks_room(int code, const std::string& path) {
+  if ((code & 0xff) == SQLITE_FULL) return true;
+  if ((code & 0xff) != SQLITE_IOERR && (code & 0xff) != SQLITE_CANTOPEN) return false;
+  std::error_code ec;
+  fs::path dir = fs::path(path).parent_path();
+  const fs::space_info space = fs::space(dir.empty() ? fs::path(".") : dir, ec);
+  return !ec && space.available < kRoomToOpen;
 }
 
 // Runs one statement that yields no rows we need.
@@ -144,23 +163,82 @@ OpenResult check_integrity(sqlite3* db) {
   return {};
 }
 
-// Checks, reading only, that the file holds the prefs table with the schema's columns or no table
-// at all; nothing is written before the file is known to be a store.
+// A name from the file as a log line shows it: printable, and short.
+std::string shown(const std::string& text) {
+  constexpr std::size_t kShown = 40;
+  std::string out;
+  for (const char c : text.substr(0, kShown)) out += c >= 0x20 && c < 0x7f ? c : '?';
+  return text.size() > kShown ? out + "..." : out;
+}
+
+// Whether the prefs table has the schema's columns with their declared types: a value column
+// declared REAL, say, would turn every whole number into a real that no int key reads. Generated
+// and hidden columns count as other columns. readable: whether the first three are the key, type
+// and value columns as stored (not generated), which a salvage can read whatever else is wrong.
+OpenResult check_columns(sqlite3* db, bool* readable = nullptr) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA table_xinfo(prefs)", -1, &s, nullptr);
+  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "reading the prefs table");
+  struct Column {
+    const char* name;
+    const char* declared;
+    bool not_null;
+    bool key;
+  };
+  constexpr Column expected[] = {
+      {"key", "TEXT", false, true}, {"type", "TEXT", true, false}, {"value", "", true, false}};
+  std::size_t index = 0;
+  std::size_t stored_by_name = 0;
+  std::string problem;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const auto* name_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    const auto* declared_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    const std::string name = name_text ? name_text : "";
+    const std::string declared = declared_text ? declared_text : "";
+    const bool stored = sqlite3_column_int(s, 6) == 0;
+    const bool named = index < std::size(expected) && name == expected[index].name;
+    if (named && stored) ++stored_by_name;
+    if (!named || !stored || (sqlite3_column_int(s, 3) != 0) != expected[index].not_null ||
+        (sqlite3_column_int(s, 5) != 0) != expected[index].key)
+      problem = "its prefs table has other columns";
+    else if (problem.empty() && sqlite3_stricmp(declared.c_str(), expected[index].declared) != 0)
+      problem = "its prefs table declares " + name + " as '" + shown(declared) + "'";
+    ++index;
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) return sqlite_failure(db, rc, "reading the prefs table");
+  if (index != std::size(expected)) problem = "its prefs table has other columns";
+  if (readable) *readable = stored_by_name == std::size(expected);
+  if (!problem.empty()) return {Failure::NotAStore, problem};
+  return {};
+}
+
+// Checks, reading only, that the file holds the prefs table with the schema's columns and nothing
+// the game did not make, or nothing at all; nothing is written before the file is known to be a
+// store. A trigger runs on every save (one running a long query would hang each one), a view or
+// an index of someone else's can make saves slow or refuse them (a unique index on the values),
+// and another table can make the file any size; SQLite's own statistics tables are harmless.
 OpenResult inspect_schema(sqlite3* db, bool* has_table) {
   sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT name, type FROM sqlite_master", -1, &s, nullptr);
+  int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &s, nullptr);
   if (rc != SQLITE_OK) return sqlite_failure(db, rc, "reading the schema");
   bool has_prefs = false;
   bool has_other_table = false;
+  std::string foreign;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-    const std::string n = name ? name : "";
-    const bool table = type && std::string(type) == "table";
-    if (n == "prefs" && table)
+    const auto* type_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    const auto* name_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    const std::string type = type_text ? type_text : "";
+    const std::string name = name_text ? name_text : "";
+    if (type == "table" && name == "prefs") {
       has_prefs = true;
-    else if (table)
-      has_other_table = true;
+    } else if (type == "index" && name == "sqlite_autoindex_prefs_1") {
+    } else if (type == "table" && name.starts_with("sqlite_")) {
+    } else {
+      has_other_table = has_other_table || type == "table";
+      if (foreign.empty())
+        foreign = (type == "index" ? "an " : "a ") + shown(type) + " '" + shown(name) + "'";
+    }
   }
   sqlite3_finalize(s);
   if (rc != SQLITE_DONE) return sqlite_failure(db, rc, "reading the schema");
@@ -169,32 +247,13 @@ OpenResult inspect_schema(sqlite3* db, bool* has_table) {
   if (!has_prefs) {
     // Another program's database is not ours to add a table to.
     if (has_other_table) return {Failure::NotAStore, "it holds other tables and no prefs table"};
+    if (!foreign.empty())
+      return {Failure::NotAStore, "it holds " + foreign + " and no prefs table"};
     return {};
   }
-
-  rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &s, nullptr);
-  if (rc != SQLITE_OK) return sqlite_failure(db, rc, "reading the prefs table");
-  struct Column {
-    const char* name;
-    bool not_null;
-    bool key;
-  };
-  constexpr Column expected[] = {
-      {"key", false, true}, {"type", true, false}, {"value", true, false}};
-  std::size_t index = 0;
-  bool matches = true;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-    if (index >= std::size(expected) || !name || std::string(name) != expected[index].name ||
-        (sqlite3_column_int(s, 3) != 0) != expected[index].not_null ||
-        (sqlite3_column_int(s, 5) != 0) != expected[index].key)
-      matches = false;
-    ++index;
-  }
-  sqlite3_finalize(s);
-  if (rc != SQLITE_DONE) return sqlite_failure(db, rc, "reading the prefs table");
-  if (!matches || index != std::size(expected))
-    return {Failure::NotAStore, "its prefs table has other columns"};
+  if (OpenResult columns = check_columns(db); columns.failure != Failure::None) return columns;
+  if (!foreign.empty())
+    return {Failure::NotAStore, "it holds " + foreign + " the game did not make"};
   return {};
 }
 
@@ -298,6 +357,72 @@ OpenResult read_rows(sqlite3* db, PrefRows* rows) {
   return {};
 }
 
+// An int or float row's value as it was written, when a column of the wrong type changed how it is
+// kept: a whole number made a real, or a number made text.
+std::optional<PrefValue> number_changed_by_affinity(sqlite3_stmt* s, const std::string& type) {
+  const int storage = sqlite3_column_type(s, 2);
+  if (type == "int" && storage == SQLITE_FLOAT) {
+    const double real = sqlite3_column_double(s, 2);
+    if (real == std::trunc(real) && real >= std::numeric_limits<std::int32_t>::min() &&
+        real <= std::numeric_limits<std::int32_t>::max())
+      return PrefValue(static_cast<std::int32_t>(real));
+  }
+  if ((type == "int" || type == "float") && storage == SQLITE_TEXT) {
+    const std::string text(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)),
+                           static_cast<std::size_t>(sqlite3_column_bytes(s, 2)));
+    char* end = nullptr;
+    if (type == "int") {
+      errno = 0;
+      const long long v = std::strtoll(text.c_str(), &end, 10);
+      if (!text.empty() && errno == 0 && *end == '\0' && std::to_string(v) == text &&
+          v >= std::numeric_limits<std::int32_t>::min() &&
+          v <= std::numeric_limits<std::int32_t>::max())
+        return PrefValue(static_cast<std::int32_t>(v));
+    } else {
+      const float v = std::strtof(text.c_str(), &end);
+      if (!text.empty() && *end == '\0' && std::isfinite(v)) return PrefValue(v);
+    }
+  }
+  return std::nullopt;
+}
+
+// Rows a damaged store gives at most: it holds a few dozen.
+constexpr std::size_t kSalvagedRows = 10000;
+
+// What a store that is set aside still gives: every row of the prefs table that reads as its
+// kind. The table is read from its first row on and from its last row back, past the key index,
+// so a damaged page costs only the rows on it. An int that a REAL column made a whole real is an
+// int again, and a number a TEXT column made text is the number again. Only the three columns
+// are read: a generated one would run its expression.
+PrefValues salvage_rows(sqlite3* db) {
+  PrefValues kept;
+  bool readable = false;
+  check_columns(db, &readable);
+  if (!readable) return kept;
+  for (const char* sql : {"SELECT key, type, value FROM prefs NOT INDEXED",
+                          "SELECT key, type, value FROM prefs NOT INDEXED ORDER BY rowid DESC"}) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(s);
+      continue;
+    }
+    for (std::size_t n = 0; n < kSalvagedRows && sqlite3_step(s) == SQLITE_ROW; ++n) {
+      if (sqlite3_column_type(s, 0) != SQLITE_TEXT) continue;
+      std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                      static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+      const auto* type_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      const std::string type = type_text ? type_text : "";
+      auto value = read_value(s, type);
+      if (auto* v = std::get_if<PrefValue>(&value))
+        kept.emplace(std::move(key), std::move(*v));
+      else if (auto number = number_changed_by_affinity(s, type))
+        kept.emplace(std::move(key), *number);
+    }
+    sqlite3_finalize(s);
+  }
+  return kept;
+}
+
 }  // namespace
 
 struct SqlitePrefBackend::Statements {
@@ -363,7 +488,8 @@ SqlitePrefBackend::~SqlitePrefBackend() {
 }
 
 std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& path,
-                                                           std::string* error) {
+                                                           std::string* error, StoreLock* lock,
+                                                           bool* disk_full) {
   std::string ignored;
   if (!error) error = &ignored;
 
@@ -373,9 +499,12 @@ std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& pa
   }
 
   std::optional<std::string> moved_to;
+  std::string why_moved;
+  PrefValues salvaged;
   std::error_code ec;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const std::vector<std::string> absent_before = absent_files_of(path);
+    std::vector<std::string> absent_before = absent_files_of(path);
+    if (lock && lock->made_the_file()) absent_before.push_back(path);
     auto backend = std::unique_ptr<SqlitePrefBackend>(new SqlitePrefBackend());
     backend->path_ = path;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -387,29 +516,46 @@ std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::open(const std::string& pa
       // A second copy of the game holding the file briefly should not count as a broken store.
       sqlite3_busy_timeout(backend->db_, 250);
       bool not_a_store = false;
-      if (!backend->attach(&result.reason, &not_a_store))
+      if (!backend->attach(&result.reason, &not_a_store, &result.code))
         result.failure = not_a_store ? Failure::NotAStore : Failure::Unusable;
     }
     if (result.failure == Failure::None) {
+      if (moved_to) {
+        const std::size_t kept = salvaged.size();
+        log_line("Preference store " + path + " is not readable (" + why_moved + "); moved it to " +
+                 *moved_to + " and started a fresh store" +
+                 (kept == 0 ? ", as no row of it still reads"
+                            : " with the " + std::to_string(kept) + (kept == 1 ? " row" : " rows") +
+                                  " of it that still read"));
+      }
       backend->moved_aside_to_ = moved_to;
+      backend->salvaged_ = std::move(salvaged);
       return backend;
     }
+    // Read before the file is closed and moved: closing may fold its journal in.
+    if (result.failure == Failure::NotAStore && attempt == 0 && backend->db_)
+      salvaged = salvage_rows(backend->db_);
     backend.reset();
     if (result.failure == Failure::Unusable || attempt > 0) {
       // A store that could not be made leaves nothing behind: no empty file, no journal.
       for (const std::string& made : absent_before) fs::remove(made, ec);
       *error = path + ": " + result.reason;
+      if (disk_full) *disk_full = lacks_room(result.code, path);
+      if (moved_to)
+        log_line("Preference store " + path + " is not readable (" + why_moved + "); moved it to " +
+                 *moved_to + ", where its rows stay, and no fresh store could be made");
       return nullptr;
     }
     moved_to = move_aside(path, error);
     if (!moved_to) return nullptr;
-    log_line("Preference store " + path + " is not readable (" + result.reason + "); moved it to " +
-             *moved_to + " and started a fresh store");
+    // The lock held the file now set aside; the fresh one is the store from here on.
+    if (lock && !lock->follow(error)) return nullptr;
+    why_moved = result.reason;
   }
   return nullptr;
 }
 
-bool SqlitePrefBackend::attach(std::string* reason, bool* not_a_store) {
+bool SqlitePrefBackend::attach(std::string* reason, bool* not_a_store, int* code) {
   bool has_table = false;
   PrefRows rows;
   OpenResult result = inspect_schema(db_, &has_table);
@@ -424,6 +570,7 @@ bool SqlitePrefBackend::attach(std::string* reason, bool* not_a_store) {
   if (result.failure == Failure::None) result = probe_write(db_, *statements_);
   *reason = result.reason;
   *not_a_store = result.failure == Failure::NotAStore;
+  *code = result.code;
   if (result.failure != Failure::None) return false;
   first_load_ = std::move(rows);
   return true;
@@ -496,11 +643,26 @@ int SqlitePrefBackend::write_once(const std::vector<PrefChange>& changes) {
   return rc;
 }
 
-std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path, std::string* error) {
-  auto backend = SqlitePrefBackend::open(path, error);
+std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path, std::string* error,
+                                             StoreLock* lock, bool* disk_full) {
+  auto backend = SqlitePrefBackend::open(path, error, lock, disk_full);
   if (!backend) return nullptr;
   std::optional<std::string> moved = backend->moved_aside_to();
-  return std::make_unique<PrefStore>(std::move(backend), std::move(moved));
+  PrefValues salvaged = backend->take_salvaged();
+  auto store = std::make_unique<PrefStore>(std::move(backend), std::move(moved));
+  if (salvaged.empty()) return store;
+  // Carried into the fresh store as changes: a disk too full to take them now keeps them in
+  // memory for the next save, as any other.
+  for (const auto& [key, value] : salvaged) {
+    if (const auto* i = std::get_if<std::int32_t>(&value))
+      store->set_int(key, *i);
+    else if (const auto* f = std::get_if<float>(&value))
+      store->set_float(key, *f);
+    else
+      store->set_string(key, std::get<std::string>(value));
+  }
+  store->save();
+  return store;
 }
 
 }  // namespace platform::desktop
