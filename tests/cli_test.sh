@@ -302,6 +302,15 @@ env -u XDG_DATA_HOME HOME="$work/env/home" "$game" --headless --frames 1 >/dev/n
 [[ $? -eq 0 && -f "$work/env/home/.local/share/mosquito-bite/prefs.sqlite3" ]] ||
   fail "default store not in ~/.local/share/mosquito-bite: $(cat "$work/err")"
 
+# A default place that cannot be made (its parent is a file) is one clear line, and the run ends.
+: >"$work/plain-file"
+HOME="$work/env/home" XDG_DATA_HOME="$work/plain-file/data" "$game" --headless --frames 1 \
+  >"$work/out" 2>"$work/err"
+status=$?
+err=$(cat "$work/err")
+[[ $status -eq 2 && $(grep -c '' <<<"$err") -eq 1 && "$err" == *"cannot create the directory"* ]] ||
+  fail "an unmakeable default place: status $status, not one clear line: $err"
+
 # A store that is not one is moved aside, logged, and the run goes on.
 corrupt="$work/corrupt.sqlite3"
 printf 'definitely not a database %.0s' {1..100} >"$corrupt"

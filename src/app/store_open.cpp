@@ -58,8 +58,6 @@ OpenedStore open_store(const Options& options) {
   if (!opened.lock) return full ? disk_full(path) : refused(problem, kUsageError);
   opened.store = platform::desktop::open_sqlite_store(path, &problem, opened.lock.get(), &full);
   if (!opened.store) {
-    // The lock goes first: a file it made for a store that never began is removed with it.
-    opened.lock.reset();
     return full ? disk_full(path)
                 : refused("cannot use the preference store " + problem, kUsageError);
   }

@@ -111,4 +111,35 @@ TEST(ScriptedLoadFailures, EveryAdOfBothNetworksFailsExactlyItsFirstLoadsThenFil
   }
 }
 
+TEST(SecondNetworkShows, AnAdOnScreenIsNotReadyAgainUntilItClosesAndReloads) {
+  const platform::SecondNetworkScript placements;
+  for (const std::string& placement :
+       {placements.interstitial_placement, placements.rewarded_placement}) {
+    SCOPED_TRACE(placement);
+    AdSimulation sim;
+    sim.second.interstitial.load_delay = sim.second.rewarded.load_delay = kLoadDelay;
+    sim.second.rewarded.video_seconds = 1.0;
+    AdsWorld t(sim);
+    auto* sdk = t.world.service<platform::SecondAdNetwork>();
+    sdk->initialize("game", true);
+    t.run_seconds(kLoadDelay + 0.1);
+    ASSERT_TRUE(sdk->is_ready(placement));
+    std::vector<platform::ShowResult> results;
+    platform::ShowOptions options;
+    options.resultCallback = [&](platform::ShowResult r) { results.push_back(r); };
+    sdk->show(placement, options);
+    EXPECT_FALSE(sdk->is_ready(placement)) << "the ad on screen is used";
+    sdk->show(placement, options);
+    t.run_seconds(0.1);
+    EXPECT_EQ(results, (std::vector<platform::ShowResult>{platform::ShowResult::Failed}))
+        << "a second show while the first is up fails";
+    t.run_seconds(1.2);  // past the rewarded video
+    ASSERT_TRUE(t.close_ad());
+    t.run_seconds(kLoadDelay + 0.2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results.back(), platform::ShowResult::Finished);
+    EXPECT_TRUE(sdk->is_ready(placement)) << "closed, it loads the next one";
+  }
+}
+
 }  // namespace

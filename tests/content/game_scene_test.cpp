@@ -13,6 +13,7 @@
 #include "content/mosquito/mosquito_model.h"
 #include "content/rooms/room_library.h"
 #include "content/scenes/room_builder.h"
+#include "engine/animation/animator.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/camera.h"
@@ -291,6 +292,8 @@ TEST(GameScene, EverySkinAndHumanHasThePartsItsFeedbackMoves) {
     ASSERT_TRUE(model);
     EXPECT_NE(model->find_descendant("Proboscis"), nullptr) << model->name();
     EXPECT_NE(model->find_descendant("Abdomen"), nullptr) << model->name();
+    // The wings flap in flight on every skin.
+    EXPECT_NE(model->get_component_in_children<engine::Animator>(true), nullptr) << model->name();
   }
   int humans = 0;
   for (game::HumanFace* face : g.world.components_of_type<game::HumanFace>()) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/base/log.h"
 #include "offscreen_gl.h"
 
 namespace {
@@ -48,6 +49,36 @@ TEST(GlProgramBuild, AFailedStageIsNamedInTheErrorAndLeavesNoProgram) {
     EXPECT_NE(built, 0u);
     EXPECT_FALSE(program.build(window.flavour(), kVertex, kBroken, nullptr));
     EXPECT_EQ(program.id(), built) << "a failed rebuild keeps the working program";
+    // Both stages compile, but a vertex stage without main() links into nothing.
+    const char* const no_main = "void helper() {}\n";
+    error.clear();
+    EXPECT_FALSE(program.build(window.flavour(), no_main, kFragment, &error));
+    EXPECT_EQ(error.rfind("link: ", 0), 0u) << "the error was: " << error;
+    EXPECT_EQ(program.id(), built);
+  }
+  SDL_Quit();
+}
+
+TEST(GlErrors, TheFirstErrorIsReturnedAndEachKindIsLoggedOnceAPlace) {
+  const std::string why = offscreen_gl::unavailable_reason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+  {
+    desktop::GlWindow window;
+    std::string error;
+    ASSERT_TRUE(window.open(offscreen_gl::hidden_window(), &error)) << error;
+    engine::LogCapture log;
+    EXPECT_EQ(render::check_gl("a clean start"), static_cast<GLenum>(GL_NO_ERROR));
+    glEnable(0x7fff);  // no such capability
+    EXPECT_EQ(render::check_gl("the test"), static_cast<GLenum>(GL_INVALID_ENUM));
+    EXPECT_EQ(render::check_gl("the test"), static_cast<GLenum>(GL_NO_ERROR)) << "read once";
+    glEnable(0x7fff);
+    EXPECT_EQ(render::check_gl("the test"), static_cast<GLenum>(GL_INVALID_ENUM));
+    glEnable(0x7fff);
+    EXPECT_EQ(render::check_gl("elsewhere"), static_cast<GLenum>(GL_INVALID_ENUM));
+    EXPECT_EQ(log.count("GL error 0x0500 in the test"), 1u);
+    EXPECT_EQ(log.count("GL error 0x0500 in elsewhere"), 1u);
+    EXPECT_EQ(log.lines().size(), 2u);
   }
   SDL_Quit();
 }

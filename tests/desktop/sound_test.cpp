@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 #include "desktop/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "render/sound/sound_synth.h"
@@ -90,8 +96,9 @@ class Mixer : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // SDL's dummy driver is always built in, so a mixer that fails to open here is a fault.
     std::string why;
-    if (!mixer.open("", &why)) GTEST_SKIP() << "no audio output, even the dummy one: " << why;
+    ASSERT_TRUE(mixer.open("", &why)) << "no audio output, even the dummy one: " << why;
     world.set_audio(&mixer);
   }
   void TearDown() override { world.set_audio(nullptr); }
@@ -133,11 +140,49 @@ TEST_F(Mixer, ALoopEndsWithItsSourceEvenWithoutAStop) {
   EXPECT_EQ(mixer.active_channels(), 0);
 }
 
+TEST_F(Mixer, PausingHoldsEveryPlayingSoundAndResumingGoesOn) {
+  source("buzz", true).play();
+  source("whack", true).play();
+  ASSERT_EQ(Mix_Playing(-1), 2);
+  mixer.pause(true);
+  EXPECT_EQ(Mix_Paused(-1), 2);
+  mixer.pause(false);
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_EQ(Mix_Playing(-1), 2);
+}
+
 TEST_F(Mixer, AnUnknownClipIsLoggedOnceAndSilent) {
   engine::AudioSource& odd = source("no-such-sound", false);
   odd.play();
   odd.play();
   EXPECT_EQ(mixer.active_channels(), 0);
+}
+
+TEST(MixerSoundFolder, ItsSoundsJoinTheSynthesisedOnesAndABrokenOneIsLogged) {
+  namespace fs = std::filesystem;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path folder =
+      fs::temp_directory_path() / ("mosquito-sounds-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const std::vector<std::uint8_t> wav =
+      render::wav_image(std::vector<std::int16_t>(64, 8000), render::kSynthRate);
+  for (const char* name : {"whack.wav", "chirp.wav", "chirp.txt.notes"})
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+  std::ofstream(folder / "broken.ogg") << "not a sound";
+  engine::LogCapture log;
+  {
+    desktop::AudioMixer mixer;
+    std::string why;
+    ASSERT_TRUE(mixer.open(folder.string(), &why)) << why;
+    EXPECT_TRUE(mixer.has_clip("chirp")) << "a sound of the folder is a clip by its file's stem";
+    EXPECT_TRUE(mixer.has_clip("whack")) << "one of the same name stands in for the synthesised";
+    EXPECT_TRUE(mixer.has_clip("buzz"));
+    EXPECT_FALSE(mixer.has_clip("chirp.txt")) << "only .wav and .ogg files are sounds";
+    EXPECT_FALSE(mixer.has_clip("broken"));
+  }
+  EXPECT_TRUE(log.contains("broken.ogg cannot be read"));
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -63,4 +63,32 @@ TEST_F(TextCacheDrawn, ALabelTooBigForThePageIsTriedOnceAndATextPastTheLimitIsSh
   EXPECT_EQ(cache.unusable(), 1u);
 }
 
+TEST_F(TextCacheDrawn, AFullPageStartsOverNextFrameAndTheLabelThatDidNotFitThenDraws) {
+  render::TextCache cache;
+  std::string error;
+  ASSERT_TRUE(cache.init(&error)) << error;
+  cache.begin_frame();
+  const auto left = engine::TextAlign::Left;
+  std::size_t made = 0;
+  std::string refused;
+  for (int i = 0; i < 200 && refused.empty(); ++i) {
+    const std::string text = "Label " + std::to_string(i);
+    if (cache.get(text, 200, 0, left))
+      ++made;
+    else
+      refused = text;
+  }
+  ASSERT_FALSE(refused.empty()) << "two hundred large labels never filled the page";
+  EXPECT_EQ(cache.entries(), made);
+  EXPECT_NE(cache.get("Label 0", 200, 0, left), nullptr) << "what is on the page still draws";
+  EXPECT_EQ(cache.get("x", 20, 0, left), nullptr) << "nothing new goes on a full page";
+  EXPECT_EQ(cache.unusable(), 0u) << "a label that did not fit may be drawn later";
+  cache.begin_frame();
+  EXPECT_EQ(cache.entries(), 0u);
+  EXPECT_NE(cache.get(refused, 200, 0, left), nullptr);
+  EXPECT_EQ(cache.entries(), 1u);
+  cache.begin_frame();
+  EXPECT_EQ(cache.entries(), 1u) << "a page that is not full is kept";
+}
+
 }  // namespace

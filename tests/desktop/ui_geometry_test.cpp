@@ -105,6 +105,21 @@ TEST(ImageGeometry, NineSliceCornersKeepTheirSizeAndShrinkOnlyWhenTheRectIsSmall
   EXPECT_NEAR(area(small), 900.0f, 1e-2f);
 }
 
+TEST(ImageGeometry, AnyOneBorderSlicesThePictureAndNoneDrawsItWhole) {
+  render::ImageLook look;
+  UiMesh whole;
+  render::emit_image(whole, Rect{{0, 0}, {300, 80}}, plain_sprite(), look);
+  EXPECT_EQ(whole.vertices().size(), 6u) << "a sprite is unsliced unless it says otherwise";
+  for (int side = 0; side < 4; ++side) {
+    render::SpriteInfo s = plain_sprite();
+    s.border[side] = 10.0f;
+    UiMesh sliced;
+    render::emit_image(sliced, Rect{{0, 0}, {300, 80}}, s, look);
+    EXPECT_GT(sliced.vertices().size(), 6u) << "border " << side;
+    EXPECT_NEAR(area(sliced), 300.0f * 80.0f, 1e-2f) << "border " << side;
+  }
+}
+
 TEST(ImageGeometry, PreservedAspectCentresThePictureInItsRect) {
   const Rect fitted = render::fit_aspect(Rect{{0, 0}, {200, 100}}, Vec2(64, 64));
   EXPECT_EQ(fitted.min, Vec2(50, 0));

@@ -136,6 +136,40 @@ TEST_F(UiRender, ASliderFillsInProportionToItsValue) {
   EXPECT_NEAR(red_run(three_quarters) / 190.0, 0.75, 0.05);
 }
 
+TEST_F(UiRender, ASliderFillsWithItsImagesSpriteOrPlainRedAndShowsAKnobWhenDraggable) {
+  // Three bars at half: no image (the game's red), an image of the green sprite, and an empty
+  // range; the middle one may be dragged.
+  Node& bare = element("bare", {160, 30}, {200, 20});
+  auto& plain = bare.add_component<engine::Slider>();
+  plain.interactable = false;
+  plain.set_value_without_notify(0.5f);
+  Node& green = element("green", {160, 90}, {200, 20});
+  auto& draggable = green.add_component<engine::Slider>();
+  draggable.set_value_without_notify(0.5f);
+  image(green, "stripe", {1, 1, 1, 1});
+  Node& empty = element("empty", {160, 150}, {200, 20});
+  auto& none = empty.add_component<engine::Slider>();
+  none.interactable = false;
+  none.min = none.max = 3.0f;
+  none.set_value_without_notify(3.0f);
+  image(empty, "", {0, 0, 1, 1});
+  const auto p = draw();
+  EXPECT_EQ(gl_error, GL_NO_ERROR);
+  const std::uint8_t* red = p.at(100, 30);
+  EXPECT_GT(red[0], 150);
+  EXPECT_LT(red[1], 80);
+  const std::uint8_t* fill = p.at(100, 90);
+  EXPECT_GT(fill[1], 150);
+  EXPECT_LT(fill[0], 80) << "the fill takes the image's sprite";
+  const std::uint8_t* knob = p.at(160, 90);
+  EXPECT_GT(knob[0], 230);
+  EXPECT_GT(knob[1], 230);
+  EXPECT_GT(knob[2], 230) << "a white knob at the value";
+  EXPECT_LT(p.at(160, 30)[1], 80) << "no knob on a bar that cannot be dragged";
+  for (const int x : {80, 160, 240})
+    EXPECT_LT(p.at(x, 150)[2], 80) << "an empty range fills nothing";
+}
+
 TEST_F(UiRender, LabelsAreRenderedOncePerStringAndSizeAndShrinkToFitTheirRect) {
   Node& n = element("label", {160, 90}, {300, 60});
   auto& text = n.add_component<engine::Text>();

@@ -47,6 +47,28 @@ TEST_F(WindowFile, APlacementWrittenIsReadBackWholeAndTheFolderIsMade) {
       << "no temporary file is left behind";
 }
 
+TEST_F(WindowFile, AWriteThatCannotFinishLeavesThePreviousFileAndNoTemporaryOne) {
+  const WindowPlacement before{900, 600, 40, -20, false, false};
+  std::string error;
+  ASSERT_TRUE(desktop::write_window_placement(path_, before, &error)) << error;
+  // The temporary file's name is taken by a folder: it cannot be written.
+  const fs::path temporary = path_ + ".tmp-" + std::to_string(::getpid());
+  fs::create_directories(temporary);
+  EXPECT_FALSE(desktop::write_window_placement(path_, WindowPlacement{}, &error));
+  EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
+  std::string problem;
+  EXPECT_EQ(desktop::read_window_placement(path_, &problem), before) << problem;
+  fs::remove_all(temporary);
+  // The file's own name is taken by a folder with something in it: it cannot be replaced.
+  const std::string blocked = (dir_ / "data" / "blocked").string();
+  fs::create_directories(fs::path(blocked) / "inside");
+  EXPECT_FALSE(desktop::write_window_placement(blocked, WindowPlacement{}, &error));
+  EXPECT_NE(error.find("cannot be replaced"), std::string::npos) << error;
+  for (const auto& entry : fs::directory_iterator(dir_ / "data"))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+        << entry.path() << " was left behind";
+}
+
 TEST_F(WindowFile, NoFileIsNoPlacementAndNoProblem) {
   std::string problem = "stale";
   EXPECT_FALSE(desktop::read_window_placement(path_, &problem));

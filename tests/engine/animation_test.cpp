@@ -168,6 +168,33 @@ TEST_F(ClipPlayerTest, SpeedZeroShowsAndHoldsTheCurrentPose) {
   EXPECT_NEAR(x_of(*node), 5.0f, kEps);
 }
 
+TEST_F(ClipPlayerTest, AOnceClipPlayedBackwardsEndsAtItsStart) {
+  player->play("Die");
+  world.run_frames(15);  // half way: x 150
+  player->state("Die")->speed = -1.0f;
+  world.run_frames(14);
+  EXPECT_TRUE(player->is_playing("Die"));
+  world.run_frames(2);
+  EXPECT_FALSE(player->is_playing("Die"));
+  EXPECT_NEAR(player->state("Die")->time, 0.0f, kEps);
+  EXPECT_NEAR(x_of(*node), 100.0f, kEps);
+}
+
+TEST_F(ClipPlayerTest, StopEndsEveryClipAndTheNextPlayStartsOver) {
+  player->play("Walk");
+  world.run_frames(30);
+  player->stop();
+  EXPECT_FALSE(player->is_playing());
+  EXPECT_EQ(player->current(), nullptr);
+  EXPECT_NEAR(player->state("Walk")->time, 0.0f, kEps);
+  node->set_local_position(Vec3{-1.0f});
+  world.run_frames(5);
+  EXPECT_EQ(node->local_position(), Vec3{-1.0f}) << "a stopped player poses nothing";
+  player->play("Walk");
+  world.run_frames(6);
+  EXPECT_NEAR(x_of(*node), 1.0f, kEps);
+}
+
 TEST_F(ClipPlayerTest, ADisabledPlayerNeitherAdvancesNorPoses) {
   player->play("Walk");
   world.run_frames(30);

@@ -55,6 +55,45 @@ TEST(Math, LookRotationPointsForwardAlongTheDirection) {
   expect_near(q * engine::kUp, {0, 1, 0});
 }
 
+TEST(Math, EulerAnglesOfAStraightUpOrDownPitchKeepTheHeading) {
+  // At a pitch of 90 degrees yaw and roll turn about the same axis: the heading is all yaw.
+  for (const float pitch : {90.0f, -90.0f})
+    for (const float yaw : {0.0f, 30.0f, 200.0f}) {
+      SCOPED_TRACE(testing::Message() << pitch << " " << yaw);
+      const engine::Quat q = engine::euler(pitch, yaw, 0.0f);
+      const Vec3 back = engine::euler_angles(q);
+      EXPECT_NEAR(back.z, 0.0f, 1e-3f);
+      const engine::Quat again = engine::euler(back);
+      expect_near(again * engine::kForward, q * engine::kForward, 2e-3f);
+      expect_near(again * engine::kUp, q * engine::kUp, 2e-3f);
+    }
+}
+
+TEST(Math, LookRotationStraightAlongUpStillGivesATurn) {
+  for (const Vec3 forward : {Vec3{0, 1, 0}, Vec3{0, -2, 0}, Vec3{1, 0, 0}}) {
+    const engine::Quat q = engine::look_rotation(forward, glm::normalize(forward));
+    expect_near(q * engine::kForward, glm::normalize(forward));
+    EXPECT_NEAR(glm::dot(q * engine::kUp, glm::normalize(forward)), 0.0f, 1e-4f);
+  }
+  const engine::Quat none = engine::look_rotation({0, 0, 0});
+  expect_near(none * engine::kForward, engine::kForward);
+}
+
+TEST(Math, MoveTowardsStepsAtMostTheDistanceGivenAndLandsOnTheTarget) {
+  const struct {
+    Vec3 from, to;
+    float step;
+    Vec3 expected;
+  } cases[] = {
+      {{0, 0, 0}, {10, 0, 0}, 3.0f, {3, 0, 0}},
+      {{0, 0, 0}, {0, 3, 4}, 5.0f, {0, 3, 4}},  // exactly the distance: there
+      {{0, 0, 0}, {0, 3, 4}, 4.9f, {0, 2.94f, 3.92f}},
+      {{1, 1, 1}, {1, 1, 1}, 0.0f, {1, 1, 1}},  // already there, no step: no division by zero
+      {{0, 0, 0}, {0, 0, -2}, 10.0f, {0, 0, -2}},
+  };
+  for (const auto& c : cases) expect_near(engine::move_towards(c.from, c.to, c.step), c.expected);
+}
+
 TEST(Math, SlerpClampsItsFraction) {
   const engine::Quat a = engine::euler(0, 0, 0);
   const engine::Quat b = engine::euler(0, 90, 0);

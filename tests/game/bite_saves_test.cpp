@@ -76,6 +76,9 @@ class BiteSaves : public ::testing::Test {
   }
   void TearDown() override {
     if (scene) scene->world.set_prefs(nullptr);
+    scene.reset();
+    // A bite left going sets statics that outlive the test.
+    BiteScene::ResetStatics();
   }
 
   float InMemory() const { return store->get_float(kSucked); }
@@ -84,6 +87,24 @@ class BiteSaves : public ::testing::Test {
   std::unique_ptr<engine::PrefStore> store;
   KeptBatches* backend = nullptr;
 };
+
+// A pause writes what waits once as it begins, not on each paused frame.
+TEST_F(BiteSaves, APauseWritesOnceAsItBegins) {
+  Play();
+  scene->Frames(30);
+  scene->world.time().set_paused(true);
+  scene->Frames(1);
+  EXPECT_FALSE(store->has_unsaved_changes());
+  const std::size_t batches = backend->batches.size();
+  store->set_int(game::PPS::VibrationSetting, 1);
+  scene->Frames(10);
+  EXPECT_EQ(backend->batches.size(), batches);
+  scene->world.time().set_paused(false);
+  scene->Frames(1);
+  scene->world.time().set_paused(true);
+  scene->Frames(1);
+  EXPECT_EQ(backend->batches.size(), batches + 1) << "the next pause writes again";
+}
 
 TEST_F(BiteSaves, TheSuckedTotalGrowsInMemoryEveryFrameAndReachesTheDiskEveryThreeSeconds) {
   scene->setup.smash_time = 60.0f;  // the contact's seconds wrap at 60: never smashed

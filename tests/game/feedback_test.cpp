@@ -234,6 +234,12 @@ TEST_F(Feedback, TheAbdomenSwellsAndReddensWithTheBloodBar) {
     const float red = mesh->color.x;
     EXPECT_NEAR(red, 0.2f + (game::kBloodRed.x - 0.2f) * 0.9f * row.share, 1e-3f) << row.share;
   }
+  // A bar with no range (a capacity of nothing) is an empty abdomen, not a share of zero by zero.
+  f.s().blood_bar->set_value(f.s().blood_bar->min);
+  f.s().blood_bar->max = f.s().blood_bar->min;
+  f.s().Frames(1);
+  EXPECT_FLOAT_EQ(f.bite->fill(), 0.0f);
+  EXPECT_NEAR(belly.local_scale().x, 1.0f, 1e-3f);
 }
 
 // A tint taken again (another skin shown) lets go of the meshes it held before.

@@ -45,6 +45,8 @@ TEST(WonMark, OnlyAMarkForTheStoredLevelGoesOnAndAnyOtherIsDropped) {
     EXPECT_EQ(prefs.get_int(PPS::BloodBarX), c.goes_on ? 4 : 3);
     EXPECT_EQ(prefs.get_int(PPS::BloodBarCapecity), c.goes_on ? 32 : 24);
     EXPECT_EQ(prefs.get_int(PPS::LevelWon), 0) << "the mark is settled or dropped, never kept";
+    // Settled or dropped, the mark's end is saved at once: a crash now must not settle it twice.
+    EXPECT_TRUE(c.mark == 0 || !prefs.has_unsaved_changes());
   }
 }
 

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "app/headless_host.h"
 #include "desktop/offscreen_gl.h"
 #include "desktop/window/desktop_host.h"
+#include "desktop/window/window_memory.h"
 #include "engine/base/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
@@ -26,6 +34,20 @@ class DeviceProbe : public engine::Component {
   }
 };
 
+// Puts an event in the window's queue during the game's second frame.
+class EventInSecondFrame : public engine::Component {
+ public:
+  SDL_Event event{};
+
+ protected:
+  void update() override {
+    if (++updates_ == 2) SDL_PushEvent(&event);
+  }
+
+ private:
+  int updates_ = 0;
+};
+
 TEST(WindowHost, ItsFirstFrameLastsOneFrameOfTheRunsRate) {
   const std::string why = offscreen_gl::unavailable_reason();
   if (!why.empty()) GTEST_SKIP() << why;
@@ -40,10 +62,166 @@ TEST(WindowHost, ItsFirstFrameLastsOneFrameOfTheRunsRate) {
     options.online = false;
     options.hz = hz;
     ASSERT_EQ(desktop::run(world, options), 0);
+    EXPECT_EQ(world.time().frame_count(), 1) << "as many frames as asked, not one more";
     EXPECT_FLOAT_EQ(world.time().unscaled_delta(), 1.0f / static_cast<float>(hz));
     EXPECT_EQ(world.screen_size(), (engine::Vec2{320.0f, 240.0f}));
     EXPECT_FLOAT_EQ(world.input().axis_scale(), 3.0f);
   }
+}
+
+TEST(WindowHost, EscapeOrClosingTheWindowEndsTheRunAtOnceAndAHeldKeyDoesNot) {
+  const std::string why = offscreen_gl::unavailable_reason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  auto key = [](SDL_Keycode sym, Uint8 repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    return e;
+  };
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  const struct {
+    const char* what;
+    SDL_Event event;
+    int frames;
+  } cases[] = {
+      {"the window closed", quit, 2},
+      {"Escape", key(SDLK_ESCAPE, 0), 2},
+      {"Escape held down (a repeat)", key(SDLK_ESCAPE, 1), 4},
+      {"another key", key(SDLK_SPACE, 0), 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::World world;
+    engine::LogCapture quiet;
+    world.create_node("events").add_component<EventInSecondFrame>().event = c.event;
+    desktop::Options options;
+    options.frames = 4;
+    options.width = 320;
+    options.height = 240;
+    options.online = false;
+    ASSERT_EQ(desktop::run(world, options), 0);
+    EXPECT_EQ(world.time().frame_count(), c.frames);
+  }
+}
+
+TEST(WindowHost, F11OrAltEnterTogglesFullScreenAndTheNextRunOpensSo) {
+  const std::string why = offscreen_gl::unavailable_reason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  auto key = [](SDL_Keycode sym, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+  };
+  const struct {
+    const char* what;
+    SDL_Event event;
+    bool fullscreen;
+  } cases[] = {
+      {"F11", key(SDLK_F11, KMOD_NONE), true},
+      {"Alt+Enter", key(SDLK_RETURN, KMOD_LALT), true},
+      {"Alt+Enter on the keypad", key(SDLK_KP_ENTER, KMOD_RALT), true},
+      {"Enter alone", key(SDLK_RETURN, KMOD_NONE), false},
+      {"Alt+Space", key(SDLK_SPACE, KMOD_LALT), false},
+  };
+  const std::string memory =
+      (std::filesystem::temp_directory_path() / ("mosquito-window-" + std::to_string(::getpid())))
+          .string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(memory);
+    engine::World world;
+    engine::LogCapture quiet;
+    world.create_node("events").add_component<EventInSecondFrame>().event = c.event;
+    desktop::Options options;
+    options.frames = 4;
+    options.width = 320;
+    options.height = 240;
+    options.online = false;
+    options.window_memory = memory;
+    ASSERT_EQ(desktop::run(world, options), 0);
+    std::string problem;
+    const auto kept = desktop::read_window_placement(memory, &problem);
+    EXPECT_EQ(kept.has_value() && kept->fullscreen, c.fullscreen) << problem;
+  }
+  std::filesystem::remove(memory);
+}
+
+TEST(WindowHost, TheRememberedPlacementOpensUnlessTheCommandLineChoseTheSize) {
+  const std::string why = offscreen_gl::unavailable_reason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string memory =
+      (std::filesystem::temp_directory_path() / ("mosquito-placed-" + std::to_string(::getpid())))
+          .string();
+  std::string error;
+  ASSERT_TRUE(desktop::write_window_placement(
+      memory, desktop::WindowPlacement{480, 300, std::nullopt, std::nullopt, false, false}, &error))
+      << error;
+  for (const bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "size on the command line" : "size as remembered");
+    engine::World world;
+    engine::LogCapture quiet;
+    desktop::Options options;
+    options.frames = 1;
+    options.width = 320;
+    options.height = 240;
+    options.online = false;
+    options.window_memory = memory;
+    if (chosen) options.placement_from_command_line = true;
+    ASSERT_EQ(desktop::run(world, options), 0);
+    EXPECT_EQ(world.screen_size(), chosen ? engine::Vec2(320, 240) : engine::Vec2(480, 300));
+  }
+  std::filesystem::remove(memory);
+}
+
+// Minimises the window in the game's second frame; a timer brings it back a little later.
+class MinimiseInSecondFrame : public engine::Component {
+ public:
+  std::vector<float> deltas;
+
+ protected:
+  void update() override {
+    deltas.push_back(world().time().unscaled_delta());
+    if (deltas.size() != 2) return;
+    push(SDL_WINDOWEVENT_MINIMIZED);
+    SDL_AddTimer(
+        300,
+        [](Uint32, void*) -> Uint32 {
+          push(SDL_WINDOWEVENT_RESTORED);
+          return 0;
+        },
+        nullptr);
+  }
+
+ private:
+  static void push(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  }
+};
+
+TEST(WindowHost, AMinimisedWindowRunsNoFramesAndTheTimeAwayIsNoGameTime) {
+  const std::string why = offscreen_gl::unavailable_reason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  engine::World world;
+  engine::LogCapture quiet;
+  auto& probe = world.create_node("events").add_component<MinimiseInSecondFrame>();
+  desktop::Options options;
+  options.frames = 4;
+  options.width = 320;
+  options.height = 240;
+  options.online = false;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(desktop::run(world, options), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300))
+      << "frames ran while the window was minimised";
+  ASSERT_EQ(probe.deltas.size(), 4u);
+  EXPECT_LT(probe.deltas[2], 0.05f) << "the frame after coming back counted the time away";
 }
 
 TEST(HeadlessHost, PlaysOnItsScreenAtItsRateWithTheReachabilityItIsGiven) {

@@ -211,6 +211,8 @@ TEST(RemoteConfigOverHttp, ACacheExpirationOfZeroAlwaysFetchesAndValuesShowOnceA
   const int asked = server.requests(Endpoint::RemoteConfig);
   const auto fresh = config.fetch(std::chrono::hours(1));
   ASSERT_TRUE(fresh.ready()) << "an hour-old cache is still fresh";
+  EXPECT_TRUE(fresh.result().completed);
+  EXPECT_FALSE(fresh.result().faulted);
   EXPECT_EQ(server.requests(Endpoint::RemoteConfig), asked);
   const auto again = config.fetch(std::chrono::seconds(0));
   ASSERT_TRUE(settle(http, config, again));
@@ -229,6 +231,17 @@ TEST(RemoteConfigOverHttp, ACacheExpirationOfZeroAlwaysFetchesAndValuesShowOnceA
   platform::HttpRemoteConfig bad(&http, "file:///etc/passwd");
   EXPECT_EQ(bad.check_and_fix_dependencies().result(),
             platform::DependencyStatus::UnavailableBadEndpoint);
+  // Neither asks anything: a fetch fails at once and nothing is activated.
+  for (platform::HttpRemoteConfig* unusable : {&none, &bad}) {
+    const auto task = unusable->fetch(std::chrono::hours(1));
+    ASSERT_TRUE(task.ready());
+    EXPECT_TRUE(task.result().faulted);
+    EXPECT_FALSE(task.result().completed);
+    EXPECT_EQ(unusable->last_fetch_status(), platform::LastFetchStatus::Failure);
+    const auto activated = unusable->fetch_and_activate();
+    ASSERT_TRUE(activated.ready());
+    EXPECT_FALSE(activated.result());
+  }
 }
 
 }  // namespace

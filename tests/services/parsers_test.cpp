@@ -273,6 +273,9 @@ TEST(FreedesktopPackages, ADesktopEntryInAnyDataFolderCountsAsInstalled) {
   std::ofstream(root / "home/applications/com.a.desktop") << "[Desktop Entry]\n";
   std::ofstream(root / "flatpak/applications/com.b_c.desktop") << "[Desktop Entry]\n";
   std::ofstream(root / "secret.desktop") << "x";
+  // Entries that exist but that no plain identifier may name.
+  std::ofstream(root / "home/applications/.hidden.desktop") << "[Desktop Entry]\n";
+  std::ofstream(root / "home/applications/.desktop") << "[Desktop Entry]\n";
   const platform::desktop::FreedesktopPackageManager packages(
       (root / "home").string(), "/nonexistent",
       "relative/dir:" + (root / "none").string() + ":" + (root / "flatpak").string());
@@ -284,6 +287,10 @@ TEST(FreedesktopPackages, ADesktopEntryInAnyDataFolderCountsAsInstalled) {
        {"../secret", "../../flatpak/applications/com.a", "", ".hidden", "a/b", "com.a\n"})
     EXPECT_FALSE(packages.has_launch_intent(hostile)) << hostile;
   EXPECT_EQ(packages.data_dirs().size(), 3u) << "relative entries are ignored";
+  using platform::desktop::FreedesktopPackageManager;
+  EXPECT_TRUE(FreedesktopPackageManager::plain_identifier(std::string(255, 'a')));
+  EXPECT_FALSE(FreedesktopPackageManager::plain_identifier(std::string(256, 'a')));
+  EXPECT_TRUE(FreedesktopPackageManager::plain_identifier("a.-_9"));
   const platform::desktop::FreedesktopPackageManager defaults("", "/home/u", "");
   EXPECT_EQ(defaults.data_dirs(),
             (std::vector<std::string>{"/home/u/.local/share", "/usr/local/share", "/usr/share"}));

@@ -82,6 +82,8 @@ TEST_P(EditedStore, IsSetAsideAndItsProgressGoesOnInAFileOfTheGamesOwnSchema) {
     ASSERT_TRUE(store->moved_aside_to()) << "an edited store is no store of the game's";
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("with the 6 rows of it that still read")) << log.lines()[0];
+    EXPECT_TRUE(log.contains(std::string("is not readable (") + GetParam().reason + ")"))
+        << log.lines()[0];
     expect_progress(*store);
     EXPECT_EQ(schema_of(path_), kGameSchema);
     // The aside file keeps the edit, for whoever made it.
@@ -106,11 +108,11 @@ INSTANTIATE_TEST_SUITE_P(Edits, EditedStore, ::testing::ValuesIn(test_support::k
 // the progress in memory.
 TEST_F(SalvagedStore, SqlitesOwnStatisticsAndAStricterCheckAreKept) {
   const StoreEdit kept[] = {
-      {"Analyze", nullptr, "ANALYZE"},
+      {"Analyze", nullptr, "ANALYZE", ""},
       {"StricterCheck",
        "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL "
        "CHECK (type IN ('int','float','string') AND length(key) < 40), value NOT NULL)",
-       ""},
+       "", ""},
   };
   for (const StoreEdit& edit : kept) {
     SCOPED_TRACE(edit.name);

@@ -21,6 +21,8 @@ struct StoreEdit {
   const char* schema;
   // What the tool added after the rows.
   const char* extra;
+  // Why the game sets it aside, as its log line says.
+  const char* reason;
 };
 
 // Each is set aside, and every row of it still reads.
@@ -29,24 +31,34 @@ inline const StoreEdit kStoreEdits[] = {
     {"ValueDeclaredReal",
      "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL "
      "CHECK (type IN ('int','float','string')), value REAL NOT NULL)",
-     ""},
+     "", "its prefs table declares value as 'REAL'"},
     // Every number becomes text, which no int or float key reads.
     {"ValueDeclaredText",
-     "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value TEXT NOT NULL)", ""},
+     "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value TEXT NOT NULL)", "",
+     "its prefs table declares value as 'TEXT'"},
     // Each save would count to two million first (bounded, so a store that kept it still ends).
     {"SlowTriggerAfterUpdate", nullptr,
      "CREATE TRIGGER slow AFTER UPDATE ON prefs BEGIN SELECT count(*) FROM (WITH RECURSIVE "
-     "n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000) SELECT i FROM n); END"},
+     "n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000) SELECT i FROM n); END",
+     "it holds a trigger 'slow' the game did not make"},
     {"TriggerRefusingInserts", nullptr,
-     "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END"},
-    {"View", nullptr, "CREATE VIEW everything AS SELECT * FROM prefs"},
-    {"ExtraTable", nullptr, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('hello')"},
+     "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END",
+     "it holds a trigger 'refuse' the game did not make"},
+    {"View", nullptr, "CREATE VIEW everything AS SELECT * FROM prefs",
+     "it holds a view 'everything' the game did not make"},
+    {"ExtraTable", nullptr, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('hello')",
+     "it holds a table 'notes' the game did not make"},
     // Updated on every save; a unique one, or one on an expression, can refuse or slow them.
-    {"ExtraIndex", nullptr, "CREATE INDEX by_value ON prefs(value)"},
+    {"ExtraIndex", nullptr, "CREATE INDEX by_value ON prefs(value)",
+     "it holds an index 'by_value' the game did not make"},
+    // Its name comes out printable and cut short in the log line.
+    {"ViewWithALongNameAndAControlByte", nullptr,
+     "CREATE VIEW \"x\nyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\" AS SELECT 1",
+     "it holds a view 'x?yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...' the game did not make"},
     {"GeneratedColumn",
      "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL, "
      "shown AS (printf('%.*c', 1000, 'x')))",
-     ""},
+     "", "its prefs table has other columns"},
 };
 
 // The progress each edited store holds.

@@ -153,3 +153,22 @@ export async function until(ready, ms = 3000) {
     await new Promise((r) => setTimeout(r, 1));
   }
 }
+
+// A function the game's C++ carries for the page (`EM_JS(type, NAME, (params), { body })` in PATH),
+// made from its text as the emscripten build makes it, in a fresh window holding `globals`.
+export function emJs(path, name, globals = {}) {
+  const text = readFileSync(join(root, path), "utf8");
+  const head = new RegExp(String.raw`EM_JS\(\s*[^,]+,\s*${name}\s*,\s*\(([^)]*)\)\s*,\s*\{`).exec(text);
+  if (!head) throw new Error(`${path} has no EM_JS ${name}`);
+  const start = head.index + head[0].length;
+  let end = start;
+  for (let depth = 1; depth > 0; ++end) {
+    if (end >= text.length) throw new Error(`${path}: ${name} has no end`);
+    if (text[end] === "{") depth++;
+    if (text[end] === "}") depth--;
+  }
+  const params = head[1].split(",").map((p) => /(\w+)\s*$/.exec(p)).filter(Boolean).map((m) => m[1]);
+  const context = load([], globals);
+  return vm.runInContext(`(function ${name}(${params.join(", ")}) {${text.slice(start, end - 1)}})`, context,
+                         {filename: `${path}:${name}`});
+}

@@ -118,5 +118,45 @@ describe("the drawing scale", () => {
     assert.equal(c.run([33, 33, 33, 33]), 0.5);
     c.fix(null);
     assert.equal(c.run([16.7, 33, 33, 33]), 0.84);
+    // Let go however the console says it; a scale given as text is a number.
+    for (const [let_go, name] of [[(x) => x.fix(undefined), "undefined"], [(x) => x.fix(), "nothing"]]) {
+      const d = controller();
+      d.fix(0.5);
+      let_go(d);
+      assert.equal(d.run([16.7, 33, 33, 33]), 0.84, name);
+    }
+    const text = controller();
+    text.fix("0.71");
+    assert.equal(text.run(16.7), 0.71);
+    assert.equal(text.state().scale, 0.71, "the state tells the fixed scale");
+    assert.equal(text.state().fixed, 0.71);
+  });
+
+  test("a level that failed is tried again on the frame its wait ends, not one before", () => {
+    // Frames 10 ms apart from the step down at 99 ms: the wait ends at 15099 ms, on a frame.
+    const c = controller();
+    assert.equal(c.run([33, 33, 33]), 0.84);
+    assert.equal(c.now(), 99);
+    assert.equal(c.run(Array(1499).fill(10)), 0.84, "at 15089 ms");
+    assert.equal(c.run(10), 1, "at 15099 ms");
+  });
+
+  test("keeps the last 50 changes, each with its time and scale", () => {
+    const c = controller({firstRetryMs: 0, cleanToStepUpMs: 10});
+    // Each round steps down and back up, two changes, the two frames after each not judged.
+    const round = () => c.run([10, 10, 33, 33, 33, 10, 10, 10]);
+    round();
+    const first = c.state().changes;
+    assert.deepEqual(JSON.parse(JSON.stringify(first)), [{at: 119, scale: 0.84}, {at: 149, scale: 1}]);
+    first.push({at: 0, scale: 0.1});
+    assert.equal(c.state().changes.length, 2, "the list handed out is a copy");
+    for (let i = 1; i < 25; ++i) round();
+    assert.equal(c.state().changes.length, 50, "50 changes: all kept");
+    assert.equal(c.state().changes[0].at, 119);
+    c.run([10, 10, 33, 33, 33]);
+    const changes = c.state().changes;
+    assert.equal(changes.length, 50, "the 51st pushes the first out");
+    assert.equal(changes[0].at, 149);
+    assert.equal(changes.at(-1).at, c.now());
   });
 });

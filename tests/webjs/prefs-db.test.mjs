@@ -181,7 +181,8 @@ describe("the page's IndexedDB store", () => {
   });
 
   test("saves, deletions and rows kept aside reach the disk in strict transactions", bound, async () => {
-    const {store, factory} = page();
+    // localStorage still holding an older build's progress, which only a carry-over removes.
+    const {store, factory, kept} = page({legacy: "{}"});
     await seed(factory, {prefs: {coins: entry(500), gone: entry(1)}});
     await store.open();
     assert.equal(store.save([["coins", entry(515)], ["gone", null]], [["broken", "{not json"]], false), true);
@@ -197,10 +198,12 @@ describe("the page's IndexedDB store", () => {
     assert.ok(transactions.filter((t) => t.mode === "readwrite").every((t) => t.durability === "strict"));
     assert.equal(store.state.saved, 2);
     assert.equal(store.state.failed, 0);
+    assert.equal(store.state.refusing, false);
     // Rows kept aside alone are a save too.
     store.save([], [["broken 2", "{"]], false);
     await drain();
     assert.deepEqual((await disk(factory)).aside, {"broken": "{not json", "broken 2": "{"});
+    assert.equal(kept.get(legacyKey), "{}", "ordinary saves leave localStorage alone");
   });
 
   test("carrying over replaces every row, marks it done and only then clears localStorage", bound, async () => {
@@ -241,6 +244,7 @@ describe("the page's IndexedDB store", () => {
     await drain();
     assert.deepEqual((await disk(factory)).prefs, {coins: entry(500), other: entry(1)}, "rolled back");
     assert.equal(store.state.failed, 1);
+    assert.equal(store.state.refusing, true, "the game is told the browser refuses its saves");
     assert.deepEqual(out.texts("warn"), [saveFailed("QuotaExceededError: the quota is full")]);
     refusing = null;
     // A save made while the retry waits waits with it; the newer coins win.
@@ -259,6 +263,7 @@ describe("the page's IndexedDB store", () => {
     assert.deepEqual(rows.aside, {broken: "x"});
     assert.deepEqual(rows.meta, {});
     assert.deepEqual(out.texts("log"), [line("saving works again")]);
+    assert.equal(store.state.refusing, false);
     assert.equal(clock.pending(), 0, "no retry left behind");
   });
 

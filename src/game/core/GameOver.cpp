@@ -199,6 +199,8 @@ void GameOver::update() {
   // is far below any frame's amount, so no level is won a frame early.
   const float capacity = static_cast<float>(prefs.get_int(PPS::BloodBarCapecity));
   if (hub.BloodBar->value() >= capacity - capacity * kFullBarSlack) {
+    // The full bar is seen again on every later frame; the level ends once.
+    const bool ends_now = !isLevelFinish;
     isLevelFinish = true;
     isGameOver = false;
     UIGameover::Gameover_result = "Good job !";
@@ -206,7 +208,7 @@ void GameOver::update() {
     if (property.ani_MosquitoModel) property.ani_MosquitoModel->set_enabled(false);
     isBiting = false;
     isSmesh = false;
-    SaveBite();
+    if (ends_now) SaveBite();
   }
 }
 

@@ -6,8 +6,6 @@
 
 namespace game {
 
-void SaveFailureNotice::start() { show(world().prefs().save_failing()); }
-
 void SaveFailureNotice::update() {
   auto& prefs = world().prefs();
   if (!prefs.save_failing()) {

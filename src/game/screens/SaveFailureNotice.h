@@ -22,7 +22,6 @@ class SaveFailureNotice : public engine::Component {
   float RetrySeconds = 2.0f;
 
  protected:
-  void start() override;
   void update() override;
 
  private:

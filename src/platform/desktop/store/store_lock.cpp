@@ -88,12 +88,7 @@ bool StoreLock::lock(std::string* problem, bool* disk_full) {
 }
 
 StoreLock::~StoreLock() {
-  for (const Held& held : held_) {
-    struct stat now {};
-    if (held.made && ::fstat(held.fd, &now) == 0 && now.st_size == 0 && same_file(held.fd, path_))
-      ::unlink(path_.c_str());
-    ::close(held.fd);
-  }
+  for (const Held& held : held_) ::close(held.fd);
 }
 
 }  // namespace platform::desktop

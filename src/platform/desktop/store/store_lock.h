@@ -25,7 +25,8 @@ class StoreLock {
   // Whether the store file this lock holds now was made by it: no store was there before.
   bool made_the_file() const { return !held_.empty() && held_.back().made; }
   // Closing a descriptor of the store file drops the SQLite locks this process holds on it, so a
-  // lock ends only after the store is closed. A file it made that is still empty goes with it.
+  // lock ends only after the store is closed. (A file it made for a store that could not begin is
+  // removed by the store's open.)
   ~StoreLock();
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;
