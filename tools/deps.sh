@@ -11,6 +11,7 @@ MOSQUITO_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file
   zlib1g-dev
   libtinygltf-dev libstb-dev
+  libjpeg-dev
 )
 
 mosquito_missing_packages() {

@@ -1,5 +1,6 @@
 // The page of run-time pictures holds every picture it is given: large ones whole, many large
-// ones shrunk alike, so no banner is ever drawn blank.
+// ones shrunk alike, so no banner is ever drawn blank; a new picture goes into the free room and
+// moves none of the others.
 
 #include "render/pictures/picture_page.h"
 
@@ -51,7 +52,7 @@ TEST(PicturePageLayout, EveryPictureIsPlacedShrunkOnlyWhenTheyDoNotFitWhole) {
     EXPECT_EQ(page.divisor(), c.divisor) << c.what;
     std::vector<std::array<float, 4>> boxes;
     for (std::size_t i = 0; i < c.sizes.size(); ++i) {
-      const render::SpriteInfo* info = page.find("banner/" + std::to_string(i));
+      const render::SpriteInfo* info = page.placed("banner/" + std::to_string(i));
       ASSERT_NE(info, nullptr) << c.what << ": picture " << i << " is on the page";
       EXPECT_EQ(info->pixels.x, static_cast<float>(c.sizes[i].w)) << "laid out at its own size";
       EXPECT_GE(info->uv_min.x, 0.0f);
@@ -82,8 +83,26 @@ TEST(PicturePageLayout, PicturesGrowBackToFullSizeOnceOthersLeave) {
   for (int i = 1; i < 4; ++i) pictures.remove("big/" + std::to_string(i));
   page.sync(pictures);
   EXPECT_EQ(page.divisor(), 1);
-  EXPECT_NE(page.find("big/0"), nullptr);
-  EXPECT_EQ(page.find("big/1"), nullptr) << "a picture that left has no place";
+  EXPECT_NE(page.placed("big/0"), nullptr);
+  EXPECT_EQ(page.placed("big/1"), nullptr) << "a picture that left has no place";
+}
+
+TEST(PicturePageLayout, ANewPictureThatFitsLeavesTheOthersWhereTheyAre) {
+  engine::RuntimePictures pictures;
+  ASSERT_TRUE(pictures.put("a", 600, 300, solid(600, 300, 10)));
+  ASSERT_TRUE(pictures.put("b", 600, 300, solid(600, 300, 20)));
+  render::PicturePage page;
+  page.sync(pictures);
+  const render::SpriteInfo a = *page.placed("a");
+  ASSERT_TRUE(pictures.put("c", 1280, 720, solid(1280, 720, 30)));
+  pictures.remove("b");
+  page.sync(pictures);
+  ASSERT_NE(page.placed("c"), nullptr);
+  EXPECT_EQ(page.placed("a")->uv_min.x, a.uv_min.x);
+  EXPECT_EQ(page.placed("a")->uv_min.y, a.uv_min.y);
+  EXPECT_EQ(page.placed("b"), nullptr);
+  EXPECT_EQ(page.divisor(), 1);
+  EXPECT_EQ(page.find("c"), nullptr) << "nothing is drawn before its pixels are sent";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/scene/camera.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "offscreen_gl.h"
+#include "render/pictures/picture_page.h"
 
 namespace {
 
@@ -67,23 +70,68 @@ TEST_F(RuntimePictureRender,
   EXPECT_LT(p.at(80, 90)[2], 5);
 }
 
+// Three 1280 x 720 banners do not fit the page whole: the third one lays the page out afresh at
+// half size, on a second texture filled a band a frame while the first two are still drawn from
+// the first, and all three show once it is complete.
 TEST_F(RuntimePictureRender, ThreeFullHdBannersAreEachDrawnInTheirOwnColour) {
   const std::uint8_t colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  const auto shows = [&](const offscreen_gl::Pixels& p, int i) {
+    const auto* px = p.at(50 + 110 * i, 90);
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(px[k] - colours[i][k]) > 5) return false;
+    return true;
+  };
   for (int i = 0; i < 3; ++i) {
     const std::string name = "banner/" + std::to_string(i);
-    ASSERT_TRUE(world.pictures().put(
-        name, 1280, 720, solid(1280, 720, colours[i][0], colours[i][1], colours[i][2])));
     element(name.c_str(), {50.0f + 110.0f * i, 90}, {90, 50})
         .add_component<engine::Image>()
         .sprite.name = name;
   }
-  const auto p = draw();
-  EXPECT_EQ(gl_error, GL_NO_ERROR);
-  for (int i = 0; i < 3; ++i) {
-    const auto* px = p.at(50 + 110 * i, 90);
-    for (int k = 0; k < 3; ++k)
-      EXPECT_NEAR(px[k], colours[i][k], 5) << "banner " << i << ", channel " << k;
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(
+        world.pictures().put("banner/" + std::to_string(i), 1280, 720,
+                             solid(1280, 720, colours[i][0], colours[i][1], colours[i][2])));
+  // 1280 x 720 is 1.8 bands: the second banner shows in the fourth frame.
+  int frames = 0;
+  for (offscreen_gl::Pixels p = draw(); !(shows(p, 0) && shows(p, 1)) && frames < 20; p = draw())
+    ++frames;
+  EXPECT_EQ(frames, 3) << "frames before both banners show";
+  EXPECT_EQ(renderer().ui().pictures().divisor(), 1);
+
+  ASSERT_TRUE(world.pictures().put("banner/2", 1280, 720,
+                                   solid(1280, 720, colours[2][0], colours[2][1], colours[2][2])));
+  frames = 0;
+  for (offscreen_gl::Pixels p = draw(); !shows(p, 2) && frames < 20; p = draw()) {
+    ++frames;
+    EXPECT_EQ(gl_error, GL_NO_ERROR);
+    EXPECT_TRUE(shows(p, 0) && shows(p, 1))
+        << "the first two banners are drawn at frame " << frames;
   }
+  EXPECT_EQ(renderer().ui().pictures().divisor(), 2);
+  // Three half-size banners (3 x 1280 x 720 pixels read) take six bands.
+  EXPECT_EQ(frames, 5) << "frames before the third banner shows";
+  const auto p = draw();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(shows(p, i)) << "banner " << i;
+}
+
+// A picture of the largest size is sent a band of rows a frame, never all at once.
+TEST_F(RuntimePictureRender, ABigBannerReachesThePageABandAFrame) {
+  element("small", {60, 90}, {60, 40}).add_component<engine::Image>().sprite.name = "small";
+  element("big", {220, 90}, {80, 80}).add_component<engine::Image>().sprite.name = "big";
+  ASSERT_TRUE(world.pictures().put("small", 8, 4, solid(8, 4, 0, 255, 0)));
+  EXPECT_GT(draw().at(60, 90)[1], 250) << "a small picture shows in the frame it arrives";
+  ASSERT_TRUE(world.pictures().put("big", 2048, 2048, solid(2048, 2048, 0, 0, 255)));
+  int frames = 0;
+  for (offscreen_gl::Pixels p = draw(); p.at(220, 90)[2] < 250 && frames < 40; p = draw()) {
+    ++frames;
+    EXPECT_GT(p.at(60, 90)[1], 250) << "the small picture stays drawn";
+    EXPECT_LT(p.at(220, 90)[0], 5) << "a picture on its way draws nothing, not a white box";
+  }
+  const std::size_t bands = (std::size_t{2048} * 2048 + render::PicturePage::kPixelsPerFrame - 1) /
+                            render::PicturePage::kPixelsPerFrame;
+  // Its rows, and the clear rows framing it, in bands of the budget.
+  EXPECT_GE(frames + 1, static_cast<int>(bands)) << "frames until the big picture shows";
+  EXPECT_LE(frames + 1, static_cast<int>(bands) + 1) << "frames until the big picture shows";
 }
 
 TEST_F(RuntimePictureRender, ASeeThroughPictureLetsTheBackgroundThroughByItsOwnAlpha) {

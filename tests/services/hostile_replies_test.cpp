@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "game/services/PromoRetriveData.h"
 #include "platform/adsim/ad_stage.h"
 #include "platform/adsim/simulated_main_network.h"
+#include "platform/desktop/thread_work.h"
 #include "platform/services/background_work.h"
 #include "services_world.h"
 
@@ -244,6 +248,107 @@ TEST(BackgroundWork, ThreadWorkRunsOffTheMainThreadAndAnswersOnlyInPoll) {
   }
   ASSERT_TRUE(pending.ready());
   EXPECT_TRUE(pending.result()) << "the job ran on the worker";
+}
+
+// A job that runs on (a decode that never ends) keeps neither the program's exit waiting nor the
+// jobs queued behind it running.
+TEST(BackgroundWork, ThreadWorkEndsWithoutWaitingForAJobStillRunning) {
+  struct Flags {
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};
+    std::atomic<bool> queued_ran{false};
+  };
+  const auto flags = std::make_shared<Flags>();
+  auto work = std::make_unique<platform::desktop::ThreadWork>();
+  work->post(
+      [flags] {
+        flags->started = true;
+        // Bounded, so a fault cannot hold the test for good.
+        for (int i = 0; i < 20000 && !flags->release; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        flags->finished = true;
+      },
+      [] {});
+  work->post([flags] { flags->queued_ran = true; }, [] {});
+  for (int i = 0; i < 5000 && !flags->started; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(flags->started);
+  const auto start = std::chrono::steady_clock::now();
+  work.reset();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, platform::desktop::ThreadWork::kExitWait * 5) << "the end waited for the job";
+  EXPECT_FALSE(flags->finished);
+  flags->release = true;
+  for (int i = 0; i < 5000 && !flags->finished; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(flags->finished) << "the job left behind still ends";
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(flags->queued_ran) << "a job queued behind it never starts";
+}
+
+// A job that ends within the moment is waited for, so its worker is gone with the object.
+TEST(BackgroundWork, ThreadWorkWaitsForAShortJob) {
+  const auto finished = std::make_shared<std::atomic<bool>>(false);
+  const auto started = std::make_shared<std::atomic<bool>>(false);
+  {
+    platform::desktop::ThreadWork work;
+    work.post(
+        [finished, started] {
+          *started = true;
+          std::this_thread::sleep_for(platform::desktop::ThreadWork::kExitWait / 4);
+          *finished = true;
+        },
+        [] {});
+    for (int i = 0; i < 5000 && !*started; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(*finished);
+}
+
+// Twelve big banners in flight: a few replies are held at once and one picture is decoded at a
+// time, however slow the frames that take the pictures in, and every banner still arrives.
+TEST(BannerMemory, TwelveBigBannersAreHeldAFewAtATime) {
+  struct CountingDecoder : platform::ImageDecoder {
+    platform::ImageDecoder* inner = nullptr;
+    std::atomic<int> decoded{0};
+    std::atomic<int> taken{0};  // pictures the game has taken in, as the main thread last saw
+    std::atomic<int> most_waiting{0};
+    std::optional<platform::DecodedImage> decode(std::span<const std::uint8_t> bytes,
+                                                 std::string* error) override {
+      auto image = inner->decode(bytes, error);
+      const int waiting = ++decoded - taken;
+      int most = most_waiting;
+      while (waiting > most && !most_waiting.compare_exchange_weak(most, waiting)) {
+      }
+      return image;
+    }
+  };
+  ServicesWorld s;
+  CountingDecoder decoder;
+  decoder.inner = &s.decoder;
+  s.world.provide<platform::ImageDecoder>(&decoder);
+  s.server.set_mode(Endpoint::PromoList, "thirty");
+  s.server.set_mode(Endpoint::PromoDetail, "bigimage");
+  s.load_cross_promotion();
+  const std::size_t banners = 3 * PromoRetriveData::kMaxListObjects;
+  std::size_t most_requests = 0;
+  int most_under_way = 0;
+  // Frames slower than a decode, so finished pictures would pile up if nothing held them back.
+  for (int frame = 0; frame < 2000 && PromoRetriveData::Banner_Img.size() < banners; ++frame) {
+    s.world.frame(engine::World::kHeadlessFrame);
+    if (s.server.requests(Endpoint::PromoList) > 0)
+      most_requests = std::max(most_requests, s.http.running());
+    most_under_way = std::max(most_under_way, PromoRetriveData::banners_under_way());
+    decoder.taken = static_cast<int>(PromoRetriveData::Banner_Img.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  }
+  EXPECT_EQ(PromoRetriveData::Banner_Img.size(), banners) << "every banner arrives";
+  EXPECT_LE(most_requests, static_cast<std::size_t>(PromoRetriveData::kBannersAtOnce));
+  EXPECT_LE(most_under_way, PromoRetriveData::kBannersAtOnce);
+  EXPECT_LE(decoder.most_waiting, 1) << "pictures decoded and not yet taken in";
+  EXPECT_EQ(PromoRetriveData::banners_under_way(), 0);
+  EXPECT_FALSE(PromoRetriveData::decoding());
 }
 
 }  // namespace

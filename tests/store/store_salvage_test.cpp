@@ -126,6 +126,66 @@ TEST_F(SalvagedStore, SqlitesOwnStatisticsAndAStricterCheckAreKept) {
   }
 }
 
+// What a column of the wrong type did to a number is undone only where it is exact: a whole real
+// in the 32-bit range is an int again, a canonical decimal text is the number again.
+TEST_F(SalvagedStore, NumbersAColumnTypeChangedReadBackOnlyWhereExact) {
+  struct Case {
+    const char* key;
+    const char* type;
+    const char* stored;  // as SQL, into a value column declared REAL or TEXT
+    bool kept;
+    double value;
+  };
+  const Case real_column[] = {
+      {"top", "int", "2147483647", true, 2147483647.0},
+      {"past_top", "int", "2147483648", false, 0},
+      {"bottom", "int", "-2147483648", true, -2147483648.0},
+      {"past_bottom", "int", "-2147483649", false, 0},
+      {"half", "int", "2.5", false, 0},
+      {"volume", "float", "0.25", true, 0.25},
+  };
+  const Case text_column[] = {
+      {"level", "int", "35", true, 35},
+      {"negative", "int", "-5", true, -5},
+      {"padded", "int", "'007'", false, 0},
+      {"words", "int", "'seven'", false, 0},
+      {"too_big", "int", "'2147483648'", false, 0},
+      {"volume", "float", "0.25", true, 0.25},
+      {"not_a_float", "float", "'loud'", false, 0},
+  };
+  for (const auto& [column, cases] :
+       {std::pair{"REAL", std::vector<Case>(std::begin(real_column), std::end(real_column))},
+        std::pair{"TEXT", std::vector<Case>(std::begin(text_column), std::end(text_column))}}) {
+    SCOPED_TRACE(column);
+    fs::remove(path_);
+    std::string sql = std::string(
+                          "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, "
+                          "value ") +
+                      column + " NOT NULL)";
+    for (const Case& c : cases)
+      sql += std::string(";INSERT INTO prefs VALUES('") + c.key + "', '" + c.type + "', " +
+             c.stored + ")";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    engine::LogCapture log;
+    auto store = platform::desktop::open_sqlite_store(path_);
+    ASSERT_TRUE(store && store->moved_aside_to());
+    std::size_t kept = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.key);
+      kept += c.kept;
+      if (std::string(c.type) == "int")
+        EXPECT_EQ(store->get_int(c.key), c.kept ? static_cast<std::int32_t>(c.value) : 0);
+      else
+        EXPECT_EQ(store->get_float(c.key), static_cast<float>(c.value));
+    }
+    EXPECT_EQ(store->size(), kept);
+  }
+}
+
 // A page of the table itself wiped out: the rows on it are gone, the rest are carried over.
 TEST_F(SalvagedStore, ADamagedPageOfTheTableCostsOnlyTheRowsOnIt) {
   constexpr int kRows = 400;

@@ -2,6 +2,7 @@
 import assert from "node:assert/strict";
 import {execFile} from "node:child_process";
 import {existsSync, mkdirSync, readFileSync, rmSync, writeFileSync} from "node:fs";
+import {createServer} from "node:http";
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 import {promisify} from "node:util";
@@ -406,7 +407,32 @@ describe("the store in IndexedDB", () => {
 });
 
 describe("the services' HTTP through fetch", () => {
+  // A service on another port that redirects anywhere and lets any page read it.
+  let redirector;
+  before(async () => {
+    redirector = createServer((request, response) => {
+      const url = new URL(request.url, "http://x");
+      response.setHeader("Access-Control-Allow-Origin", "*");
+      if (url.pathname === "/redirect") {
+        response.writeHead(302, {Location: url.searchParams.get("to")});
+        response.end();
+      } else {
+        response.writeHead(200, {"Content-Type": "text/plain"});
+        response.end("reply from " + request.headers.host);
+      }
+    });
+    await new Promise((ok) => redirector.listen(0, ok));
+  });
+  after(() => redirector?.close());
+  const via = (host, to) => () => {
+    const port = redirector.address().port;
+    return `http://127.0.0.1:${port}/redirect?to=${encodeURIComponent(`http://${host}:${port}${to}`)}`;
+  };
   const cases = [
+    {name: "a redirect on the same host is followed", url: via("127.0.0.1", "/hello"), success: true, status: 200,
+     body: /reply from 127\.0\.0\.1/},
+    {name: "a redirect to another host is refused", url: via("localhost", "/hello"), success: false, status: 0,
+     error: /a redirect to another host was refused/},
     {name: "a page of the server", path: "/index.html", success: true, status: 200, body: /Mosquito Bite/},
     {name: "a missing page keeps its status and body", path: "/no-such-page", success: false, status: 404,
      body: /not found/},
@@ -419,7 +445,7 @@ describe("the services' HTTP through fetch", () => {
     const {context, page} = await freshTab();
     try {
       for (const c of cases) {
-        const url = c.url || server.url.replace(/\/$/, "") + c.path;
+        const url = typeof c.url === "function" ? c.url() : c.url || server.url.replace(/\/$/, "") + c.path;
         const before = (await probe(page)).frame;
         assert.equal(await page.evaluate((u) => Module.ccall("mosquito_probe_fetch", "number", ["string"], [u]), url), 1);
         const reply = await until(page, "", (p) => p.fetch && p.frame > before, 20000);

@@ -156,6 +156,29 @@ engine::Pending<std::shared_ptr<BannerPicture>> DecodeBannerInBackground(
 
 }  // namespace
 
+// A place among the banners under way, or the one decode, held while a routine lives: a routine
+// ended early gives its place back.
+class BannerTurn {
+ public:
+  explicit BannerTurn(bool decode) : decode_(decode) {
+    if (decode_)
+      PromoRetriveData::decoding_ = true;
+    else
+      ++PromoRetriveData::under_way_;
+  }
+  ~BannerTurn() {
+    if (decode_)
+      PromoRetriveData::decoding_ = false;
+    else
+      --PromoRetriveData::under_way_;
+  }
+  BannerTurn(const BannerTurn&) = delete;
+  BannerTurn& operator=(const BannerTurn&) = delete;
+
+ private:
+  bool decode_;
+};
+
 void PromoRetriveData::on_enable() {
   const engine::Vec2 screen = world().screen_size();
   engine::log_line(std::string("VORNE start retrieving data, orientation ") +
@@ -208,6 +231,8 @@ engine::Routine PromoRetriveData::GetTopID() {
 engine::Routine PromoRetriveData::GetID_Data(std::string id) {
   auto* http = world().service<platform::HttpClient>();
   if (!http) co_return;
+  while (under_way_ >= kBannersAtOnce) co_await engine::next_frame();
+  const BannerTurn place(false);
   platform::HttpResponse response =
       co_await http->get(ServerLink_GetData + platform::url_escape(id));
   const std::string who = platform::printable(id, 120);
@@ -216,6 +241,8 @@ engine::Routine PromoRetriveData::GetID_Data(std::string id) {
     engine::log_line("VORNE banner request for " + who + ": " + response.error);
     co_return;
   }
+  while (decoding_) co_await engine::next_frame();
+  const BannerTurn decode(true);
   const auto decoding = DecodeBannerInBackground(world().service<platform::BackgroundWork>(),
                                                  std::move(response.body),
                                                  world().service<platform::ImageDecoder>(), who);

@@ -53,6 +53,13 @@ class PromoRetriveData : public engine::Component {
 
   // At most this many "top_games" objects of one list start downloads (three each).
   static constexpr std::size_t kMaxListObjects = 4;
+  // Banner replies held at once, from their request to their picture on the page: the others
+  // wait their turn before asking, so the bodies held are at most this many times the HTTP body
+  // cap (24 MiB), and only one picture is decoded at a time (at most 16 MiB of pixels).
+  static constexpr int kBannersAtOnce = 3;
+  // Banner downloads and decodes under way, all components together.
+  static int banners_under_way() { return under_way_; }
+  static bool decoding() { return decoding_; }
 
   inline static std::vector<BannerTexture> Banner_Img;
   inline static bool isLoadData = false;
@@ -64,6 +71,10 @@ class PromoRetriveData : public engine::Component {
   engine::Routine GetTopID();
   engine::Routine GetID_Data(std::string id);
   void AddPicture(const std::string& id, platform::DecodedImage image);
+
+  friend class BannerTurn;
+  inline static int under_way_ = 0;
+  inline static bool decoding_ = false;
 };
 
 }  // namespace game

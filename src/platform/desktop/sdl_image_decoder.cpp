@@ -8,6 +8,24 @@
 
 namespace platform::desktop {
 
+namespace {
+
+// A grey PNG (colour type 0) with a tRNS chunk, which names the grey that is see-through.
+bool grey_with_clear_grey(std::span<const std::uint8_t> b) {
+  if (b.size() < 33 || b[25] != 0) return false;
+  for (std::size_t at = 8; at + 12 <= b.size();) {
+    const std::size_t length =
+        static_cast<std::size_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
+    const auto is = [&](const char* type) { return std::equal(type, type + 4, &b[at + 4]); };
+    if (is("tRNS")) return true;
+    if (is("IDAT") || length > b.size() - at - 12) return false;
+    at += 12 + length;
+  }
+  return false;
+}
+
+}  // namespace
+
 // SDL_image readies its PNG and JPEG loaders on first use; done here, that first use is never on
 // a worker racing the main thread.
 SdlImageDecoder::SdlImageDecoder() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
@@ -25,8 +43,7 @@ std::optional<platform::DecodedImage> SdlImageDecoder::decode(std::span<const st
                 std::to_string(header->height) + " pixels, more than " + std::to_string(kMaxSide) +
                 " on a side");
   if (bytes.size() > INT_MAX) return fail("the picture file is too large");
-  if (!platform::image_is_whole(bytes, header->format))
-    return fail("the picture file is cut short");
+  if (auto refusal = platform::image_refusal(bytes, header->format)) return fail(*refusal);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return fail(SDL_GetError());
   SDL_Surface* loaded =
@@ -37,22 +54,39 @@ std::optional<platform::DecodedImage> SdlImageDecoder::decode(std::span<const st
     SDL_FreeSurface(loaded);
     return fail("the decoded picture has an unusable size");
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) return fail(std::string("the picture cannot be converted: ") + SDL_GetError());
   platform::DecodedImage out;
-  out.width = rgba->w;
-  out.height = rgba->h;
-  out.rgba.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
-  SDL_LockSurface(rgba);
-  const std::size_t row_bytes = static_cast<std::size_t>(rgba->w) * 4;
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) +
-                      static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-    std::copy_n(row, row_bytes, out.rgba.data() + static_cast<std::size_t>(y) * row_bytes);
+  out.width = loaded->w;
+  out.height = loaded->h;
+  out.rgba.resize(static_cast<std::size_t>(loaded->w) * static_cast<std::size_t>(loaded->h) * 4);
+  // SDL2_image hands such a picture over as grey and alpha byte pairs in a surface it calls
+  // 16-bit RGB, which converts to yellow and blue.
+  if (header->format == platform::ImageHeader::Format::Png && !loaded->format->palette &&
+      loaded->format->BytesPerPixel == 2 && grey_with_clear_grey(bytes)) {
+    SDL_LockSurface(loaded);
+    std::uint8_t* to = out.rgba.data();
+    for (int y = 0; y < loaded->h; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(loaded->pixels) +
+                        static_cast<std::ptrdiff_t>(y) * loaded->pitch;
+      for (int x = 0; x < loaded->w; ++x, to += 4) {
+        to[0] = to[1] = to[2] = row[2 * x];
+        to[3] = row[2 * x + 1];
+      }
+    }
+    SDL_UnlockSurface(loaded);
+    SDL_FreeSurface(loaded);
+    return out;
   }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  // Copied straight into the result (a converted surface would be one more picture's worth of
+  // memory): colours as they are, alpha where the picture has it, opaque where it has none, and
+  // pixels of a colour key left clear.
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.rgba.data(), out.width, out.height, 32,
+                                                       out.width * 4, SDL_PIXELFORMAT_ABGR8888);
+  const bool copied = to && SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE) == 0 &&
+                      SDL_BlitSurface(loaded, nullptr, to, nullptr) == 0;
+  const std::string why = copied ? "" : SDL_GetError();
+  if (to) SDL_FreeSurface(to);
+  SDL_FreeSurface(loaded);
+  if (!copied) return fail("the picture cannot be converted: " + why);
   return out;
 }
 

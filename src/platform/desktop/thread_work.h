@@ -1,20 +1,21 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
+#include <chrono>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
-#include <vector>
 
 #include "platform/services/background_work.h"
 
 namespace platform::desktop {
 
-// Background work on one worker thread, in the order it was posted. Destroying it waits for the
-// job under way and drops the rest, whose `done` never runs.
+// Background work on one worker thread, in the order it was posted. Destroying it drops the jobs
+// not yet started, whose `done` never runs, and waits for the job under way only a moment: a job
+// still running then is left to finish on its own, so the program's exit never waits on it.
 class ThreadWork : public BackgroundWork {
  public:
+  static constexpr std::chrono::milliseconds kExitWait{200};
+
   ThreadWork();
   ~ThreadWork() override;
   ThreadWork(const ThreadWork&) = delete;
@@ -24,13 +25,11 @@ class ThreadWork : public BackgroundWork {
   void poll() override;
 
  private:
-  void run();
+  // What the worker shares with this object; the worker keeps it alive when it is left behind.
+  struct Shared;
+  static void run(const std::shared_ptr<Shared>& shared);
 
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::deque<std::pair<std::function<void()>, std::function<void()>>> jobs_;
-  std::vector<std::function<void()>> finished_;
-  bool stopping_ = false;
+  std::shared_ptr<Shared> shared_;
   std::thread worker_;
 };
 

@@ -27,6 +27,11 @@ std::optional<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes
 // False for a file cut short: a PNG without its whole IEND chunk, a JPEG without an end-of-image
 // marker after its first scan. Decoders fill a cut picture with grey instead of failing.
 bool image_is_whole(std::span<const std::uint8_t> bytes, ImageHeader::Format format);
+// Why a picture whose header reads must still not be decoded, or nothing when it may: a file cut
+// short, and for a JPEG what jpeg_refusal (jpeg_scans.h) finds. Every decoder asks this first, so
+// they refuse alike what one of them would draw wrong or spend long on.
+std::optional<std::string> image_refusal(std::span<const std::uint8_t> bytes,
+                                         ImageHeader::Format format);
 
 // Decodes PNG and JPEG files held in memory.
 class ImageDecoder {

@@ -1,5 +1,7 @@
 #include "platform/pictures/image_decoder.h"
 
+#include "platform/pictures/jpeg_scans.h"
+
 namespace platform {
 
 namespace {
@@ -88,6 +90,13 @@ bool jpeg_whole(std::span<const std::uint8_t> b) {
 
 bool image_is_whole(std::span<const std::uint8_t> bytes, ImageHeader::Format format) {
   return format == ImageHeader::Format::Png ? png_whole(bytes) : jpeg_whole(bytes);
+}
+
+std::optional<std::string> image_refusal(std::span<const std::uint8_t> bytes,
+                                         ImageHeader::Format format) {
+  if (format == ImageHeader::Format::Jpeg) return jpeg_refusal(bytes);
+  if (!png_whole(bytes)) return "the picture file is cut short";
+  return std::nullopt;
 }
 
 std::optional<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes) {

@@ -36,6 +36,14 @@ EM_JS(void, js_fetch, (int client, int request, const char* url, const char* for
     _free(e);
   };
   fetch(target, options).then(async (response) => {
+    // The browser follows redirects out of sight; a reply that ends on another host than the
+    // one asked is refused, whatever it holds, as the desktop refuses the redirect itself.
+    const host = (address) => { try { return new URL(address).hostname; } catch (e) { return ""; } };
+    if (response.url && host(response.url) !== host(target)) {
+      if (response.body) response.body.cancel();
+      done(0, new Uint8Array(0), "a redirect to another host was refused: " + response.url.slice(0, 200));
+      return;
+    }
     const reader = response.body ? response.body.getReader() : null;
     const parts = [];
     let length = 0;

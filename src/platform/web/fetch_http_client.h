@@ -3,7 +3,8 @@
 // HTTP for the game through the browser's fetch. A reply lands in a JavaScript task between
 // frames; it is kept until poll(), which the host calls once a frame on the main thread, so
 // requests complete at the same point of the frame as on the desktop. The browser follows
-// redirects and applies its own rules (CORS: a service on another origin must allow the page).
+// redirects and applies its own rules (CORS: a service on another origin must allow the page); a
+// reply that ends on another host than the one asked is refused, as on the desktop.
 
 #include <cstdint>
 #include <map>

@@ -25,8 +25,8 @@ std::optional<platform::DecodedImage> StbImageDecoder::decode(std::span<const st
     if (error) *error = "the picture file is too large";
     return std::nullopt;
   }
-  if (!platform::image_is_whole(bytes, header->format)) {
-    if (error) *error = "the picture file is cut short";
+  if (auto refusal = platform::image_refusal(bytes, header->format)) {
+    if (error) *error = std::move(*refusal);
     return std::nullopt;
   }
   int w = 0, h = 0, channels = 0;

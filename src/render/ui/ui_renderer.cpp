@@ -150,6 +150,11 @@ bool UiRenderer::init(GlFlavour flavour, SpriteSheet sprites, std::string* error
 void UiRenderer::build(engine::World& world) {
   mesh_.clear();
   pictures_.sync(world.pictures());
+  // Sent before the interface is laid out, so a picture is drawn in the frame its last pixels
+  // reach the page; on unit 2, which draw() binds anew.
+  glActiveTexture(GL_TEXTURE2);
+  pictures_.upload();
+  glActiveTexture(GL_TEXTURE0);
   text_.begin_frame();
   std::unordered_set<const engine::IndicatorOverlay*> drawn;
   for (engine::Node* node : world.ui().draw_order()) {
@@ -231,6 +236,8 @@ void UiRenderer::emit_node(engine::Node& node) {
     if (picture) {
       emit_image(mesh_, rect, *picture, look);
       mesh_.set_page_from(first, UiPage::Pictures);
+    } else if (!image->sprite.empty() && pictures_.placed(image->sprite.name)) {
+      // A picture whose pixels are still on their way shows nothing yet, not a plain rectangle.
     } else {
       emit_image(mesh_, rect,
                  image->sprite.empty() ? sprites_.white() : sprites_.find(image->sprite.name),
@@ -306,9 +313,7 @@ void UiRenderer::draw(int width, int height, FrameStats& stats) {
   glBindTexture(GL_TEXTURE_2D, sprites_.texture());
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, text_.texture());
-  // The upload binds the picture texture to unit 2, where it is drawn from.
   glActiveTexture(GL_TEXTURE2);
-  pictures_.upload();
   glBindTexture(GL_TEXTURE_2D, pictures_.texture() ? pictures_.texture() : sprites_.texture());
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);

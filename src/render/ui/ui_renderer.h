@@ -32,7 +32,7 @@ class UiRenderer {
 
   bool init(GlFlavour flavour, const std::string& sprite_folder, std::string* error);
   bool init(GlFlavour flavour, SpriteSheet sprites, std::string* error);
-  // Builds the frame's interface triangles (no GL) ...
+  // Builds the frame's interface triangles (GL only to send the run-time pictures' next band) ...
   void build(engine::World& world);
   // ... and draws them over a width x height viewport.
   void draw(int width, int height, FrameStats& stats);
@@ -40,6 +40,7 @@ class UiRenderer {
   const UiMesh& mesh() const { return mesh_; }
   const SpriteAtlas& sprites() const { return sprites_; }
   TextCache& text() { return text_; }
+  const PicturePage& pictures() const { return pictures_; }
 
  private:
   void emit_node(engine::Node& node);
