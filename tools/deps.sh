@@ -62,9 +62,10 @@ MOSQUITO_WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb xauth pu
 # fuzz/run only: clang and its libFuzzer and sanitizer runtimes.
 MOSQUITO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
-# ./test only: the formatter whose output the tree must match, and node with npm for the glTF
-# validator that checks every committed model (tests/models/run.sh).
-MOSQUITO_TEST_PACKAGES=(clang-format nodejs)
+# ./test only: the formatter whose output the tree must match, node with npm for the glTF
+# validator that checks every committed model (tests/models/run.sh), and pngquant, which
+# tools/sprites uses for the room pictures that the sprites' test remakes.
+MOSQUITO_TEST_PACKAGES=(clang-format nodejs pngquant)
 # Debian's nodejs comes without npm, which is a package of its own there; other builds of nodejs
 # (NodeSource's) bring npm along and conflict with Debian's.
 command -v npm >/dev/null || MOSQUITO_TEST_PACKAGES+=(npm)

@@ -43,17 +43,20 @@ TEST_P(WhichNetworkServes, EachAdByTheStoredSettings) {
   t.add_manager();
   t.run_seconds(2.5);  // both networks load
   EXPECT_TRUE(contains(t.served_by(kBannerNode), c.banner)) << t.served_by(kBannerNode);
+  EXPECT_TRUE(t.tagged(kBannerNode)) << "every creative says it is a test ad";
 
   game::AdsManagerScript::Instance->ShowInterstitial();
   t.run_seconds(0.1);
   EXPECT_TRUE(contains(t.served_by(kInterstitialNode), c.interstitial))
       << t.served_by(kInterstitialNode);
+  EXPECT_TRUE(t.tagged(kInterstitialNode));
   ASSERT_TRUE(t.close_ad());
   t.run_seconds(2.5);
 
   game::AdsManagerScript::Instance->ShowRewardedAd();
   t.run_seconds(0.1);
   EXPECT_TRUE(contains(t.served_by(kRewardedNode), c.rewarded)) << t.served_by(kRewardedNode);
+  EXPECT_TRUE(t.tagged(kRewardedNode));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -88,6 +88,14 @@ class AdsWorld {
     const auto* text = print ? print->get_component<engine::Text>() : nullptr;
     return text ? text->text : "";
   }
+  // Whether the creative on screen says it is a test ad.
+  bool tagged(const char* name) const {
+    const engine::Node* n = world.find_active(name);
+    const engine::Node* tag = n ? n->find_descendant("TestAdTag") : nullptr;
+    const engine::Node* caption = tag ? tag->find_descendant("Caption") : nullptr;
+    const auto* text = caption ? caption->get_component<engine::Text>() : nullptr;
+    return text && text->text == "Test Ad";
+  }
   bool close_ad() { return ui_pointer::click_node(world, platform::adsim::kCloseButton); }
   int skins_claimed() { return world.prefs().get_int(game::PPS::MosquitoSkin); }
 

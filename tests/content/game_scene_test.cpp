@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "content/kit/tuning.h"
@@ -45,10 +47,35 @@ TEST(LoadingScene, TheBarFillsForAboutSevenSecondsThenOpensTheGameScene) {
   GameWorld g;
   ASSERT_TRUE(g.world.load_scene_now(content::first_scene()));
   EXPECT_EQ(g.world.scene_name(), content::kLoadingScene);
-  g.world.run_frames(390);
+  // Meanwhile the title's mosquito beats its wings through every frame of the beat.
+  const engine::Node* flyer = g.world.find_active("Mosquito");
+  const auto* picture = flyer ? flyer->get_component<engine::Image>() : nullptr;
+  ASSERT_NE(picture, nullptr);
+  std::set<std::string> beats;
+  for (int frame = 0; frame < 390; ++frame) {
+    g.world.run_frames(1);
+    beats.insert(picture->sprite.name);
+  }
+  EXPECT_EQ(beats, (std::set<std::string>{"mosquito_fly_0", "mosquito_fly_1", "mosquito_fly_2",
+                                          "mosquito_fly_3"}));
   EXPECT_EQ(g.world.scene_name(), content::kLoadingScene);
   g.world.run_frames(20);
   EXPECT_EQ(g.world.scene_name(), content::kGameScene);
+}
+
+// The result screen shows and hides its parts by these fields: each is bound to its own node.
+TEST(GameScene, EveryFieldOfTheResultScreenIsBoundToItsNode) {
+  GameWorld g;
+  ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
+  const auto screens = g.world.components_of_type<game::UIGameover>();
+  ASSERT_EQ(screens.size(), 1u);
+  const game::UIGameover& r = *screens[0];
+  EXPECT_TRUE(r.txt_result && r.txt_level && r.RewardgetUI && r.fillUnlock && r.failImg &&
+              r.txt_unlock && r.UnlockSkin && r.img_world && r.img_skin && r.img_result &&
+              r.img_mos);
+  ASSERT_TRUE(r.btn_next && r.btn_retry);
+  EXPECT_EQ(r.btn_next->name(), names::kNext);
+  EXPECT_EQ(r.btn_retry->name(), names::kRetry);
 }
 
 TEST(GameScene, EveryFieldOfTheHubIsBound) {

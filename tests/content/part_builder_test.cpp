@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/kit/mesh_parts.h"
 #include "content/rooms/part_builder.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
@@ -61,6 +62,34 @@ TEST(PartBuilder, PartsUnderPivotsStandWhereThePivotsPlaceAndTurnThem) {
     }
     SCOPED_TRACE(where);
     EXPECT_NEAR(glm::length(node->position() - c.at), 0.0f, 1e-4f);
+  }
+}
+
+// A mesh part stands where it is put, turned as asked (unturned when asked for no turn), and sized
+// for its shape: cylinders and capsules are two high at unit scale.
+TEST(PartBuilder, AMeshPartStandsTurnedAndSizedAsAsked) {
+  struct Case {
+    engine::MeshShape shape;
+    Vec3 turn;
+    Vec3 scale;
+  };
+  const Vec3 size{0.4f, 1.0f, 0.2f};
+  const Case cases[] = {
+      {engine::MeshShape::Box, Vec3{0.0f}, size},
+      {engine::MeshShape::Box, {0.0f, 90.0f, 0.0f}, size},
+      {engine::MeshShape::Cylinder, {30.0f, 0.0f, 15.0f}, {0.4f, 0.5f, 0.2f}},
+      {engine::MeshShape::Capsule, Vec3{0.0f}, {0.4f, 0.5f, 0.2f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.shape) << " turned " << c.turn.y);
+    engine::World w;
+    engine::Node& root = w.create_node("Root");
+    const engine::Node& part =
+        content::add_mesh(w, root, "Part", c.shape, {1.0f, 2.0f, 3.0f}, size, {}, c.turn);
+    EXPECT_EQ(part.local_position(), (Vec3{1.0f, 2.0f, 3.0f}));
+    const engine::Quat want = engine::euler(c.turn);
+    EXPECT_NEAR(std::abs(glm::dot(part.local_rotation(), want)), 1.0f, 1e-5f);
+    EXPECT_EQ(part.local_scale(), c.scale);
   }
 }
 

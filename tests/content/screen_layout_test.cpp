@@ -29,6 +29,7 @@
 #include "platform/adsim/ad_stage.h"
 #include "platform/adsim/page_sized.h"
 #include "support/content_world.h"
+#include "support/layout_sizes.h"
 
 namespace {
 
@@ -41,26 +42,7 @@ constexpr float kBannerGapCss = 24.0f;
 constexpr float kThumbCss = 44.0f;
 constexpr float kSlack = 0.01f;
 
-struct ScreenSize {
-  const char* name;
-  Vec2 css;
-  float density;                  // device pixels per CSS px
-  engine::ScreenInsets safe_css;  // what a notch, a rounded corner or a home bar covers
-};
-
-// Desktop windows at density 1; phones and a tablet as their browsers report them, with the
-// insets their notches and home bars take in landscape.
-const ScreenSize kSizes[] = {
-    {"1280x720 window", {1280, 720}, 1.0f, {}},
-    {"1920x1080 window", {1920, 1080}, 1.0f, {}},
-    {"844x390 phone", {844, 390}, 3.0f, {47, 0, 47, 21}},
-    {"740x360 phone", {740, 360}, 4.0f, {}},
-    {"932x430 phone at density 3", {932, 430}, 3.0f, {59, 0, 59, 21}},
-    {"2400x1080 window", {2400, 1080}, 1.0f, {}},
-    {"1024x768 tablet", {1024, 768}, 2.0f, {0, 0, 0, 20}},
-};
-
-void PrintTo(const ScreenSize& s, std::ostream* out) { *out << s.name; }
+using layout_test::ScreenSize;
 
 Rect css(const Rect& r, float density) { return Rect{r.min / density, r.max / density}; }
 
@@ -170,10 +152,7 @@ class ScreenLayout : public ::testing::TestWithParam<ScreenSize> {
   void SetUp() override {
     const ScreenSize& s = GetParam();
     screen_px = s.css * s.density;
-    g.world.set_screen_size(screen_px);
-    g.world.set_pixel_density(s.density);
-    g.world.set_safe_area({s.safe_css.left * s.density, s.safe_css.top * s.density,
-                           s.safe_css.right * s.density, s.safe_css.bottom * s.density});
+    layout_test::show_on(g.world, s);
     safe_css = Rect{{s.safe_css.left, s.safe_css.top},
                     {s.css.x - s.safe_css.right, s.css.y - s.safe_css.bottom}};
     ASSERT_TRUE(g.world.load_scene_now(content::kGameScene));
@@ -233,9 +212,9 @@ TEST_P(ScreenLayout, TheBannerIsAPhoneBannersSizeOnThePage) {
   EXPECT_NEAR(banner_css.size().y, 50.0f, 0.01f);
   EXPECT_NEAR(banner_css.max.y, safe_css.max.y, 0.01f) << "flush with the safe area's bottom";
   EXPECT_NEAR(banner_css.centre().x, (safe_css.min.x + safe_css.max.x) * 0.5f, 0.01f);
-  // Its texts follow it: the small print is 12 CSS px on every screen.
+  // Its texts follow it: the small print is 13 CSS px on every screen.
   const auto* small = banner->find_child("SmallPrint")->get_component<engine::Text>();
-  EXPECT_NEAR(small->font_size / platform::adsim::units_per_css_px(*banner), 12.0f, 0.01f);
+  EXPECT_NEAR(small->font_size / platform::adsim::units_per_css_px(*banner), 13.0f, 0.01f);
 }
 
 // A full-screen ad's close button keeps a thumb's width in from the safe area's edges.
@@ -429,12 +408,9 @@ TEST_P(ScreenLayout, TheTargetArrowsFrameLeavesOutTheHudAndTheBanner) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySupportedSize, ScreenLayout, ::testing::ValuesIn(kSizes),
+INSTANTIATE_TEST_SUITE_P(EverySupportedSize, ScreenLayout, ::testing::ValuesIn(layout_test::kSizes),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) {
-                           std::string n = info.param.name;
-                           std::replace_if(
-                               n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
-                           return n;
+                           return layout_test::test_name(info.param);
                          });
 
 }  // namespace

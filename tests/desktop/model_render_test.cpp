@@ -236,6 +236,22 @@ TEST_F(ModelRender, AModelCastsAShadowOnTheFloorUnlessToldNotTo) {
               none.at(static_cast<int>(open.x), static_cast<int>(open.y))[0], 3);
 }
 
+// Seen edge-on, a part's edge light shows where its rim weighs 1 and not where it weighs 0, as a
+// room's floor is drawn.
+TEST_F(ModelRender, TheRimLightsAPartSeenEdgeOnOnlyWhereItsWeightIsAboveZero) {
+  camera_at({0, 0.3f, -3}, {0, 0.1f, 6});
+  Node& floor = world.create_node("floor");
+  floor.set_local_scale({16, 0.02f, 16});
+  auto& r = add_model(floor, box_geometry(), material("Boards", {0.3f, 0.3f, 0.3f, 1}));
+  r.casts_shadow = false;
+  const auto rimmed = draw();
+  r.rim = 0.0f;
+  const auto plain = draw();
+  const int x = width / 2, y = height * 5 / 8;  // the floor, a few metres off
+  for (int i = 0; i < 3; ++i) EXPECT_GT(rimmed.at(x, y)[i], plain.at(x, y)[i] + 8) << i;
+  EXPECT_GT(plain.at(x, y)[0], 20) << "the floor is not drawn";
+}
+
 TEST_F(ModelRender, ABlendedPartLetsWhatIsBehindItShowThrough) {
   camera_at({0, 0, -4}, {0, 0, 0});
   Node& back = world.create_node("red wall");

@@ -74,6 +74,8 @@ TEST_F(SceneRender, RightIsRightAndUpIsUpInTheLeftHandedScene) {
   EXPECT_EQ(count_colour(p, 0, 0, 255), 0);
   EXPECT_EQ(renderer().last_frame().culled, 1)
       << "what lies behind the camera is not sent to be drawn";
+  EXPECT_EQ(renderer().last_frame().mesh_instances, 2);
+  EXPECT_EQ(renderer().last_frame().triangles, 2 * 12) << "two boxes of six square faces";
 }
 
 TEST_F(SceneRender, ThePictureAgreesWithTheCamerasOwnProjection) {

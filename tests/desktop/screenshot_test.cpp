@@ -5,11 +5,13 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include "desktop/window/desktop_host.h"
+#include "desktop/window/gl_window.h"
 #include "engine/base/log.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/world.h"
@@ -131,6 +133,57 @@ TEST(Screenshot, AnUnwritablePathIsAFailedRunWithALogLine) {
   options.screenshot = "/nonexistent-directory/shot.png";
   EXPECT_EQ(desktop::run(world, options), 1);
   EXPECT_TRUE(log.contains("cannot write the screenshot"));
+}
+
+TEST(Screenshot, EveryPixelLandsWhereItWasDrawnTopRowFirstAndOpaque) {
+  const std::string why = offscreen_gl::unavailable_reason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  const std::string path = temp_png("corners");
+  {
+    desktop::GlWindow window;
+    std::string error;
+    ASSERT_TRUE(window.open(offscreen_gl::hidden_window(320, 240), &error)) << error;
+    const int w = static_cast<int>(window.drawable_size().x);
+    const int h = static_cast<int>(window.drawable_size().y);
+    // Black, half transparent, with one red pixel at GL's origin (the bottom left) and one green
+    // at the top right.
+    glClearColor(0, 0, 0, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(w - 1, h - 1, 1, 1);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    ASSERT_TRUE(desktop::save_screenshot(path, w, h, &error)) << error;
+    EXPECT_FALSE(desktop::save_screenshot(path, 0, h, &error));
+    EXPECT_EQ(error, "nothing drawn");
+
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(shot->w, w);
+    ASSERT_EQ(shot->h, h);
+    SDL_LockSurface(shot);
+    auto at = [&](int x, int y) {
+      const auto* p = static_cast<const std::uint8_t*>(shot->pixels) + y * shot->pitch + x * 4;
+      return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    const std::array<int, 4> red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
+    EXPECT_EQ(at(0, h - 1), red) << "GL's bottom row is the picture's last";
+    EXPECT_EQ(at(w - 1, 0), green);
+    for (const auto& [x, y] :
+         {std::pair{1, h - 1}, {0, h - 2}, {w - 2, 0}, {w - 1, 1}, {w / 2, h / 2}})
+      EXPECT_EQ(at(x, y), black) << x << "," << y << " (and opaque, whatever alpha was drawn)";
+    SDL_UnlockSurface(shot);
+    SDL_FreeSurface(shot);
+  }
+  std::filesystem::remove(path);
+  SDL_Quit();
 }
 
 class DemoRoomFrame : public offscreen_gl::Fixture {

@@ -158,6 +158,23 @@ TEST_F(Mixer, AnUnknownClipIsLoggedOnceAndSilent) {
   EXPECT_EQ(mixer.active_channels(), 0);
 }
 
+TEST(MixerWithoutOutput, AnOutputThatWillNotOpenLeavesAudioStoppedAndSaysWhy) {
+  // SDL's disk driver starts, but cannot open a file in a folder that is not there.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/sound.raw", 1);
+  std::string why;
+  {
+    desktop::AudioMixer mixer;
+    EXPECT_FALSE(mixer.open("", &why));
+    EXPECT_FALSE(mixer.is_open());
+    EXPECT_EQ(why.rfind("no audio output: ", 0), 0u) << why;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a failed open gives the audio back";
+    mixer.pause(true);  // nothing open: nothing happens
+  }
+  unsetenv("SDL_DISKAUDIOFILE");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 TEST(MixerSoundFolder, ItsSoundsJoinTheSynthesisedOnesAndABrokenOneIsLogged) {
   namespace fs = std::filesystem;
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -169,7 +186,7 @@ TEST(MixerSoundFolder, ItsSoundsJoinTheSynthesisedOnesAndABrokenOneIsLogged) {
   for (const char* name : {"whack.wav", "chirp.wav", "chirp.txt.notes"})
     std::ofstream(folder / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-  std::ofstream(folder / "broken.ogg") << "not a sound";
+  fs::create_symlink(folder / "gone", folder / "broken.wav");  // a sound that cannot be opened
   engine::LogCapture log;
   {
     desktop::AudioMixer mixer;
@@ -181,7 +198,7 @@ TEST(MixerSoundFolder, ItsSoundsJoinTheSynthesisedOnesAndABrokenOneIsLogged) {
     EXPECT_FALSE(mixer.has_clip("chirp.txt")) << "only .wav and .ogg files are sounds";
     EXPECT_FALSE(mixer.has_clip("broken"));
   }
-  EXPECT_TRUE(log.contains("broken.ogg cannot be read"));
+  EXPECT_TRUE(log.contains("broken.wav cannot be read"));
   fs::remove_all(folder);
 }
 

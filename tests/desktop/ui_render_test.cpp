@@ -170,6 +170,21 @@ TEST_F(UiRender, ASliderFillsWithItsImagesSpriteOrPlainRedAndShowsAKnobWhenDragg
     EXPECT_LT(p.at(x, 150)[2], 80) << "an empty range fills nothing";
 }
 
+TEST_F(UiRender, AnEmptySlidersTrackShadesWhatIsBehindIt) {
+  world.find_active("camera")->get_component<engine::Camera>()->background = {1, 1, 1, 1};
+  Node& bar = element("bar", {160, 90}, {200, 30});
+  auto& slider = bar.add_component<engine::Slider>();
+  slider.interactable = false;
+  slider.set_value_without_notify(0.0f);
+  const auto p = draw();
+  EXPECT_NEAR(p.at(160, 90)[1], 255 * 0.65, 6) << "the track, a third black";
+  EXPECT_GT(p.at(160, 130)[1], 250) << "outside the bar";
+  // Its ends are rounded to its height: a few pixels in from the corner, half shaded.
+  EXPECT_GT(p.at(60, 75)[1], 250) << "the very corner is cut off";
+  EXPECT_GT(p.at(64, 79)[1], 175);
+  EXPECT_LT(p.at(64, 79)[1], 215);
+}
+
 TEST_F(UiRender, LabelsAreRenderedOncePerStringAndSizeAndShrinkToFitTheirRect) {
   Node& n = element("label", {160, 90}, {300, 60});
   auto& text = n.add_component<engine::Text>();

@@ -93,4 +93,22 @@ TEST(CameraWorldToScreen, MirrorsAPointBehindThroughTheCentre) {
   EXPECT_GT(behind_right.y, 360.0f);
 }
 
+TEST(CameraWorldToScreen, ANoughtSizedScreenStillGivesFinitePlaces) {
+  // Before a host sizes it, or while a window is minimised, the screen may measure nothing.
+  for (const engine::Vec2 size :
+       {engine::Vec2(0, 0), engine::Vec2(0, 720), engine::Vec2(1280, 0)}) {
+    engine::World world;
+    world.set_screen_size(size);
+    engine::Camera* camera = nullptr;
+    world.build([&](engine::World& w) {
+      camera = &w.create_node("camera").add_component<engine::Camera>();
+    });
+    for (const Vec3 point : {Vec3{2, 1, 10}, Vec3{0, 0, 10}, Vec3{-3, 2, -5}}) {
+      const Vec3 p = camera->world_to_screen(point);
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y))
+          << size.x << "x" << size.y << ": " << p.x << ", " << p.y;
+    }
+  }
+}
+
 }  // namespace

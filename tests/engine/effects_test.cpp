@@ -59,6 +59,32 @@ TEST(Particles, ABurstLivesItsLifeOnGameTimeAndIsGoneAfterIt) {
   EXPECT_EQ(p.live(), 0u);
 }
 
+TEST(Particles, EveryParticleOfABurstTakesItsLookAndItsForces) {
+  World world;
+  ParticleSystem& p = System(world);
+  Burst b;
+  b.count = 3;
+  b.color = {0.1f, 0.2f, 0.3f, 0.4f};
+  b.color_end = {0.5f, 0.6f, 0.7f, 0.8f};
+  b.size = 0.3f;
+  b.size_end = 0.05f;
+  b.gravity = 4.0f;
+  b.drag = 1.5f;
+  b.life = 2.0f;
+  b.life_jitter = 0.0f;
+  p.emit(b);
+  ASSERT_EQ(p.live(), 3u);
+  for (const engine::Particle& q : p.particles()) {
+    EXPECT_EQ(q.color, b.color);
+    EXPECT_EQ(q.color_end, b.color_end);
+    EXPECT_FLOAT_EQ(q.size, b.size);
+    EXPECT_FLOAT_EQ(q.size_end, b.size_end);
+    EXPECT_FLOAT_EQ(q.gravity, b.gravity);
+    EXPECT_FLOAT_EQ(q.drag, b.drag);
+    EXPECT_FLOAT_EQ(q.life, b.life);
+  }
+}
+
 TEST(Particles, ColourAndSizeBlendOverTheLifeAndGravityAndDragAct) {
   engine::Particle q;
   q.color = {1.0f, 0.0f, 0.0f, 1.0f};

@@ -401,16 +401,20 @@ TEST_P(BrokenModel, IsAModelErrorNamingTheFileAndTheProblem) {
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenModel, testing::ValuesIn(broken_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ModelLoader, APictureWithinTheLimitIsDecodedToRgba) {
-  // A 2x1 PNG: one red and one half-transparent blue pixel.
-  const std::vector<unsigned char> png{
+// A 2x1 PNG: one red and one half-transparent blue pixel.
+const std::vector<unsigned char>& two_pixel_png() {
+  static const std::vector<unsigned char> png{
       0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
       0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4,
       0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00, 0x0e, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8,
       0xcf, 0xc0, 0x00, 0x42, 0x0d, 0x00, 0x0f, 0x7a, 0x03, 0x7e, 0x77, 0xe9, 0x7f, 0x97, 0x00,
       0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+  return png;
+}
+
+TEST(ModelLoader, APictureWithinTheLimitIsDecodedToRgba) {
   tinygltf::Model m = test_model::make();
-  add_picture(m, png);
+  add_picture(m, two_pixel_png());
   const engine::ModelRef model = parse(test_model::write(m));
   const auto& texture = model->meshes[0].parts[0].material->base_color_texture;
   ASSERT_NE(texture, nullptr);
@@ -420,6 +424,121 @@ TEST(ModelLoader, APictureWithinTheLimitIsDecodedToRgba) {
             (std::vector<std::uint8_t>{0xff, 0x00, 0x00, 0xff, 0x00, 0x00, 0xff, 0x80}));
   EXPECT_NE(texture->id, model->meshes[0].parts[0].mesh->id);
 }
+
+// Appends a view of raw bytes to buffer 0 (kept 4-aligned); returns the view.
+int add_view(tinygltf::Model& m, const std::vector<unsigned char>& bytes, int stride = 0) {
+  std::vector<unsigned char>& data = m.buffers[0].data;
+  while (data.size() % 4) data.push_back(0);
+  tinygltf::BufferView view;
+  view.buffer = 0;
+  view.byteOffset = data.size();
+  view.byteLength = bytes.size();
+  view.byteStride = static_cast<std::size_t>(stride);
+  data.insert(data.end(), bytes.begin(), bytes.end());
+  m.bufferViews.push_back(view);
+  return static_cast<int>(m.bufferViews.size()) - 1;
+}
+
+template <class T>
+std::vector<unsigned char> as_bytes(const std::vector<T>& values) {
+  const auto* p = reinterpret_cast<const unsigned char*>(values.data());
+  return {p, p + values.size() * sizeof(T)};
+}
+
+// Valid files laid out otherwise than the test model: each must load to the same triangle and
+// picture (a view numbered 0 is as good as any other).
+struct Layout {
+  const char* name;
+  std::function<void(tinygltf::Model&, const test_model::Parts&)> change;
+};
+
+const std::vector<Layout>& layouts() {
+  static const std::vector<Layout> cases{
+      {"PictureInBufferViewZero",
+       [](tinygltf::Model& m, const test_model::Parts&) {
+         std::vector<unsigned char> front = two_pixel_png();
+         while (front.size() % 4) front.push_back(0);
+         std::vector<unsigned char>& data = m.buffers[0].data;
+         data.insert(data.begin(), front.begin(), front.end());
+         for (tinygltf::BufferView& v : m.bufferViews) v.byteOffset += front.size();
+         for (tinygltf::Accessor& a : m.accessors) ++a.bufferView;
+         tinygltf::BufferView view;
+         view.buffer = 0;
+         view.byteLength = two_pixel_png().size();
+         m.bufferViews.insert(m.bufferViews.begin(), view);
+         tinygltf::Image image;
+         image.bufferView = 0;
+         image.mimeType = "image/png";
+         m.images.push_back(image);
+         tinygltf::Texture texture;
+         texture.source = 0;
+         m.textures.push_back(texture);
+         m.materials[0].pbrMetallicRoughness.baseColorTexture.index = 0;
+       }},
+      {"PositionsAndNormalsInterleaved",
+       [](tinygltf::Model& m, const test_model::Parts& p) {
+         add_picture(m, two_pixel_png());
+         const std::vector<float> pos = float_values(m, p.positions);
+         const std::vector<float> nor = float_values(m, p.normals);
+         std::vector<float> both;
+         for (std::size_t i = 0; i < 3; ++i) {
+           both.insert(both.end(), pos.begin() + 3 * i, pos.begin() + 3 * i + 3);
+           both.insert(both.end(), nor.begin() + 3 * i, nor.begin() + 3 * i + 3);
+         }
+         const int view = add_view(m, as_bytes(both), 6 * sizeof(float));
+         m.accessors[static_cast<std::size_t>(p.positions)].bufferView = view;
+         m.accessors[static_cast<std::size_t>(p.normals)].bufferView = view;
+         m.accessors[static_cast<std::size_t>(p.normals)].byteOffset = 3 * sizeof(float);
+       }},
+      {"ByteIndicesAfterOtherDataInTheirView",
+       [](tinygltf::Model& m, const test_model::Parts& p) {
+         add_picture(m, two_pixel_png());
+         const int view = add_view(m, {9, 9, 9, 9, 0, 1, 2});
+         tinygltf::Accessor& a = m.accessors[static_cast<std::size_t>(p.indices)];
+         a.bufferView = view;
+         a.byteOffset = 4;
+         a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+       }},
+      {"IntIndices",
+       [](tinygltf::Model& m, const test_model::Parts& p) {
+         add_picture(m, two_pixel_png());
+         tinygltf::Accessor& a = m.accessors[static_cast<std::size_t>(p.indices)];
+         a.bufferView = add_view(m, as_bytes(std::vector<std::uint32_t>{0, 1, 2}));
+         a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+       }},
+      {"NoIndices",
+       [](tinygltf::Model& m, const test_model::Parts&) {
+         add_picture(m, two_pixel_png());
+         m.meshes[0].primitives[0].indices = -1;
+       }},
+  };
+  return cases;
+}
+
+class OddLayout : public testing::TestWithParam<Layout> {};
+
+TEST_P(OddLayout, LoadsTheSameTriangleAndPicture) {
+  test_model::Parts parts{};
+  tinygltf::Model m = test_model::make(&parts);
+  GetParam().change(m, parts);
+  const engine::ModelRef model = parse(test_model::write(m));
+  ASSERT_EQ(model->meshes.size(), 1u);
+  const engine::ModelPart& part = model->meshes[0].parts.at(0);
+  const engine::MeshGeometry& mesh = *part.mesh;
+  ASSERT_EQ(mesh.positions.size(), 3u);
+  expect_near(mesh.positions[1], {-1.0f, 0.0f, 0.0f});
+  expect_near(mesh.positions[2], {0.0f, 1.0f, 0.0f});
+  ASSERT_EQ(mesh.normals.size(), 3u);
+  for (const Vec3& n : mesh.normals) expect_near(n, {0.0f, 0.0f, 1.0f});
+  EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 2, 1}));
+  ASSERT_NE(part.material->base_color_texture, nullptr);
+  EXPECT_EQ(part.material->base_color_texture->width, 2);
+  EXPECT_EQ(part.material->base_color_texture->rgba,
+            (std::vector<std::uint8_t>{0xff, 0x00, 0x00, 0xff, 0x00, 0x00, 0xff, 0x80}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OddLayout, testing::ValuesIn(layouts()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class ModelFiles : public testing::Test {
  protected:

@@ -277,6 +277,69 @@ TEST_P(UiClicks, AClickNeedsPressAndReleaseOnTheSameInteractableButton) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UiClicks, ::testing::ValuesIn(kClickCases));
 
+// A tap-only button clicks on a tap alone: a press that wanders past the touch slop (in the
+// host's points, whatever the density) or stays down past a long press's start is no click.
+struct TapCase {
+  const char* what;
+  float density;
+  Vec2 travel;      // how far the finger goes, in points, before it comes back to lift
+  bool lift_there;  // lifts where it went rather than where it began
+  int held_frames;  // frames between the press and the lift, 1/60 s each
+  bool tap_only;
+  int clicks;
+};
+
+// clang-format off
+const TapCase kTapCases[] = {
+  {"a quick tap", 2.0f, {0, 0}, false, 1, true, 1},
+  {"a wobble within the slop", 2.0f, {7, 7}, true, 3, true, 1},
+  {"travel at the slop", 2.0f, {10, 0}, true, 3, true, 1},
+  {"travel past the slop", 2.0f, {10.5f, 0}, true, 3, true, 0},
+  {"the same travel at density 1", 1.0f, {10.5f, 0}, true, 3, true, 0},
+  {"within the slop at density 3", 3.0f, {0, 9.5f}, true, 3, true, 1},
+  {"a pull that comes back", 2.0f, {0, 40}, false, 6, true, 0},
+  {"held just under a long press", 2.0f, {0, 0}, false, 29, true, 1},
+  {"held just past it", 2.0f, {0, 0}, false, 31, true, 0},
+  {"any button: pulled and held", 2.0f, {0, 20}, true, 60, false, 1},
+};
+// clang-format on
+
+void PrintTo(const TapCase& c, std::ostream* out) { *out << c.what; }
+
+class UiTaps : public UiPointer, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(UiTaps, ATapOnlyButtonClicksOnAShortPressWithLittleTravel) {
+  const TapCase& c = GetParam();
+  world.set_pixel_density(c.density);
+  play->tap_only = c.tap_only;
+  const Vec2 away = kPlayCentre + c.travel * c.density;
+  pointer_frame(world, kPlayCentre, true);
+  const int turn = c.held_frames / 2;  // the frame the finger is farthest out
+  for (int f = 1; f < c.held_frames; ++f)
+    pointer_frame(world, f == turn || (f > turn && c.lift_there) ? away : kPlayCentre, true);
+  pointer_frame(world, c.lift_there ? away : kPlayCentre, false);
+  EXPECT_EQ(play_clicks, c.clicks) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UiTaps, ::testing::ValuesIn(kTapCases));
+
+// Each press is judged on its own: a pull or a long press before it does not spoil a tap.
+TEST_F(UiPointer, APullOrALongPressDoesNotSpoilTheTapAfterIt) {
+  play->tap_only = true;
+  pointer_frame(world, kPlayCentre, true);
+  pointer_frame(world, kPlayCentre + Vec2{0.0f, 40.0f}, true);
+  pointer_frame(world, kPlayCentre, false);
+  EXPECT_EQ(play_clicks, 0);
+  ui_pointer::tap(world, kPlayCentre);
+  EXPECT_EQ(play_clicks, 1) << "a tap after a pull";
+  pointer_frame(world, kPlayCentre, true);
+  world.run_frames(60);
+  pointer_frame(world, kPlayCentre, false);
+  EXPECT_EQ(play_clicks, 1);
+  ui_pointer::tap(world, kPlayCentre);
+  EXPECT_EQ(play_clicks, 2) << "a tap after a long press";
+}
+
 TEST(UiButton, ClickRunsListenersInOrderOnlyWhenInteractableAndLive) {
   World world;
   Node& n = world.create_node("Button");

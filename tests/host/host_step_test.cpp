@@ -177,6 +177,55 @@ TEST(WindowHost, TheRememberedPlacementOpensUnlessTheCommandLineChoseTheSize) {
   std::filesystem::remove(memory);
 }
 
+// Plugs a controller in during the game's first frame and asks the device to vibrate in its
+// fourth; counts the rumbles that reach the controller.
+class PadPluggedIn : public engine::Component {
+ public:
+  int rumbles = 0;
+  ~PadPluggedIn() override {
+    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+  }
+
+ protected:
+  void update() override {
+    ++updates_;
+    if (updates_ == 1) {
+      SDL_VirtualJoystickDesc desc{};
+      desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+      desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+      desc.naxes = 6;
+      desc.nbuttons = 15;
+      desc.userdata = this;
+      desc.Rumble = [](void* self, Uint16 low, Uint16 high) {
+        if (low || high) ++static_cast<PadPluggedIn*>(self)->rumbles;
+        return 0;
+      };
+      index_ = SDL_JoystickAttachVirtualEx(&desc);
+    }
+    if (updates_ == 4)
+      if (auto* device = world().service<platform::Device>()) device->vibrate();
+  }
+
+ private:
+  int updates_ = 0;
+  int index_ = -1;
+};
+
+TEST(WindowHost, AControllerPluggedInDuringTheRunRumblesWhenTheGameVibrates) {
+  const std::string why = offscreen_gl::unavailable_reason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  engine::World world;
+  engine::LogCapture quiet;
+  auto& pad = world.create_node("pad").add_component<PadPluggedIn>();
+  desktop::Options options;
+  options.frames = 5;
+  options.width = 320;
+  options.height = 240;
+  options.online = false;
+  ASSERT_EQ(desktop::run(world, options), 0);
+  EXPECT_EQ(pad.rumbles, 1);
+}
+
 // Minimises the window in the game's second frame; a timer brings it back a little later.
 class MinimiseInSecondFrame : public engine::Component {
  public:

@@ -51,6 +51,19 @@ TEST_F(StoreOpen, ADiskWithNoRoomForTheStoreIsSaidAsSuchWithItsOwnStatus) {
                                   << fs::begin(fs::directory_iterator(dir_))->path();
 }
 
+TEST_F(StoreOpen, AFileThatWasThereBeforeStaysWhenTheDiskHasNoRoomToOpenIt) {
+  // An empty file is a store yet to be made, which needs room; it is not the open's to remove.
+  std::ofstream(options_.prefs_path).close();
+  {
+    test_support::QuotaVfs disk(0);
+    engine::LogCapture quiet;
+    app::OpenedStore opened = app::open_store(options_);
+    EXPECT_FALSE(opened.store);
+    EXPECT_EQ(opened.exit_status, app::kDiskFull);
+  }
+  EXPECT_TRUE(fs::exists(options_.prefs_path));
+}
+
 TEST_F(StoreOpen, AStoreInUseIsABadOptionAndADiskWithRoomOpensIt) {
   {
     test_support::QuotaVfs disk(1024 * 1024);

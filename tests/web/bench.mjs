@@ -1,11 +1,9 @@
 // The web build's figures in headless chromium on SwiftShader, as "figure <name> <value> <unit>":
 // page load to first frame (on loopback, and on a slow phone link: 1.6 Mbps, 150 ms), the frame
 // times of 20 s of flight on a phone's screen (844 x 390 CSS px at density 3) with the drawing
-// scale it settles on, and 10 s drawn at the full density for comparison, and the download
-// (script, .wasm and packed assets) as the server sends it to a browser that takes Brotli.
-import {statSync} from "node:fs";
-import {join} from "node:path";
-import {buildDir, launch, open, phone, serve, until} from "./harness.mjs";
+// scale it settles on, and 10 s drawn at the full density for comparison (the download is
+// download.mjs's).
+import {launch, open, phone, serve, until} from "./harness.mjs";
 
 // The bounds of these figures, checked here as bench/run checks the others.
 const bounds = [["web_first_frame_slow_ms", 4000], ["web_frame_p99_ms", 17]];
@@ -104,10 +102,6 @@ try {
     figure("web_frame_p99_full_density_ms", at(f.gaps, 0.99), "ms", 1);
     figure("web_frames_over_20ms_full_density", f.gaps.filter((g) => g > 20).length, "frames");
   }
-  const sent = ["mosquito.js", "mosquito.wasm", "mosquito.data"]
-      .map((f) => statSync(join(buildDir, f + ".br")).size)
-      .reduce((a, b) => a + b, 0);
-  figure("web_download_compressed_mb", sent / 1048576, "MB", 2);
   for (const [name, limit] of bounds) {
     const value = figures[name];
     console.log(`bound ${name} <= ${limit}: ${value === undefined ? "no figure" :

@@ -11,4 +11,5 @@ if ! mosquito_ensure_packages || ! ./web --build-only ||
   echo "web figures: skipped: the web build or its browser could not be set up" >&2
   exit 0
 fi
+node tests/web/download.mjs build/web/site
 exec node tests/web/bench.mjs

@@ -31,16 +31,19 @@ describe("the drawing scale in the page", () => {
       await until(page, "", (p) => p.frame > frame + 30, 20000);
       assert.deepEqual(await size(), full, "the drawn size waits while the finger is down");
       assert.equal((await page.evaluate(() => mosquitoDrawScale.state().wanted)), 4);
-      // The lift presses "tap to play" where the finger went down.
+      // A finger held that long is no tap: the start screen stays, and the drawing steps down.
       await page.touchscreen.touchEnd();
-      await until(page, "Mosquito", (p) => p.shown, 20000);
       await page.waitForFunction(() => mosquitoDrawScale.state().level === 4, {timeout: 20000});
       await pause(200);
+      assert.equal((await probe(page, "btnTap")).shown, true, "a long press does not start the level");
       const small = await size();
       assert.deepEqual(small.css, full.css, "the canvas still covers the page");
       assert.ok(Math.abs(small.w / full.w - 0.5) < 0.01 && Math.abs(small.h / full.h - 0.5) < 0.01,
                 `drawn at half the density: ${small.w}x${small.h} of ${full.w}x${full.h}`);
       assert.deepEqual((await probe(page)).screen, [small.w, small.h], "the game lays out in the drawn pixels");
+      // A tap lands on the smaller drawing: "tap to play" starts the level.
+      await page.touchscreen.tap(...Object.values(await centreOf(page, "btnTap")));
+      await until(page, "Mosquito", (p) => p.shown, 20000);
       // A drag turns the mosquito as far as before, and level 1's explanation then closes by a tap.
       const area = await centreOf(page, "DragArea");
       const before = (await probe(page, "Mosquito")).yaw;

@@ -21,6 +21,11 @@ const sizes = [
   {name: "1920x1080", width: 1920, height: 1080, deviceScaleFactor: 1, safe: [0, 0, 0, 0]},
 ];
 
+// A finger's pointer-axis units per CSS px on a 360-px-high phone, and the units of half a turn at
+// the first steering sensitivity (10 degrees a unit times 1080 / 1280 / 60).
+const phoneUnitsPerCss = 2;
+const uTurnUnits = 1280;
+
 // The share of each edge's pixels (one pixel in) that are the page's own black, where a bar
 // would show; the game's picture is never pure black along a whole edge.
 async function blackEdges(page) {
@@ -92,13 +97,17 @@ describe("the whole screen", () => {
                     y1 <= s.height - s.safe[3] + 0.5,
                     `${s.name}: ${name} at ${[x0, y0, x1, y1].map((v) => v.toFixed(1))} leaves the safe area`);
         }
-        // A drag turns as far per CSS px as on a 360-px-high phone (2 axis units a CSS px): a
-        // tablet's finger travels no farther for the same turn.
+        // A drag turns as far per CSS px as on a 360-px-high phone (2 axis units a CSS px; the
+        // quarter either way a size may differ is not used): a tablet's finger travels no farther
+        // for the same turn.
         const perCss = (await probe(page)).axisScale * scale;
-        assert.ok(Math.abs(perCss - 2) < 1e-3, `${s.name}: ${perCss.toFixed(4)} axis units per CSS px, not 2`);
-        // Half a turn is 1280 axis units at the first sensitivity.
-        t.diagnostic(`${s.name}: a U-turn takes ${(1280 / perCss).toFixed(0)} CSS px of drag, ` +
-                     `${(100 * 1280 / perCss / s.width).toFixed(0)}% of the width`);
+        assert.ok(Math.abs(perCss - phoneUnitsPerCss) < 1e-3,
+                  `${s.name}: ${perCss.toFixed(4)} axis units per CSS px, not ${phoneUnitsPerCss}`);
+        // Half a turn is 1280 axis units at the first sensitivity: one swipe across the screen.
+        const uTurn = uTurnUnits / perCss;
+        t.diagnostic(`${s.name}: a U-turn takes ${uTurn.toFixed(0)} CSS px of drag, ` +
+                     `${(100 * uTurn / s.width).toFixed(0)}% of the width`);
+        assert.ok(uTurn <= s.width, `${s.name}: a U-turn takes ${uTurn.toFixed(0)} CSS px, more than the screen's width`);
         if (s.shot) await page.screenshot({path: join(shots, `web-start-${s.name}.png`)});
         t.diagnostic(`${s.name}: edges black ${Object.values(edges).map((v) => v.toFixed(2)).join(" ")}`);
       }

@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
   desktop::Options options;
   options.width = width;
   options.height = height;
-  options.frames = 40;
+  // A win's card drops in after the coins have flown.
+  options.frames = screen == "win" ? 200 : 40;
   options.screenshot = argv[3];
   options.online = false;
   options.frame_dt = [] { return 1.0f / 60.0f; };

@@ -2,12 +2,15 @@
 //   vibrate_off      the vibration button while vibration is off
 //   skin_0 .. skin_3 each mosquito skin in its colours
 //   <room picture>   a view into each room of assets/rooms, rendered by the game's own renderer
+//                    and reduced to 256 colours by pngquant
 // Usage: make_sprites OUTPUT_DIR   (without a display: SDL_VIDEODRIVER=offscreen make_sprites ...)
 //        make_sprites --icons OUTPUT_DIR NAME   the application icon at the usual sizes, as
 //                     OUTPUT_DIR/hicolor/<N>x<N>/apps/NAME.png
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -386,6 +389,25 @@ void paint_vibrate_off(const std::string& path) {
 }
 
 // A view into a room from a high corner, with a level's worth of people in it.
+// A room's picture in 256 colours, which nobody tells from the full one at a third of the bytes
+// (they are most of the web page's pictures). pngquant gives the same bytes on every run.
+int to_palette(const std::string& path) {
+  std::string program = "pngquant";
+  std::vector<std::string> args{program,    "--speed", "1",   "--strip", "--force",
+                                "--output", path,      "256", path};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int status = 0;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0 ||
+      waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "pngquant (Debian's pngquant) could not reduce %s\n", path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int render_room(const content::RoomPlan& plan, const std::string& path) {
   engine::World world;
   world.prefs().set_int(game::PPS::LevelNumber, 5);
@@ -407,7 +429,8 @@ int render_room(const content::RoomPlan& plan, const std::string& path) {
   options.width = 400;
   options.height = 250;
   options.screenshot = path;
-  return desktop::run(world, options);
+  const int status = desktop::run(world, options);
+  return status != 0 ? status : to_palette(path);
 }
 
 }  // namespace

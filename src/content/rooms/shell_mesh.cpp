@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace content {
 
@@ -67,6 +68,23 @@ class Builder {
 constexpr float kBoardWidth = 0.16f;
 constexpr float kSegment = 0.4f;
 constexpr float kCell = 0.25f;
+// Vertices lie close together only this near an edge, where the baked shade changes; between, the
+// mesh is coarse, so a room costs a few thousand triangles fewer to draw.
+constexpr float kShadeReach = 0.9f;
+constexpr float kWideCell = 0.75f;
+
+// Where to cut [0, length] into cells: `fine` apart within kShadeReach of either end, about
+// kWideCell apart between.
+std::vector<float> cuts(float length, float fine) {
+  std::vector<float> at{0.0f};
+  while (at.back() < length - 1e-4f) {
+    const float t = at.back();
+    const bool near_an_end = t < kShadeReach - 1e-4f || t > length - kShadeReach - 1e-4f;
+    const float wide = std::max(t + fine, std::min(t + kWideCell, length - kShadeReach));
+    at.push_back(std::min(length, near_an_end ? t + fine : wide));
+  }
+  return at;
+}
 
 }  // namespace
 
@@ -102,8 +120,10 @@ std::shared_ptr<const engine::MeshGeometry> floor_mesh(float width, float depth,
       const float end = std::min(z + (piece == 0 ? length * hash01(i, 7, 2) + 0.3f : length), hz);
       const float wood =
           0.9f + 0.2f * hash01(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(piece), 3);
-      for (float s = z; s < end - 1e-4f; s += kSegment) {
-        const float e = std::min(s + kSegment, end);
+      for (float s = z; s < end - 1e-4f;) {
+        const bool near_an_end = s < -hz + kShadeReach - 1e-4f || s > hz - kShadeReach - 1e-4f;
+        const float e =
+            std::min(end, near_an_end ? s + kSegment : std::max(s + kSegment, hz - kShadeReach));
         const float seam = std::max(x0, x1 - 0.008f);
         const Vec3 p[4] = {{x0, 0.0f, s}, {seam, 0.0f, s}, {seam, 0.0f, e}, {x0, 0.0f, e}};
         Vec4 c[4];
@@ -115,6 +135,7 @@ std::shared_ptr<const engine::MeshGeometry> floor_mesh(float width, float depth,
           c[k] = shade(color, wood * grain * wall_shade(p[k].x, p[k].z));
         }
         b.quad(p, c);
+        s = e;
       }
       z = end;
       ++piece;
@@ -126,12 +147,12 @@ std::shared_ptr<const engine::MeshGeometry> floor_mesh(float width, float depth,
 std::shared_ptr<const engine::MeshGeometry> wall_mesh(float width, float height, const Vec4& color,
                                                       unsigned seed) {
   Builder b({width, 1.0f, height});
-  const int nx = std::max(1, static_cast<int>(std::ceil(width / kCell)));
-  const int ny = std::max(1, static_cast<int>(std::ceil(height / kCell)));
   const float hx = width * 0.5f;
   // Neighbours share their edges exactly, so no crack opens between them.
-  auto edge_x = [&](int i) { return std::min(-hx + static_cast<float>(i) * kCell, hx); };
-  auto edge_y = [&](int i) { return std::min(static_cast<float>(i) * kCell, height); };
+  const std::vector<float> xs = cuts(width, kCell), ys = cuts(height, kCell);
+  const int nx = static_cast<int>(xs.size()) - 1, ny = static_cast<int>(ys.size()) - 1;
+  auto edge_x = [&](int i) { return xs[static_cast<std::size_t>(i)] - hx; };
+  auto edge_y = [&](int i) { return ys[static_cast<std::size_t>(i)]; };
   auto colour = [&](int ix, int iy) {
     const float x = edge_x(ix);
     const float y = edge_y(iy);

@@ -38,6 +38,7 @@ void surface(engine::World& w, engine::Node& parent, const std::string& name, co
   if (look) {
     auto& model = n.add_component<engine::ModelRenderer>();
     model.parts.push_back({std::move(look), shell_material()});
+    model.rim = 0.0f;
     return;
   }
   auto& mesh = n.add_component<engine::MeshRenderer>();

@@ -65,8 +65,8 @@ void build_result_screen(SceneBuild& s) {
                            s.rooms.rooms.size() > 1 ? s.rooms.rooms[1].picture : "white",
                            colour::kWhite, kCentre, {0.0f, 0.0f}, {180.0f, 104.0f});
   result.img_world->preserve_aspect = false;
-  result.txt_unlock = label(w, unlock, "txtUnlock", "", 24.0f, colour::kInk, kBottomLeft,
-                            {0.0f, 0.0f}, {246.0f, 34.0f});
+  result.txt_unlock = label(w, unlock, "txtUnlock", "", 26.0f, colour::kInk, kBottomLeft,
+                            {-27.0f, 0.0f}, {300.0f, 34.0f});
   auto& silhouette =
       image(w, unlock, "fillUnlock", "mosquito_white", Vec4{0.75f, 0.74f, 0.8f, 1.0f}, kTopRight,
             {-48.0f, -6.0f}, {124.0f, 124.0f});
@@ -76,8 +76,8 @@ void build_result_screen(SceneBuild& s) {
   progress.fill_method = engine::FillMethod::Vertical;
   progress.fill_amount = 0.0f;
   result.img_mos = progress;
-  label(w, unlock, "SkinCaption", "NEXT SKIN", 22.0f, colour::kInk, kBottomRight, {-30.0f, 0.0f},
-        {160.0f, 34.0f});
+  label(w, unlock, "SkinCaption", "NEXT SKIN", 26.0f, colour::kInk, kBottomRight, {0.0f, 0.0f},
+        {220.0f, 34.0f});
   result.FalseAtLose.emplace_back(unlock);
 
   engine::Node& fail = rect(w, card, "failImg", kTop, {0.0f, 200.0f}, {540.0f, 206.0f});
@@ -106,12 +106,12 @@ void build_result_screen(SceneBuild& s) {
                             .node();
   label(w, offer, "Title", "NEW SKIN!", 44.0f, colour::kPurple, kTop, {0.0f, 16.0f},
         {280.0f, 56.0f}, true);
-  image(w, offer, "Glow", "glow", Vec4{1.0f, 0.85f, 0.3f, 0.8f}, kTop, {0.0f, 70.0f},
-        {200.0f, 160.0f});
+  image(w, offer, "Glow", "glow", Vec4{1.0f, 0.85f, 0.3f, 0.8f}, kTop, {0.0f, 66.0f},
+        {180.0f, 140.0f});
   result.img_skin = image(w, offer, "imgSkin", result.sprt_skin[0].name, colour::kWhite, kTop,
-                          {0.0f, 78.0f}, {144.0f, 144.0f});
-  label(w, offer, "Hint", "Watch a video to get it", 24.0f, colour::kInk, kTop, {0.0f, 226.0f},
-        {280.0f, 34.0f});
+                          {0.0f, 74.0f}, {124.0f, 124.0f});
+  label(w, offer, "Hint", "Watch a video\nto get it", 26.0f, colour::kInk, kTop, {0.0f, 202.0f},
+        {280.0f, 64.0f});
   engine::Button& claim =
       button(w, offer, names::kClaim, kBottom, {0.0f, -110.0f}, {240.0f, kTouchMin},
              captioned(colour::kGreen, "play", "CLAIM", 38.0f));

@@ -95,11 +95,14 @@ void build_start_screen(SceneBuild& s) {
   auto& input = start.add_component<game::UIInputScript>();
   s.input = &input;
 
-  // Under everything else: a tap anywhere but on another control starts the level.
+  // Under everything else: a tap anywhere but on another control starts the level; a pull or a
+  // long press does not.
   engine::Node& tap = fill(w, start, names::kTap);
   tap.get_component<engine::UiRect>()->frame = engine::UiFrame::Canvas;
   tap.add_component<engine::Image>().color = colour::kClear;
-  bind(tap.add_component<engine::Button>(), input, &game::UIInputScript::Tap);
+  auto& tap_button = tap.add_component<engine::Button>();
+  tap_button.tap_only = true;
+  bind(tap_button, input, &game::UIInputScript::Tap);
 
   image(w, start, "TitleShade", "glow", Vec4{0.05f, 0.02f, 0.12f, 0.45f}, kTop, {0.0f, -40.0f},
         {1100.0f, 330.0f});
@@ -152,15 +155,15 @@ void build_start_screen(SceneBuild& s) {
 
   // The speed-up: lightning, the speed level on two lines, the price in coins.
   engine::Button& speed = button(w, start, names::kSpeedUp, kBottomRight, {-24.0f, kBottomRowY},
-                                 {360.0f, 110.0f}, ButtonStyle{});
+                                 {400.0f, 110.0f}, ButtonStyle{});
   image(w, speed.node(), "Lightning", "lightning", colour::kWhite, kLeft, {14.0f, 0.0f},
         {70.0f, 70.0f});
-  hub.txt_levelspeedup = &label(w, speed.node(), "txtSpeedLevel", "SPEED\nLEVEL X1", 26.0f,
-                                colour::kWhite, kLeft, {84.0f, 0.0f}, {140.0f, 80.0f}, true);
-  image(w, speed.node(), "PriceCoin", "coin", colour::kWhite, kRight, {-86.0f, 0.0f},
+  hub.txt_levelspeedup = &label(w, speed.node(), "txtSpeedLevel", "SPEED\nLEVEL X1", 28.0f,
+                                colour::kWhite, kLeft, {84.0f, 0.0f}, {150.0f, 80.0f}, true);
+  image(w, speed.node(), "PriceCoin", "coin", colour::kWhite, kRight, {-118.0f, 0.0f},
         {38.0f, 38.0f});
   hub.txt_speedupCoin = &label(w, speed.node(), "txtSpeedCoin", "$20", 32.0f, colour::kGold, kRight,
-                               {-12.0f, 0.0f}, {76.0f, 50.0f}, true, engine::TextAlign::Left);
+                               {-12.0f, 0.0f}, {102.0f, 50.0f}, true, engine::TextAlign::Left);
   hub.btn_speedUp = speed;
   bind(speed, input, &game::UIInputScript::PowerUp);
   // The row rises with the banner's strip where the banner is taller than the strip's least.

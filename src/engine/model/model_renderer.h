@@ -90,6 +90,9 @@ class ModelRenderer : public Component {
   Vec4 tint{1.0f};
   // Added to every part's emissive.
   Vec3 emissive_add{0.0f};
+  // Weighs the light on the edges facing away from the eye; 0 for a floor or a wall, which seen
+  // edge-on across a room would glow.
+  float rim = 1.0f;
   bool casts_shadow = true;
   // Draws a soft round shadow on the floor below, as MeshRenderer's flag does.
   bool blob_shadow = false;

@@ -93,8 +93,10 @@ void UiSystem::process_pointer() {
       held = drag_;
     } else if (!s.down && down_)
       release(s.position);
-    else if (s.down)
+    else if (s.down) {
       follow_slider(s.position);
+      follow_press(s.position);
+    }
     down_ = s.down;
   }
   if (Button* b = pressed_button_.get(); b && !b->active_and_enabled()) b->pressed_ = false;
@@ -111,6 +113,9 @@ void UiSystem::press(const Vec2& point) {
     // A button that is not interactable still takes the press, so nothing below it reacts.
     b->pressed_ = true;
     pressed_button_ = b;
+    press_point_ = point;
+    press_time_ = world_.time().unscaled_time();
+    press_travel_ = 0.0f;
   } else if (Slider* s = live_component<Slider>(*hit)) {
     dragged_slider_ = s;
     follow_slider(point);
@@ -127,9 +132,21 @@ void UiSystem::release(const Vec2& point) {
   pressed_button_.reset();
   if (!pressed) return;
   pressed->pressed_ = false;
+  follow_press(point);
   Node* hit = hit_test(point);
   if (!hit || live_component<Button>(*hit) != pressed || !pressed->interactable) return;
+  if (pressed->tap_only && !press_is_tap()) return;
   world_.guarded(*pressed, "click", [&] { pressed->click(); });
+}
+
+void UiSystem::follow_press(const Vec2& point) {
+  if (pressed_button_) press_travel_ = std::max(press_travel_, glm::length(point - press_point_));
+}
+
+bool UiSystem::press_is_tap() const {
+  const float points = press_travel_ / world_.pixel_density();
+  const double held = world_.time().unscaled_time() - press_time_;
+  return points <= kTapSlopPoints && held <= kTapLongestSeconds;
 }
 
 void UiSystem::follow_slider(const Vec2& point) {

@@ -40,10 +40,17 @@ class UiSystem {
   Ref<Slider> dragged_slider_;
   Ref<DragArea> drag_;
   bool down_ = false;  // the pointer's state after the last sample handled
+  // The press of the pressed button: where and when it began, and how far it has travelled.
+  Vec2 press_point_{0.0f};
+  double press_time_ = 0.0;
+  float press_travel_ = 0.0f;
 
   void press(const Vec2& point);
   void release(const Vec2& point);
   void follow_slider(const Vec2& point);
+  void follow_press(const Vec2& point);
+  // The pressed button's press is a tap: little travel, soon lifted.
+  bool press_is_tap() const;
   // To the area held at some moment of this frame.
   void deliver_drag(DragArea* area);
 };

@@ -77,15 +77,15 @@ engine::Node& screen(AdStage& stage, const char* name) {
 
 void tag(engine::World& w, engine::Node& parent, Vec2 pos) {
   engine::Node& t =
-      picture(w, parent, "TestAdTag", "rounded_rect", kTagYellow, kTopLeft, pos, {124.0f, 38.0f})
+      picture(w, parent, "TestAdTag", "rounded_rect", kTagYellow, kTopLeft, pos, {150.0f, 42.0f})
           .node();
-  text(w, t, "Caption", "Test Ad", 22.0f, kInk, kCentre, {0.0f, 0.0f}, {124.0f, 38.0f});
+  text(w, t, "Caption", "Test Ad", 26.0f, kInk, kCentre, {0.0f, 0.0f}, {150.0f, 42.0f});
 }
 
 void small_print(engine::World& w, engine::Node& parent, const AdBrand& brand, Vec2 pos,
                  float width) {
   const std::string unit = brand.unit.empty() ? std::string() : " \xC2\xB7 " + brand.unit;
-  text(w, parent, "SmallPrint", brand.network + unit, 20.0f, kMuted, kBottom, pos, {width, 30.0f});
+  text(w, parent, "SmallPrint", brand.network + unit, 26.0f, kMuted, kBottom, pos, {width, 34.0f});
 }
 
 engine::Button& close_button(engine::World& w, engine::Node& parent,
@@ -131,9 +131,9 @@ engine::Node& build_banner(AdStage& stage, const AdBrand& brand, std::function<v
   engine::Node& icon =
       picture(w, n, "AppIcon", "rounded_rect", kTeal, kLeft, {74.0f, 0.0f}, {38.0f, 38.0f}).node();
   picture(w, icon, "Glyph", "star", kWhite, kCentre, {0.0f, 0.0f}, {24.0f, 24.0f});
-  text(w, n, "Headline", "Nice job! This is a test banner.", 16.0f, kInk, kLeft, {120.0f, -8.0f},
+  text(w, n, "Headline", "This is a test banner.", 14.0f, kInk, kLeft, {120.0f, -8.0f},
        {196.0f, 22.0f}, engine::TextAlign::Left);
-  text(w, n, "SmallPrint", brand.network, 12.0f, kMuted, kLeft, {120.0f, 12.0f}, {196.0f, 18.0f},
+  text(w, n, "SmallPrint", brand.network, 13.0f, kMuted, kLeft, {120.0f, 12.0f}, {196.0f, 18.0f},
        engine::TextAlign::Left);
   n.add_component<engine::Button>().add_listener(std::move(on_click));
   // Built at one unit a CSS px: on the page it is a phone banner's 320 x 50 CSS px.

@@ -24,8 +24,9 @@ float tone_shoulder(float c) {
   return std::min(c, 0.8f) + over / (1.0f + over * 5.0f);
 }
 
-// Four bilinear comparisons a texel and a half apart: sixteen texels weighed, so the shadow's
-// edge fades over about two texels instead of stepping.
+// Two bilinear comparisons a texel and a half apart, on the one diagonal or the other by the
+// pixel's checkerboard square: neighbouring pixels together weigh sixteen texels, so the shadow's
+// edge fades over about two texels instead of stepping, at half the lookups of four per pixel.
 const char* const kLightGlsl = R"(
 uniform vec3 u_key_dir;
 uniform vec3 u_key_color;
@@ -59,11 +60,9 @@ float key_visibility(vec3 s) {
   if (u_shadow_on < 0.5 || s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0)
     return 1.0;
   float d = 0.75 * u_shadow_texel;
-  float lit = texture(u_shadow_map, vec3(s.xy + vec2(-d, -d), s.z));
-  lit += texture(u_shadow_map, vec3(s.xy + vec2(d, -d), s.z));
-  lit += texture(u_shadow_map, vec3(s.xy + vec2(-d, d), s.z));
-  lit += texture(u_shadow_map, vec3(s.xy + vec2(d, d), s.z));
-  return lit * 0.25;
+  bool odd = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) > 0.5;
+  vec2 o = odd ? vec2(d, -d) : vec2(d, d);
+  return 0.5 * (texture(u_shadow_map, vec3(s.xy + o, s.z)) + texture(u_shadow_map, vec3(s.xy - o, s.z)));
 }
 // Linear light leaving a surface of linear albedo; rim weighs the edge light (0 for walls).
 vec3 shade(vec3 albedo, vec3 n, vec3 world, vec3 shadow_coord, float rim) {
@@ -71,10 +70,11 @@ vec3 shade(vec3 albedo, vec3 n, vec3 world, vec3 shadow_coord, float rim) {
   if (key > 0.0) key *= key_visibility(shadow_coord);
   float fill = max(dot(n, u_fill_dir), 0.0);
   vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+  vec3 lit = albedo * (ambient + u_key_color * key + u_fill_color * fill);
+  if (rim <= 0.0) return lit;
   vec3 to_eye = normalize(u_eye - world);
   float edge = 1.0 - max(dot(n, to_eye), 0.0);
-  vec3 light = ambient + u_key_color * key + u_fill_color * fill;
-  return albedo * light + u_rim_color * (rim * edge * edge * edge) * (0.5 + 0.5 * albedo);
+  return lit + u_rim_color * (rim * edge * edge * edge) * (0.5 + 0.5 * albedo);
 }
 // Premultiplied, sRGB-encoded output for the blend the passes use.
 vec4 encode(vec3 linear, float alpha) {

@@ -77,6 +77,7 @@ uniform vec4 u_color;
 uniform vec3 u_emissive;
 uniform float u_textured;
 uniform float u_two_sided;
+uniform float u_rim;
 uniform mediump sampler2D u_texture;
 #ifdef MASKED
 uniform float u_cutoff;
@@ -96,7 +97,7 @@ void main() {
 #endif
   vec3 n = normalize(v_normal);
   if (u_two_sided > 0.5 && !gl_FrontFacing) n = -n;
-  o_color = encode(shade(base.rgb, n, v_world, v_shadow, 1.0) + u_emissive, base.a);
+  o_color = encode(shade(base.rgb, n, v_world, v_shadow, u_rim) + u_emissive, base.a);
 }
 )";
 
@@ -139,6 +140,7 @@ void ModelPass::Program::find() {
   cutoff = glGetUniformLocation(id, "u_cutoff");
   shadow_offset = glGetUniformLocation(id, "u_shadow_offset");
   two_sided = glGetUniformLocation(id, "u_two_sided");
+  rim = glGetUniformLocation(id, "u_rim");
   light.find(id);
 }
 
@@ -382,6 +384,7 @@ void ModelPass::draw_list(const std::vector<Draw>& list, Program& p, FrameStats&
       const Vec3 glow = material.emissive + r.emissive_add;
       glUniform3f(p.emissive, glow.x, glow.y, glow.z);
       glUniform1f(p.two_sided, material.double_sided ? 1.0f : 0.0f);
+      glUniform1f(p.rim, r.rim);
       if (p.cutoff >= 0) glUniform1f(p.cutoff, material.alpha_cutoff);
       const GLuint picture = texture(material.base_color_texture);
       glUniform1f(p.textured, picture ? 1.0f : 0.0f);

@@ -78,7 +78,7 @@ class ModelPass {
   struct Program {
     GlProgram program;
     GLint view_proj = -1, model = -1, skinned = -1, joints = -1, color = -1, emissive = -1,
-          textured = -1, texture = -1, cutoff = -1, shadow_offset = -1, two_sided = -1;
+          textured = -1, texture = -1, cutoff = -1, shadow_offset = -1, two_sided = -1, rim = -1;
     LightUniforms light;
     void find();
   };

@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "render/ui/label_fit.h"
 
 namespace render {
 
@@ -251,11 +252,11 @@ void UiRenderer::emit_node(engine::Node& node) {
     const Rect rest = ui->screen_rect();
     int px = static_cast<int>(std::lround(text->font_size * scale));
     const TextEntry* entry = text_.get(text->text, px, 0, text->align);
-    // A label wider than its rect is set smaller rather than spilling out.
-    if (entry && rest.size().x > 0.0f && entry->pixels.x > rest.size().x * 1.02f) {
-      px = std::max(4, static_cast<int>(
-                           std::floor(static_cast<float>(px) * rest.size().x / entry->pixels.x)));
-      entry = text_.get(text->text, px, 0, text->align);
+    if (entry) {
+      if (const int fitted = fitted_label_px(px, entry->pixels.x, rest.size().x); fitted != px) {
+        px = fitted;
+        entry = text_.get(text->text, px, 0, text->align);
+      }
     }
     if (entry) {
       float x = rect.centre().x - entry->pixels.x * 0.5f;

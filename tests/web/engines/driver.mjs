@@ -76,6 +76,11 @@ class Tab {
   async lines() {
     return (await this.evaluate(() => window.mosquitoConsole || [])) || [];
   }
+
+  // A stepped page (?stepped=1) runs n frames of 1/60 s; the frames it has run, or -1.
+  async step(n) {
+    return this.evaluate((k) => Module.ccall("mosquito_step", "number", ["number", "number"], [k, 1]), n);
+  }
 }
 
 class PuppeteerTab extends Tab {
@@ -107,6 +112,19 @@ class PuppeteerTab extends Tab {
       await this.page.touchscreen.touchMove(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
     }
     await pause(40);
+    await this.page.touchscreen.touchEnd();
+  }
+
+  // One finger, a step at a time: down, moved, up.
+  async fingerDown(x, y) {
+    await this.page.touchscreen.touchStart(x, y);
+  }
+
+  async fingerMove(x, y) {
+    await this.page.touchscreen.touchMove(x, y);
+  }
+
+  async fingerUp() {
     await this.page.touchscreen.touchEnd();
   }
 
@@ -169,6 +187,23 @@ class PuppeteerEngine {
   }
 }
 
+// No WebDriver command takes longer: a driver that stops answering fails the test that asked,
+// naming the command, rather than holding it to its own time limit.
+const commandLimit = 60000;
+
+// One WebDriver request: {ok, value}.
+async function webDriver(method, url, body) {
+  const started = Date.now();
+  try {
+    const r = await fetch(url, {method, headers: {"content-type": "application/json"},
+                                body: body === undefined ? undefined : JSON.stringify(body),
+                                signal: AbortSignal.timeout(commandLimit)});
+    return {ok: r.ok, value: (await r.json()).value};
+  } catch (e) {
+    throw new Error(`WebDriver ${method} ${new URL(url).pathname}: no answer after ${Date.now() - started} ms (${e.message})`);
+  }
+}
+
 // W3C WebDriver over HTTP, one session per profile: a session is one ephemeral browser profile.
 class WebDriverSession {
   constructor(base, id) {
@@ -178,13 +213,8 @@ class WebDriverSession {
   }
 
   async command(method, path, body) {
-    const r = await fetch(`${this.base}/session/${this.id}${path}`, {
-      method,
-      headers: {"content-type": "application/json"},
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const reply = await r.json();
-    if (!r.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(reply.value).slice(0, 500)}`);
+    const reply = await webDriver(method, `${this.base}/session/${this.id}${path}`, body);
+    if (!reply.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(reply.value).slice(0, 500)}`);
     return reply.value;
   }
 
@@ -248,6 +278,27 @@ class WebDriverTab extends Tab {
     await this.actions(moves);
   }
 
+  // One finger, a step at a time: the pointer stays down between the calls (the session keeps
+  // its input state until the finger is lifted).
+  async fingerActions(moves) {
+    await this.session.use(this.handle);
+    await this.session.command("POST", "/actions", {actions: [{type: "pointer", id: "finger",
+                                                               parameters: {pointerType: "touch"}, actions: moves}]});
+  }
+
+  async fingerDown(x, y) {
+    await this.fingerActions([{type: "pointerMove", x: Math.round(x), y: Math.round(y)}, {type: "pointerDown", button: 0}]);
+  }
+
+  async fingerMove(x, y) {
+    await this.fingerActions([{type: "pointerMove", x: Math.round(x), y: Math.round(y)}]);
+  }
+
+  async fingerUp() {
+    await this.fingerActions([{type: "pointerUp", button: 0}]);
+    await this.session.command("DELETE", "/actions");
+  }
+
   async resize(width, height) {
     await this.session.use(this.handle);
     await this.session.command("POST", "/window/rect", {width, height: height + webkitToolbar});
@@ -304,24 +355,25 @@ class WebKitEngine {
   }
 
   async profile() {
-    const r = await fetch(`${this.base}/session`, {
-      method: "POST",
-      headers: {"content-type": "application/json"},
-      body: JSON.stringify({capabilities: {alwaysMatch: {"webkitgtk:browserOptions": {
-        binary: process.env.MOSQUITO_MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
-        args: ["--automation"]}}}}),
-    });
-    const reply = await r.json();
-    if (!r.ok) throw new Error("WebKitWebDriver would not start a session: " + JSON.stringify(reply.value));
+    const reply = await webDriver("POST", `${this.base}/session`, {capabilities: {alwaysMatch: {"webkitgtk:browserOptions": {
+      binary: process.env.MOSQUITO_MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
+      args: ["--automation"]}}}});
+    if (!reply.ok) throw new Error("WebKitWebDriver would not start a session: " + JSON.stringify(reply.value));
     const session = new WebDriverSession(this.base, reply.value.sessionId);
     await session.command("POST", "/timeouts", {script: 180000, pageLoad: 120000});
     return new WebDriverProfile(session, this.viewport);
   }
 
+  // The driver ends its browsers as it goes; one that will not go in a few seconds (a browser it
+  // waits on that no longer answers) is killed, so a test's end never waits on it.
   async close() {
-    const gone = new Promise((done) => this.driver.once("exit", done));
-    this.driver.kill();
+    const driver = this.driver;
+    if (driver.exitCode !== null || driver.signalCode !== null) return;
+    const gone = new Promise((done) => driver.once("exit", done));
+    driver.kill();
+    const timer = setTimeout(() => driver.kill("SIGKILL"), 5000);
     await gone;
+    clearTimeout(timer);
   }
 }
 

@@ -8,6 +8,7 @@ import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 import {buildDir, serve} from "../harness.mjs";
 import {engineNames, pause, startEngine} from "./driver.mjs";
+import {pressesOnTheStartScreen, toStartScreen, toStartScreenStepped} from "./start-screen.mjs";
 
 const name = process.env.MOSQUITO_ENGINE || "chromium";
 const engineName = engineNames[name];
@@ -27,23 +28,6 @@ after(async () => {
 });
 
 const pageErrors = (lines) => lines.filter((l) => l.startsWith("pageerror") || /WebGL: INVALID/.test(l));
-
-// On to the start screen, any full-screen ad closed by touch on the way.
-async function toStartScreen(tab, timeout = 90000) {
-  const end = Date.now() + timeout;
-  let last;
-  while (Date.now() < end) {
-    last = await tab.probe("btnTap");
-    if (last.scene === "GameScene" && last.shown) return last;
-    const close = await tab.probe("btnAdClose");
-    if (close.shown && close.rect) {
-      const at = await tab.centreOf("btnAdClose");
-      await tab.tap(at.x, at.y);
-    }
-    await pause(300);
-  }
-  throw new Error(`the start screen did not come: ${JSON.stringify(last)}`);
-}
 
 async function startLevel(tab) {
   const at = await tab.centreOf("btnTap");
@@ -90,6 +74,20 @@ describe(`${engineName}: a person on a phone`, () => {
         await pause(1200);
         await tab.screenshot(join(shots, `play-${width}x${height}.png`));
       }
+      assert.deepEqual(pageErrors(await tab.lines()), []);
+    } finally {
+      await profile.close();
+    }
+  });
+
+  test(`${engineName}: on the start screen a pull or a long press is no tap; a short press with little travel is`,
+       {timeout: 180000}, async () => {
+    const profile = await engine.profile();
+    try {
+      const tab = await profile.open(server.url + "?seed=1&stepped=1");
+      await tab.firstFrame();
+      await toStartScreenStepped(tab);
+      await pressesOnTheStartScreen(tab);
       assert.deepEqual(pageErrors(await tab.lines()), []);
     } finally {
       await profile.close();
@@ -211,9 +209,7 @@ describe(`${engineName}: saves`, () => {
 describe(`${engineName}: browsers that cannot run the game`, () => {
   test(`${engineName}: with WebAssembly switched off the page says this browser cannot run the game, and what to use`,
        {timeout: 120000, skip: name !== "webkit" ?
-        `${engineName} cannot: only WebKitGTK switches WebAssembly off from its environment (JSC_useWasm=0)` :
-        process.env.MOSQUITO_TEST_NO_WASM === "1" ? false :
-        "WebKitGTK without WebAssembly runs on demand (MOSQUITO_TEST_NO_WASM=1): on a fresh clone its driver session hung past the test's bound"},
+        `${engineName} cannot: only WebKitGTK switches WebAssembly off from its environment (JSC_useWasm=0)` : false},
        async () => {
     const locked = await startEngine(name, {env: {JSC_useWasm: "0"}});
     try {
@@ -238,6 +234,7 @@ describe(`${engineName}: browsers that cannot run the game`, () => {
 });
 
 // What needs Chromium's DevTools (or its profile on disk) is run in Chromium alone.
+// tests/web/start-presses.test.mjs plays the start screen's presses in Chromium.
 const chromiumOnly = [
   "the app installs with no complaint (DevTools' installability check)",
   "a new version of the build is taken whole at the next start (several service worker versions on one profile)",
