@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/scene/world.h"
@@ -15,6 +16,12 @@ class Marker : public engine::Component {
  public:
   std::vector<long> marks;
   bool begin_in_update = false;
+
+  // Holds what it is given until its frame is destroyed.
+  engine::Routine Hold(std::shared_ptr<int> held, float seconds) {
+    co_await engine::wait_seconds(seconds);
+    (void)held;
+  }
 
   engine::Routine Wait(float seconds) {
     marks.push_back(world().time().frame_count());
@@ -60,6 +67,20 @@ TEST(RoutineEdges, ADisabledComponentsRoutineEndsWhenItsNodeIsDeactivated) {
   m->set_enabled(true);
   world.run_frames(30);
   EXPECT_EQ(m->marks.size(), 1u) << "the routine never resumes";
+}
+
+// A component that starts routines for its whole life must not keep every finished one's frame.
+TEST(RoutineEdges, AFinishedRoutinesFrameIsLetGoWhileItsComponentLives) {
+  World world;
+  Marker* m = nullptr;
+  world.build([&](World& w) { m = &w.create_node("n").add_component<Marker>(); });
+  world.run_frames(1);
+  auto held = std::make_shared<int>(0);
+  m->start_routine(m->Hold(held, 0.0f));
+  EXPECT_EQ(held.use_count(), 2) << "the running routine holds it";
+  world.run_frames(3);
+  EXPECT_EQ(m->running_routines(), 0u);
+  EXPECT_EQ(held.use_count(), 1) << "the finished routine's frame still holds it";
 }
 
 }  // namespace
