@@ -296,11 +296,12 @@ describe("what goes wrong at the start is shown", () => {
     const needs = new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0x04, 0x01, 0x60, 0x00, 0x00,
                                   0x02, 0x07, 0x01, 0x01, 0x6d, 0x01, 0x66, 0x00, 0x00]);
     const p = page({files: {...sound(), "mosquito.wasm": new Response(needs, {headers: asWasm})}});
-    // The page shows the problem and then lets the failure go on to the console unhandled.
-    await keepingUnhandled(async () => {
+    // The page shows the problem and leaves no failure unhandled for the console.
+    const unhandled = await keepingUnhandled(async () => {
       p.module.instantiateWasm({}, () => assert.fail("started"));
       await until(() => p.problem() !== null);
     });
+    assert.deepEqual(unhandled, []);
     assert.match(p.problem(), /^The game could not start: the game's code could not be started \(.+\)$/);
   });
 

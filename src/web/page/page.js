@@ -139,7 +139,9 @@ window.mosquitoCannotRun =
             (module) =>
                 WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)),
             () => {})
-        .catch(failed('the game\'s code could not be started'));
+        .catch(failed('the game\'s code could not be started'))
+        // Told on the page already: nothing is left to hand the failure to.
+        .catch(() => {});
     return {};
   };
   // The stored progress is read only once this tab holds the game: the other may still be saving.
